@@ -1,0 +1,32 @@
+# The two commands a newcomer needs: `make play` and `make test`.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: setup configure build play test sanitize bench clean
+
+setup:
+	bash tools/setup.sh
+
+configure: setup
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	./$(BUILD)/brickling
+
+test: CMAKE_FLAGS += -DBRICKLING_WERROR=ON
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+sanitize:
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DBRICKLING_SANITIZE=ON -DBRICKLING_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
+
+bench:
+	$(MAKE) build BUILD=build-rel CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release"
+	for b in build-rel/bench/*_bench; do $$b; done
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,17 @@
+// brickling: the window runtime by default, or the headless runtime for tests.
+#include <cstdio>
+#include <string>
+
+#include "host/runtime/options.h"
+
+int main(int argc, char** argv) {
+  host::RunOptions o;
+  o.scenesDir = std::string(BRICKLING_ASSETS_SRC) + "/scenes";
+  o.mediaDir = BRICKLING_ASSETS_OUT;
+  std::string error;
+  if (!host::ParseOptions(argc, argv, o, error)) {
+    std::fprintf(stderr, "brickling: %s\n%s", error.c_str(), host::Usage());
+    return 2;
+  }
+  return o.headless ? host::RunHeadless(o) : host::RunWindow(o);
+}

@@ -1,0 +1,13 @@
+#include "game/frame/GameManager.h"
+
+GameManager* GameManager::instance = nullptr;
+
+GameManager* GameManager::Instance() {
+  if (!instance) instance = new GameManager();
+  return instance;
+}
+
+void GameManager::ResetForTests() {
+  delete instance;
+  instance = nullptr;
+}

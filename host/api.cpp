@@ -1,0 +1,251 @@
+#include "host/api.h"
+
+#include <random>
+
+#include "host/host.h"
+
+namespace host {
+
+namespace {
+Host& H() { return Host::Current(); }
+World& W() { return Host::Current().world(); }
+}  // namespace
+
+// Target --------------------------------------------------------------------------
+
+Target::Target(const ObjectRef& r) : name_(r.name), id_(r.id), byId_(true) {}
+
+Object* Target::TryResolve() const {
+  if (obj_) return obj_;
+  if (byId_) return W().Get(id_);
+  return W().Find(name_);
+}
+
+Object& Target::Resolve() const {
+  if (Object* o = TryResolve()) return *o;
+  throw HostError("missing object " + Describe());
+}
+
+std::string Target::Describe() const {
+  if (obj_) return "\"" + obj_->name + "\"";
+  return "\"" + name_ + "\"";
+}
+
+Object& Behaviour::object() const {
+  Object* o = Host::Current().world().Get(object_);
+  if (!o) throw HostError("behaviour " + kind_->name + " has lost its object");
+  return *o;
+}
+
+// Behaviour-side operations ---------------------------------------------------------
+
+void Behaviour::Schedule(std::string_view method, float delay) {
+  Host& h = H();
+  if (!kind_->methods.count(method))
+    throw HostError("Schedule: unknown method \"" + std::string(method) + "\" on " + kind_->name);
+  h.scheduler().Add(id_, std::string(method), h.time() + static_cast<double>(std::max(0.0f, delay)));
+}
+
+void Behaviour::Move(const Target& obj, Axes to, TweenOpts o) {
+  H().tweens().Start(TweenKind::Move, obj.Resolve().id(), to, o, id_);
+}
+void Behaviour::Scale(const Target& obj, Axes to, TweenOpts o) {
+  H().tweens().Start(TweenKind::Scale, obj.Resolve().id(), to, o, id_);
+}
+void Behaviour::Rotate(const Target& obj, Axes to, TweenOpts o) {
+  H().tweens().Start(TweenKind::Rotate, obj.Resolve().id(), to, o, id_);
+}
+void Behaviour::Punch(const Target& obj, Axes by, TweenOpts o) {
+  H().tweens().Start(TweenKind::Punch, obj.Resolve().id(), by, o, id_);
+}
+
+// Lookup, scenes, process -------------------------------------------------------------
+
+Object& Find(std::string_view name) { return Target(name).Resolve(); }
+Object* TryFind(std::string_view name) { return W().Find(name); }
+
+void LoadStage(int index) { H().RequestLoad(index); }
+void QuitApp() { H().RequestQuit(); }
+void Log(const std::string& text) { H().GameLog(text); }
+
+void OpenUrl(const std::string& url) {
+  Host& h = H();
+  h.trace().Event(h.frame(), h.time(), "url", {{"url", url}});
+  h.platform().OpenUrl(url);
+}
+
+void SetLandscapeLeft() { H().platform().SetLandscapeLeft(); }
+void SetFullScreen(bool on) { H().platform().SetFullScreen(on); }
+void ShowCursor() { H().platform().ShowCursor(); }
+
+// Parts -----------------------------------------------------------------------------
+
+namespace {
+Sprite& SpriteOf(Object& o) {
+  if (!o.sprite) throw HostError("\"" + o.name + "\" has no sprite");
+  return *o.sprite;
+}
+}  // namespace
+
+void SetSpriteColor(const Target& obj, float r, float g, float b, float a) {
+  Object& o = obj.Resolve();
+  // Alpha is kept as given: rubbing tasks count progress past 1.
+  if (o.sprite) o.sprite->color = {r, g, b, a};
+  else if (o.text) o.text->color = {r, g, b, a};
+  else throw HostError("\"" + o.name + "\" has no sprite");
+}
+
+Color GetSpriteColor(const Target& obj) {
+  Object& o = obj.Resolve();
+  if (o.text && !o.sprite) return o.text->color;
+  return SpriteOf(o).color;
+}
+
+void SetSprite(const Target& obj, const std::string& picture) {
+  Object& o = obj.Resolve();
+  Sprite& s = SpriteOf(o);
+  if (std::find(s.collection.begin(), s.collection.end(), picture) == s.collection.end())
+    throw HostError("\"" + o.name + "\" has no picture \"" + picture + "\" in its collection");
+  s.picture = picture;
+}
+
+void SetSortingOrder(const Target& obj, int order) {
+  Object& o = obj.Resolve();
+  if (o.sprite) o.sprite->sortingOrder = order;
+  else if (o.text) o.text->sortingOrder = order;
+  else if (o.particles) o.particles->sortingOrder = order;
+  else throw HostError("\"" + o.name + "\" has no sprite");
+}
+
+int GetSortingOrder(const Target& obj) {
+  Object& o = obj.Resolve();
+  if (o.sprite) return o.sprite->sortingOrder;
+  if (o.text) return o.text->sortingOrder;
+  if (o.particles) return o.particles->sortingOrder;
+  throw HostError("\"" + o.name + "\" has no sprite");
+}
+
+void EnableButton(const Target& obj, bool on) {
+  Object& o = obj.Resolve();
+  if (!o.button) throw HostError("\"" + o.name + "\" has no button");
+  o.button->interactable = on;
+}
+
+void EnableCollider(const Target& obj, bool on) {
+  Object& o = obj.Resolve();
+  if (!o.collider) throw HostError("\"" + o.name + "\" has no box collider");
+  o.collider->enabled = on;
+}
+
+void EnableAnimator(const Target& obj, bool on) {
+  Object& o = obj.Resolve();
+  if (!o.animator) throw HostError("\"" + o.name + "\" has no animator");
+  o.animator->enabled = on;
+}
+
+void PlaySound(const Target& obj) { H().PlaySound(obj.Resolve()); }
+void StopSound(const Target& obj) { H().StopSound(obj.Resolve()); }
+bool IsSoundPlaying(const Target& obj) { return H().IsSoundPlaying(obj.Resolve()); }
+void PlayParticles(const Target& obj) { H().PlayParticles(obj.Resolve()); }
+void StopParticles(const Target& obj) { H().StopParticles(obj.Resolve()); }
+
+bool IsParticlesPlaying(const Target& obj) {
+  Object& o = obj.Resolve();
+  if (!o.particles) throw HostError("\"" + o.name + "\" has no particle system");
+  return o.particles->playing || !o.particles->particles.empty();
+}
+
+void SetText(const Target& obj, const std::string& text) {
+  Object& o = obj.Resolve();
+  if (!o.text) throw HostError("\"" + o.name + "\" has no text");
+  o.text->text = text;
+}
+
+void SetProgress(const Target& obj, float value) {
+  Object& o = obj.Resolve();
+  if (!o.progress) throw HostError("\"" + o.name + "\" has no progress bar");
+  o.progress->value = std::clamp(value, 0.0f, 1.0f);
+}
+
+float GetProgress(const Target& obj) {
+  Object& o = obj.Resolve();
+  if (!o.progress) throw HostError("\"" + o.name + "\" has no progress bar");
+  return o.progress->value;
+}
+
+void PlayAnimation(const Target& obj, const std::string& state) { H().PlayAnimation(obj.Resolve(), state); }
+void ResetAnimator(const Target& obj) { H().ResetAnimator(obj.Resolve()); }
+
+// Objects ---------------------------------------------------------------------------
+
+void SetActive(const Target& obj, bool on) { W().SetActive(obj.Resolve(), on); }
+bool IsActive(const Target& obj) { return obj.Resolve().activeInHierarchy(); }
+void SetTag(const Target& obj, const std::string& tag) { obj.Resolve().tag = tag; }
+void SetParent(const Target& child, const Target& parent) { W().SetParent(child.Resolve(), &parent.Resolve()); }
+void DestroyObject(const Target& obj) { W().Destroy(obj.Resolve()); }
+
+Vec3 GetPosition(const Target& obj) { return W().WorldPosition(obj.Resolve()); }
+void SetPosition(const Target& obj, Vec3 p) { W().SetWorldPosition(obj.Resolve(), p); }
+Vec3 GetLocalPosition(const Target& obj) { return obj.Resolve().localPosition; }
+void SetLocalPosition(const Target& obj, Vec3 p) { obj.Resolve().localPosition = p; }
+Vec3 GetLocalScale(const Target& obj) { return obj.Resolve().localScale; }
+void SetLocalScale(const Target& obj, Vec3 s) { obj.Resolve().localScale = s; }
+Vec3 GetRotation(const Target& obj) { return W().WorldEuler(obj.Resolve()); }
+void SetRotation(const Target& obj, Vec3 e) { W().SetWorldEuler(obj.Resolve(), e); }
+void TurnBy(const Target& obj, Vec3 e) {
+  Object& o = obj.Resolve();
+  o.localEuler = o.localEuler + e;
+}
+
+// Behaviours --------------------------------------------------------------------------
+
+const KindInfo& KindOf(std::type_index type) {
+  const KindInfo* k = Kinds::Get().Find(type);
+  if (!k) throw HostError(std::string("behaviour type not registered: ") + type.name());
+  return *k;
+}
+
+Behaviour& AttachKind(const Target& obj, const KindInfo& kind) { return W().Attach(obj.Resolve(), kind); }
+
+Behaviour& AttachComponent(const Target& obj, std::string_view kind) {
+  const KindInfo* k = Kinds::Get().Find(kind);
+  if (!k) throw HostError("unknown behaviour kind \"" + std::string(kind) + "\"");
+  return AttachKind(obj, *k);
+}
+
+void DestroyComponent(const Target& obj, std::string_view kind) {
+  if (Behaviour* b = obj.Resolve().FindBehaviour(kind)) W().Destroy(*b);
+}
+
+Behaviour* GetComponent(const Target& obj, std::string_view kind) { return obj.Resolve().FindBehaviour(kind); }
+
+void PauseTweens(const Target& obj) { H().tweens().Pause(obj.Resolve().id()); }
+void ResumeTweens(const Target& obj) { H().tweens().Resume(obj.Resolve().id()); }
+void StopTweens(const Target& obj) { H().tweens().Stop(obj.Resolve().id()); }
+
+// Camera, input, time -------------------------------------------------------------------
+
+Object& MainCamera() {
+  if (Object* c = H().MainCamera()) return *c;
+  throw HostError("the scene has no camera");
+}
+Vec3 ScreenToWorld(Vec3 s) { return H().ScreenToWorld(s); }
+Vec3 WorldToScreen(Vec3 w) { return H().WorldToScreen(w); }
+Vec3 PointerPosition() {
+  Vec2 p = H().pointer().position();
+  return {p.x, p.y, 0};
+}
+float CameraAspect() {
+  Vec2 half = H().ViewHalfExtents();
+  return half.y > 0 ? half.x / half.y : 1;
+}
+void SetCameraAspect(float aspect) { MainCamera().camera->aspect = aspect; }
+bool BackKeyReleased() { return H().pointer().BackReleased(); }
+float Time() { return static_cast<float>(H().time()); }
+float DeltaTime() { return H().deltaTime(); }
+float RandomRange(float lo, float hi) {
+  std::uniform_real_distribution<float> d(lo, hi);
+  return d(H().rng());
+}
+
+}  // namespace host

@@ -1,0 +1,110 @@
+#pragma once
+// The operations behaviours call. Each acts on the running host; an object named
+// here is looked up at the moment of use, and a missing one throws HostError,
+// which ends the calling step with one diagnostic.
+#include <string>
+#include <string_view>
+
+#include "host/core/behaviour.h"
+#include "host/core/object.h"
+#include "host/core/target.h"
+#include "host/tween/tween.h"
+
+namespace host {
+
+// Lookup
+Object& Find(std::string_view name);
+Object* TryFind(std::string_view name);
+
+// Scenes and process
+void LoadStage(int index);
+void QuitApp();
+void Log(const std::string& text);
+void OpenUrl(const std::string& url);
+void SetLandscapeLeft();
+void SetFullScreen(bool on);
+void ShowCursor();
+
+// Parts
+void SetSpriteColor(const Target& obj, float r, float g, float b, float a);
+Color GetSpriteColor(const Target& obj);
+void SetSprite(const Target& obj, const std::string& picture);
+void SetSortingOrder(const Target& obj, int order);
+int GetSortingOrder(const Target& obj);
+void EnableButton(const Target& obj, bool on);
+void EnableCollider(const Target& obj, bool on);
+void EnableAnimator(const Target& obj, bool on);
+void PlaySound(const Target& obj);
+void StopSound(const Target& obj);
+bool IsSoundPlaying(const Target& obj);
+void PlayParticles(const Target& obj);
+void StopParticles(const Target& obj);
+bool IsParticlesPlaying(const Target& obj);
+void SetText(const Target& obj, const std::string& text);
+void SetProgress(const Target& obj, float value);
+float GetProgress(const Target& obj);
+void PlayAnimation(const Target& obj, const std::string& state);
+void ResetAnimator(const Target& obj);
+
+// Objects
+void SetActive(const Target& obj, bool on);
+bool IsActive(const Target& obj);  // active in the hierarchy
+void SetTag(const Target& obj, const std::string& tag);
+void SetParent(const Target& child, const Target& parent);
+void DestroyObject(const Target& obj);
+
+// Transforms (world unless the name says local; angles in degrees)
+Vec3 GetPosition(const Target& obj);
+void SetPosition(const Target& obj, Vec3 p);
+Vec3 GetLocalPosition(const Target& obj);
+void SetLocalPosition(const Target& obj, Vec3 p);
+Vec3 GetLocalScale(const Target& obj);
+void SetLocalScale(const Target& obj, Vec3 s);
+Vec3 GetRotation(const Target& obj);
+void SetRotation(const Target& obj, Vec3 euler);
+void TurnBy(const Target& obj, Vec3 euler);  // about the object's own axes
+
+// Behaviours
+Behaviour& AttachComponent(const Target& obj, std::string_view kind);
+void DestroyComponent(const Target& obj, std::string_view kind);
+Behaviour* GetComponent(const Target& obj, std::string_view kind);
+template <class T>
+T& AttachComponent(const Target& obj);
+template <class T>
+T* GetComponent(const Target& obj) {
+  return obj.Resolve().Find<T>();
+}
+// The component of that kind, or HostError.
+template <class T>
+T& RequireComponent(const Target& obj, std::string_view kind) {
+  Object& o = obj.Resolve();
+  if (T* t = o.Find<T>()) return *t;
+  throw HostError("\"" + o.name + "\" has no " + std::string(kind));
+}
+
+// Tweens on all of an object's tweens
+void PauseTweens(const Target& obj);
+void ResumeTweens(const Target& obj);
+void StopTweens(const Target& obj);
+
+// Camera, pointer, keys, time, chance
+Object& MainCamera();
+Vec3 ScreenToWorld(Vec3 screen);  // pixels, origin bottom-left; z = depth from the camera
+Vec3 WorldToScreen(Vec3 world);
+Vec3 PointerPosition();  // pixels
+float CameraAspect();
+void SetCameraAspect(float aspect);
+bool BackKeyReleased();
+float Time();
+float DeltaTime();
+float RandomRange(float lo, float hi);  // uniform, from the host's seeded generator
+
+// Implementation detail of AttachComponent<T>.
+Behaviour& AttachKind(const Target& obj, const KindInfo& kind);
+const KindInfo& KindOf(std::type_index type);
+template <class T>
+T& AttachComponent(const Target& obj) {
+  return static_cast<T&>(AttachKind(obj, KindOf(std::type_index(typeid(T)))));
+}
+
+}  // namespace host

@@ -1,0 +1,68 @@
+#pragma once
+// A named scene object: transform, optional parts, behaviours.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/core/behaviour.h"
+#include "host/core/types.h"
+#include "host/media/parts.h"
+
+namespace host {
+
+class Object {
+ public:
+  std::string name;
+  std::string tag = "Untagged";
+
+  // Local transform, relative to the parent (or the world for a root).
+  Vec3 localPosition{};
+  Vec3 localEuler{};  // degrees
+  Vec3 localScale{1, 1, 1};
+
+  std::optional<Sprite> sprite;
+  std::optional<BoxCollider> collider;
+  std::optional<Button> button;
+  std::optional<AudioSource> audio;
+  std::optional<ParticleSystem> particles;
+  std::optional<Animator> animator;
+  std::optional<Text> text;
+  std::optional<ProgressBar> progress;
+  std::optional<Camera> camera;
+
+  ObjectId id() const { return id_; }
+  ObjectId parent() const { return parent_; }
+  const std::vector<ObjectId>& children() const { return children_; }
+  const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;  // this and every ancestor active
+  bool persistent() const { return persistent_; }
+  bool destroying() const { return destroying_; }
+  uint64_t sceneOrder() const { return order_; }
+
+  // First live behaviour of that kind (one marked for destruction does not count).
+  Behaviour* FindBehaviour(std::string_view kind) const;
+  template <class T>
+  T* Find() const {
+    for (auto& b : behaviours_)
+      if (!b->destroying())
+        if (auto* t = dynamic_cast<T*>(b.get())) return t;
+    return nullptr;
+  }
+
+ private:
+  friend class World;
+  ObjectId id_{};
+  ObjectId parent_{};
+  std::vector<ObjectId> children_;
+  std::vector<std::unique_ptr<Behaviour>> behaviours_;
+  bool active_ = true;
+  bool persistent_ = false;
+  bool destroying_ = false;
+  uint64_t order_ = 0;
+  class World* world_ = nullptr;
+};
+
+}  // namespace host

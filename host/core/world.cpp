@@ -1,0 +1,401 @@
+#include "host/core/world.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/core/boundary.h"
+
+namespace host {
+
+namespace {
+std::function<void(const std::string&)>& DiagSink() {
+  static std::function<void(const std::string&)> sink;
+  return sink;
+}
+}  // namespace
+
+void SetDiagSink(std::function<void(const std::string&)> sink) { DiagSink() = std::move(sink); }
+
+void Diag(const std::string& text) {
+  if (DiagSink())
+    DiagSink()(text);
+  else
+    std::fprintf(stderr, "brickling: %s\n", text.c_str());
+}
+
+// Kinds ----------------------------------------------------------------------
+
+Kinds& Kinds::Get() {
+  static Kinds k;
+  return k;
+}
+
+void Kinds::Add(std::unique_ptr<KindInfo> k, std::type_index type) {
+  std::string n = k->name;
+  byType_[type] = k.get();
+  kinds_[n] = std::move(k);
+}
+
+const KindInfo* Kinds::Find(std::type_index type) const {
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+const KindInfo* Kinds::Find(std::string_view name) const {
+  auto it = kinds_.find(name);
+  return it == kinds_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> Kinds::Names() const {
+  std::vector<std::string> r;
+  for (auto& [n, k] : kinds_) r.push_back(n);
+  return r;
+}
+
+// Behaviour -------------------------------------------------------------------
+
+void Behaviour::SetEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (!on) Guard("OnDisable of " + kind_->name, [&] { OnDisable(); });
+}
+
+void Behaviour::Call(std::string_view method) {
+  auto it = kind_->methods.find(method);
+  if (it == kind_->methods.end())
+    throw HostError("unknown method \"" + std::string(method) + "\" on " + kind_->name);
+  it->second(*this);
+}
+
+void Behaviour::Call(std::string_view method, int arg) {
+  auto it = kind_->intMethods.find(method);
+  if (it == kind_->intMethods.end())
+    throw HostError("unknown method \"" + std::string(method) + "(int)\" on " + kind_->name);
+  it->second(*this, arg);
+}
+
+// Object ----------------------------------------------------------------------
+
+Behaviour* Object::FindBehaviour(std::string_view kind) const {
+  for (auto& b : behaviours_)
+    if (!b->destroying() && b->kind().name == kind) return b.get();
+  return nullptr;
+}
+
+// World -----------------------------------------------------------------------
+
+World::World() = default;
+World::~World() { Clear(); }
+
+ObjectId World::Create(std::string name, ObjectId parent) {
+  uint32_t idx;
+  if (!free_.empty()) {
+    idx = free_.back();
+    free_.pop_back();
+  } else {
+    idx = static_cast<uint32_t>(slots_.size());
+    slots_.push_back({});
+  }
+  Slot& s = slots_[idx];
+  s.obj = std::make_unique<Object>();
+  ObjectId id;
+  id.index = idx;
+  id.gen = s.gen;
+  s.obj->id_ = id;
+  s.obj->world_ = this;
+  s.obj->name = std::move(name);
+  s.obj->order_ = nextOrder_++;
+  order_.push_back(id);
+  ++live_;
+  if (Object* p = Get(parent)) {
+    s.obj->parent_ = parent;
+    p->children_.push_back(id);
+  }
+  return id;
+}
+
+Object* World::Get(ObjectId id) const {
+  if (id.index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[id.index];
+  return (s.gen == id.gen && s.obj) ? s.obj.get() : nullptr;
+}
+
+Object& World::Require(ObjectId id, std::string_view what) const {
+  if (Object* o = Get(id)) return *o;
+  throw HostError("missing object " + std::string(what));
+}
+
+Object* World::Find(std::string_view name) const {
+  Object* inactive = nullptr;
+  for (ObjectId id : order_) {
+    Object* o = Get(id);
+    if (!o) continue;
+    if (o->name != name) continue;
+    if (o->activeInHierarchy()) return o;
+    if (!inactive) inactive = o;
+  }
+  return inactive;
+}
+
+Object* World::FindChild(const Object& from, std::string_view path) const {
+  const Object* cur = &from;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Object* next = nullptr;
+    for (ObjectId c : cur->children_)
+      if (Object* co = Get(c); co && co->name == part) {
+        next = co;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Object*>(cur);
+}
+
+Object* World::FindPath(std::string_view path) const {
+  size_t slash = path.find('/');
+  if (slash == std::string_view::npos) return Find(path);
+  std::string_view head = path.substr(0, slash);
+  for (ObjectId id : order_) {
+    Object* o = Get(id);
+    if (o && o->name == head)
+      if (Object* r = FindChild(*o, path.substr(slash + 1))) return r;
+  }
+  return nullptr;
+}
+
+std::vector<ObjectId> World::Ordered() const {
+  std::vector<ObjectId> r;
+  r.reserve(live_);
+  for (ObjectId id : order_)
+    if (Get(id)) r.push_back(id);
+  return r;
+}
+
+bool Object::activeInHierarchy() const {
+  for (const Object* o = this; o; o = world_->Get(o->parent_))
+    if (!o->active_) return false;
+  return true;
+}
+
+void World::NotifyDisable(Object& o) {
+  for (auto& b : o.behaviours_)
+    if (b->enabled_ && b->awoken_) Guard("OnDisable of " + b->kind_->name, [&] { b->OnDisable(); });
+  for (ObjectId c : o.children_)
+    if (Object* co = Get(c); co && co->active_) NotifyDisable(*co);
+}
+
+void World::SetActive(Object& o, bool on) {
+  if (o.active_ == on) return;
+  if (!on && o.activeInHierarchy()) {
+    o.active_ = false;
+    // Only the behaviours that were live see the disable.
+    o.active_ = true;
+    NotifyDisable(o);
+  }
+  o.active_ = on;
+}
+
+void World::SetPersistent(Object& o, bool on) {
+  // Only a root can survive loads; a child is lifted to the root first.
+  if (on && Get(o.parent_)) SetParent(o, nullptr, true);
+  o.persistent_ = on;
+}
+
+void World::Detach(Object& child) {
+  if (Object* p = Get(child.parent_)) {
+    auto& v = p->children_;
+    v.erase(std::remove(v.begin(), v.end(), child.id_), v.end());
+  }
+  child.parent_ = {};
+}
+
+void World::SetParent(Object& child, Object* parent, bool keepWorld) {
+  for (Object* a = parent; a; a = Get(a->parent_))
+    if (a == &child) throw HostError("SetParent would make \"" + child.name + "\" its own ancestor");
+  Vec3 wp = WorldPosition(child);
+  Vec3 we = WorldEuler(child);
+  Vec3 ws = LossyScale(child);
+  Detach(child);
+  if (parent) {
+    child.parent_ = parent->id_;
+    parent->children_.push_back(child.id_);
+  }
+  if (keepWorld) {
+    SetWorldEuler(child, we);
+    Vec3 ps = parent ? LossyScale(*parent) : Vec3{1, 1, 1};
+    auto div = [](float a, float b) { return b == 0 ? a : a / b; };
+    child.localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    SetWorldPosition(child, wp);
+  }
+}
+
+Behaviour& World::Attach(Object& o, const KindInfo& kind, bool awake) {
+  auto b = kind.make();
+  b->kind_ = &kind;
+  b->object_ = o.id_;
+  uint32_t idx;
+  if (!bfree_.empty()) {
+    idx = bfree_.back();
+    bfree_.pop_back();
+  } else {
+    idx = static_cast<uint32_t>(bslots_.size());
+    bslots_.push_back({});
+  }
+  bslots_[idx].b = b.get();
+  b->id_.index = idx;
+  b->id_.gen = bslots_[idx].gen;
+  Behaviour& ref = *b;
+  o.behaviours_.push_back(std::move(b));
+  if (awake) Awake(ref);
+  return ref;
+}
+
+void World::Awake(Behaviour& b) {
+  if (b.awoken_) return;
+  b.awoken_ = true;
+  Guard("Awake of " + b.kind_->name, [&] { b.Awake(); });
+}
+
+Behaviour* World::Get(BehaviourId id) const {
+  if (id.index >= bslots_.size()) return nullptr;
+  const BSlot& s = bslots_[id.index];
+  return s.gen == id.gen ? s.b : nullptr;
+}
+
+void World::MarkTree(Object& o) {
+  o.destroying_ = true;
+  for (auto& b : o.behaviours_) b->destroying_ = true;
+  for (ObjectId c : o.children_)
+    if (Object* co = Get(c)) MarkTree(*co);
+}
+
+void World::Destroy(Object& o) {
+  MarkTree(o);
+  pendingSweep_ = true;
+}
+
+void World::Destroy(Behaviour& b) {
+  b.destroying_ = true;
+  pendingSweep_ = true;
+}
+
+void World::Remove(Object& o) {
+  // Children first, so that handles to them go stale too.
+  auto kids = o.children_;
+  for (ObjectId c : kids)
+    if (Object* co = Get(c)) Remove(*co);
+  if (o.activeInHierarchy()) {
+    for (auto& b : o.behaviours_)
+      if (b->enabled_ && b->awoken_) Guard("OnDisable of " + b->kind_->name, [&] { b->OnDisable(); });
+  }
+  for (auto& b : o.behaviours_) {
+    BSlot& bs = bslots_[b->id_.index];
+    bs.b = nullptr;
+    ++bs.gen;
+    bfree_.push_back(b->id_.index);
+  }
+  Detach(o);
+  Slot& s = slots_[o.id_.index];
+  uint32_t idx = o.id_.index;
+  s.obj.reset();
+  ++s.gen;
+  free_.push_back(idx);
+  --live_;
+}
+
+void World::Sweep() {
+  if (!pendingSweep_) return;
+  pendingSweep_ = false;
+  // Behaviours marked on objects that stay.
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    Object* o = slots_[i].obj.get();
+    if (!o || o->destroying_) continue;
+    auto& v = o->behaviours_;
+    for (size_t j = 0; j < v.size();) {
+      if (v[j]->destroying_) {
+        Behaviour& b = *v[j];
+        if (b.enabled_ && b.awoken_ && o->activeInHierarchy())
+          Guard("OnDisable of " + b.kind_->name, [&] { b.OnDisable(); });
+        BSlot& bs = bslots_[b.id_.index];
+        bs.b = nullptr;
+        ++bs.gen;
+        bfree_.push_back(b.id_.index);
+        v.erase(v.begin() + static_cast<long>(j));
+      } else {
+        ++j;
+      }
+    }
+  }
+  // Marked objects: remove the topmost marked ones (their children go with them).
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    Object* o = slots_[i].obj.get();
+    if (!o || !o->destroying_) continue;
+    Object* p = Get(o->parent_);
+    if (p && p->destroying_) continue;
+    Remove(*o);
+  }
+  order_.erase(std::remove_if(order_.begin(), order_.end(), [&](ObjectId id) { return !Get(id); }),
+               order_.end());
+}
+
+void World::UnloadScene() {
+  for (ObjectId id : order_)
+    if (Object* o = Get(id); o && !o->persistent_ && !Get(o->parent_)) MarkTree(*o);
+  pendingSweep_ = true;
+  Sweep();
+}
+
+void World::Clear() {
+  for (ObjectId id : order_)
+    if (Object* o = Get(id); o && !Get(o->parent_)) MarkTree(*o);
+  pendingSweep_ = true;
+  Sweep();
+}
+
+// Transforms -------------------------------------------------------------------
+
+Mat4 World::LocalMatrix(const Object& o) const {
+  return Mat4::TRS(o.localPosition, o.localEuler, o.localScale);
+}
+
+Mat4 World::WorldMatrix(const Object& o) const {
+  Mat4 m = LocalMatrix(o);
+  for (Object* p = Get(o.parent_); p; p = Get(p->parent_)) m = LocalMatrix(*p) * m;
+  return m;
+}
+
+Vec3 World::WorldPosition(const Object& o) const {
+  Object* p = Get(o.parent_);
+  if (!p) return o.localPosition;
+  return WorldMatrix(*p).Point(o.localPosition);
+}
+
+void World::SetWorldPosition(Object& o, Vec3 w) {
+  Object* p = Get(o.parent_);
+  o.localPosition = p ? WorldMatrix(*p).Inverse().Point(w) : w;
+}
+
+Vec3 World::WorldEuler(const Object& o) const {
+  Vec3 e = o.localEuler;
+  for (Object* p = Get(o.parent_); p; p = Get(p->parent_)) e = e + p->localEuler;
+  return e;
+}
+
+void World::SetWorldEuler(Object& o, Vec3 e) {
+  Vec3 pe{};
+  if (Object* p = Get(o.parent_)) pe = WorldEuler(*p);
+  o.localEuler = e - pe;
+}
+
+Vec3 World::LossyScale(const Object& o) const {
+  Vec3 s = o.localScale;
+  for (Object* p = Get(o.parent_); p; p = Get(p->parent_))
+    s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
+  return s;
+}
+
+}  // namespace host

@@ -1,0 +1,87 @@
+#pragma once
+// The world: every live object in scene order, their behaviours, the transform
+// tree, lookup by name, and end-of-frame destruction.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/behaviour.h"
+#include "host/core/object.h"
+#include "host/core/transform.h"
+
+namespace host {
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Objects ------------------------------------------------------------
+  ObjectId Create(std::string name, ObjectId parent = {});
+  Object* Get(ObjectId id) const;
+  Object& Require(ObjectId id, std::string_view what) const;  // throws HostError
+  // First match in scene order; active objects win over inactive ones.
+  Object* Find(std::string_view name) const;
+  // "a/b/c": a root (or any object) named a, its child b, its child c.
+  Object* FindPath(std::string_view path) const;
+  Object* FindChild(const Object& from, std::string_view path) const;
+  std::vector<ObjectId> Ordered() const;  // live objects, scene order
+  size_t Count() const { return live_; }
+
+  void SetActive(Object& o, bool on);
+  void SetPersistent(Object& o, bool on);
+  void SetParent(Object& child, Object* parent, bool keepWorld = true);
+
+  // Behaviours -----------------------------------------------------------
+  // Creates the behaviour; awake is called at once (in the failure boundary).
+  Behaviour& Attach(Object& o, const KindInfo& kind, bool awake = true);
+  Behaviour* Get(BehaviourId id) const;
+  void Awake(Behaviour& b);
+  void MarkStarted(Behaviour& b) { b.started_ = true; }
+
+  // Destruction (marks now, removes in Sweep at the end of the frame) -------
+  void Destroy(Object& o);
+  void Destroy(Behaviour& b);
+  void Sweep();
+  // Removes every object not marked persistent, at once.
+  void UnloadScene();
+  void Clear();
+
+  // Transforms ---------------------------------------------------------
+  Mat4 LocalMatrix(const Object& o) const;
+  Mat4 WorldMatrix(const Object& o) const;
+  Vec3 WorldPosition(const Object& o) const;
+  void SetWorldPosition(Object& o, Vec3 p);
+  // Euler angles in the world: the parent chain's angles added up (a 2D world).
+  Vec3 WorldEuler(const Object& o) const;
+  void SetWorldEuler(Object& o, Vec3 e);
+  Vec3 LossyScale(const Object& o) const;
+
+ private:
+  struct Slot {
+    std::unique_ptr<Object> obj;
+    uint32_t gen = 1;
+  };
+  struct BSlot {
+    Behaviour* b = nullptr;
+    uint32_t gen = 1;
+  };
+  void MarkTree(Object& o);
+  void Remove(Object& o);
+  void Detach(Object& child);
+  void NotifyDisable(Object& o);
+
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;
+  std::vector<BSlot> bslots_;
+  std::vector<uint32_t> bfree_;
+  std::vector<ObjectId> order_;  // scene order; may hold stale ids until compacted
+  uint64_t nextOrder_ = 1;
+  size_t live_ = 0;
+  bool pendingSweep_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,322 @@
+#include "host/host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "host/core/boundary.h"
+#include "host/media/animation.h"
+#include "host/platform/headless/model_audio.h"
+#include "host/scene/loader.h"
+
+namespace host {
+
+namespace {
+Host* g_current = nullptr;
+}
+
+Host& Host::Current() {
+  if (!g_current) throw HostError("no host is running");
+  return *g_current;
+}
+Host* Host::TryCurrent() { return g_current; }
+
+Host::Host(HostConfig cfg) : cfg_(std::move(cfg)), tweens_(world_), rng_(static_cast<uint32_t>(cfg_.seed)) {
+  previous_ = g_current;
+  g_current = this;
+  silentAudio_ = std::make_unique<ModelAudio>();
+  audio_ = silentAudio_.get();
+  buildTable_ = cfg_.buildTable;
+  if (buildTable_.empty() && !cfg_.scenesDir.empty()) buildTable_ = LoadBuildTable(cfg_.scenesDir);
+  host::SetDiagSink([this](const std::string& t) { Diagnostic(t); });
+}
+
+Host::~Host() {
+  tweens_.Clear();
+  scheduler_.Clear();
+  world_.Clear();
+  g_current = previous_;
+  if (g_current) {
+    Host* h = g_current;
+    host::SetDiagSink([h](const std::string& t) { h->Diagnostic(t); });
+  } else {
+    host::SetDiagSink(nullptr);
+  }
+}
+
+void Host::GameLog(const std::string& text) {
+  logLines_.push_back(text);
+  trace_.Event(frame_, time_, "log", {{"text", text}});
+  if (logSink_) logSink_(text);
+}
+
+void Host::Diagnostic(const std::string& text) {
+  ++diagCount_;
+  trace_.Event(frame_, time_, "diag", {{"text", text}});
+  if (diagSink_)
+    diagSink_(text);
+  else
+    std::fprintf(stderr, "brickling: %s\n", text.c_str());
+}
+
+void Host::RequestQuit() {
+  if (!quit_) trace_.Event(frame_, time_, "quit");
+  quit_ = true;
+}
+
+// Scenes -----------------------------------------------------------------------
+
+void Host::RequestLoad(int index) {
+  if (index < 0 || index >= sceneCount())
+    throw HostError("LoadStage(" + std::to_string(index) + "): no scene with that build index");
+  pendingLoad_ = index;
+}
+
+void Host::LoadNow(int index) {
+  if (index < 0 || index >= sceneCount())
+    throw SceneError("build index " + std::to_string(index) + " is not in the build table (0 to " +
+                     std::to_string(sceneCount() - 1) + ")");
+  Instantiate(index, scenePath(index));
+}
+
+void Host::LoadFileNow(const std::string& path, int index) { Instantiate(index, path); }
+
+void Host::Instantiate(int index, const std::string& path) {
+  // The old scene goes only once the new file has been read; a file that does
+  // not validate leaves nothing behind (the loader removes what it made).
+  nlohmann::json doc;
+  {
+    std::ifstream in(path);
+    if (!in) throw SceneError(path + ": cannot open the scene file");
+    try {
+      doc = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+      throw SceneError(path + ": not valid JSON: " + e.what());
+    }
+  }
+  world_.UnloadScene();
+  scheduler_.DropDead(world_);
+  tweens_.DropDead();
+  triggers_.Clear();
+  StopDeadVoices();
+  pointer_.Reset();
+  LoadedScene s = LoadScene(world_, doc, path);
+  sceneIndex_ = index;
+  trace_.Event(frame_, time_, "load", {{"index", index}});
+  AwakeScene(s.created);
+}
+
+void Host::AwakeScene(const std::vector<ObjectId>& created) {
+  for (ObjectId id : created)
+    if (Object* o = world_.Get(id); o && o->animator) {
+      CaptureDefaultPose(world_, *o);
+      o->animator->current = o->animator->defaultState;
+      o->animator->finished = o->animator->current.empty();
+    }
+  for (ObjectId id : created) {
+    Object* o = world_.Get(id);
+    if (!o || !o->activeInHierarchy()) continue;
+    std::vector<BehaviourId> ids;
+    for (auto& b : o->behaviours()) ids.push_back(b->id());
+    for (BehaviourId bid : ids)
+      if (Behaviour* b = world_.Get(bid)) world_.Awake(*b);
+  }
+  for (ObjectId id : created) {
+    Object* o = world_.Get(id);
+    if (!o || !o->activeInHierarchy()) continue;
+    if (o->audio && o->audio->playOnAwake) PlaySound(*o);
+    if (o->particles && o->particles->playOnAwake) PlayParticles(*o);
+  }
+}
+
+// Frame --------------------------------------------------------------------------
+
+void Host::StartPending() {
+  for (ObjectId id : world_.Ordered()) {
+    Object* o = world_.Get(id);
+    if (!o || !o->activeInHierarchy()) continue;
+    std::vector<BehaviourId> ids;
+    for (auto& b : o->behaviours())
+      if (!b->started() && b->enabled()) ids.push_back(b->id());
+    for (BehaviourId bid : ids) {
+      Behaviour* b = world_.Get(bid);
+      if (!b || b->started() || !b->enabled()) continue;
+      world_.Awake(*b);  // an object switched on late wakes its behaviours first
+      world_.MarkStarted(*b);
+      Guard("Start of " + b->kind().name + " on \"" + o->name + "\"", [&] { b->Start(); });
+    }
+  }
+}
+
+void Host::UpdateBehaviours() {
+  std::vector<BehaviourId> ids;
+  for (ObjectId id : world_.Ordered()) {
+    Object* o = world_.Get(id);
+    if (!o || !o->activeInHierarchy()) continue;
+    for (auto& b : o->behaviours())
+      if (b->started()) ids.push_back(b->id());
+  }
+  for (BehaviourId bid : ids) {
+    Behaviour* b = world_.Get(bid);
+    if (!b || !b->enabled() || b->destroying() || !b->object().activeInHierarchy()) continue;
+    Guard("Update of " + b->kind().name + " on \"" + b->object().name + "\"", [&] { b->Update(); });
+  }
+}
+
+void Host::UpdateAnimators(float dt) {
+  for (ObjectId id : world_.Ordered()) {
+    Object* o = world_.Get(id);
+    if (o && o->animator && o->activeInHierarchy()) StepAnimator(world_, *o, dt);
+  }
+}
+
+void Host::UpdateParticles(float dt) {
+  for (ObjectId id : world_.Ordered()) {
+    Object* o = world_.Get(id);
+    if (o && o->particles) StepParticles(*o->particles, world_.WorldPosition(*o), dt, rng_);
+  }
+}
+
+void Host::StopDeadVoices() {
+  auto it = std::remove_if(voices_.begin(), voices_.end(), [&](const std::pair<int, ObjectId>& v) {
+    if (world_.Get(v.second)) return false;
+    audio_->Stop(v.first);
+    return true;
+  });
+  voices_.erase(it, voices_.end());
+}
+
+void Host::Frame(float dt) {
+  dt_ = dt;
+  // 1. Start for behaviours not yet started.
+  StartPending();
+  // 2. Fixed physics steps.
+  physicsAcc_ += dt;
+  int steps = 0;
+  while (physicsAcc_ + 1e-9 >= kFixedStep && steps < 8) {
+    physicsAcc_ -= kFixedStep;
+    triggers_.Step(world_);
+    ++steps;
+  }
+  if (steps == 8) physicsAcc_ = 0;  // a long stall: drop the backlog rather than spiral
+  // 3. Pointer and keys.
+  pointer_.Process(*this);
+  // 4. Every-frame handlers.
+  UpdateBehaviours();
+  // 5. Due scheduled calls.
+  scheduler_.RunDue(world_, time_ + 1e-9);
+  // 6. Tweens and their completions.
+  tweens_.Update(dt);
+  // 7. Animators and their events.
+  UpdateAnimators(dt);
+  // 8. Particles.
+  UpdateParticles(dt);
+  // 9. End-of-frame destruction.
+  world_.Sweep();
+  StopDeadVoices();
+  // 10. A load asked for in this frame.
+  if (pendingLoad_) {
+    int index = *pendingLoad_;
+    pendingLoad_.reset();
+    // A scene file that does not load is fatal: SceneError leaves the frame.
+    Instantiate(index, scenePath(index));
+  }
+  ++frame_;
+  time_ += dt;
+}
+
+// Sound, particles, animation ------------------------------------------------------
+
+void Host::PlaySound(Object& o) {
+  if (!o.audio) throw HostError("\"" + o.name + "\" has no audio source");
+  AudioSource& a = *o.audio;
+  if (a.voice >= 0) audio_->Stop(a.voice);
+  a.voice = audio_->Play(a.clip, a.loop, a.volume, time_);
+  a.startedAt = time_;
+  voices_.push_back({a.voice, o.id()});
+  if (voices_.size() > 256) {
+    // Forget finished voices now and then.
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                 [&](const auto& v) { return !audio_->IsPlaying(v.first, time_); }),
+                  voices_.end());
+  }
+}
+
+void Host::StopSound(Object& o) {
+  if (!o.audio) throw HostError("\"" + o.name + "\" has no audio source");
+  if (o.audio->voice >= 0) audio_->Stop(o.audio->voice);
+  o.audio->voice = -1;
+}
+
+bool Host::IsSoundPlaying(const Object& o) const {
+  if (!o.audio) throw HostError("\"" + o.name + "\" has no audio source");
+  return o.audio->voice >= 0 && audio_->IsPlaying(o.audio->voice, time_);
+}
+
+void Host::PlayParticles(Object& o) {
+  if (!o.particles) throw HostError("\"" + o.name + "\" has no particle system");
+  StartParticles(*o.particles);
+}
+
+void Host::StopParticles(Object& o) {
+  if (!o.particles) throw HostError("\"" + o.name + "\" has no particle system");
+  o.particles->playing = false;
+}
+
+void Host::PlayAnimation(Object& o, const std::string& state) {
+  if (!o.animator) throw HostError("\"" + o.name + "\" has no animator");
+  PlayState(world_, o, state);
+}
+
+void Host::ResetAnimator(Object& o) {
+  if (!o.animator) throw HostError("\"" + o.name + "\" has no animator");
+  RestoreDefaultPose(world_, o);
+}
+
+// Camera ----------------------------------------------------------------------------
+
+Object* Host::MainCamera() {
+  Object* any = nullptr;
+  for (ObjectId id : world_.Ordered()) {
+    Object* o = world_.Get(id);
+    if (!o->camera || !o->activeInHierarchy()) continue;
+    if (o->camera->main) return o;
+    if (!any) any = o;
+  }
+  return any;
+}
+
+Vec2 Host::ViewHalfExtents() {
+  Object* cam = MainCamera();
+  float size = cam ? cam->camera->size : 5.0f;
+  Vec2 screen = platform_->ScreenSize();
+  float aspect = screen.y > 0 ? screen.x / screen.y : 16.0f / 9.0f;
+  return {size * aspect, size};
+}
+
+Vec3 Host::ScreenToWorld(Vec3 s) {
+  Object* cam = MainCamera();
+  Vec3 c = cam ? world_.WorldPosition(*cam) : Vec3{};
+  Vec2 half = ViewHalfExtents();
+  Vec2 screen = platform_->ScreenSize();
+  float x = c.x + (s.x / screen.x * 2 - 1) * half.x;
+  float y = c.y + (s.y / screen.y * 2 - 1) * half.y;
+  return {x, y, c.z + s.z};
+}
+
+Vec3 Host::WorldToScreen(Vec3 w) {
+  Object* cam = MainCamera();
+  Vec3 c = cam ? world_.WorldPosition(*cam) : Vec3{};
+  Vec2 half = ViewHalfExtents();
+  Vec2 screen = platform_->ScreenSize();
+  return {((w.x - c.x) / half.x + 1) * 0.5f * screen.x, ((w.y - c.y) / half.y + 1) * 0.5f * screen.y, w.z - c.z};
+}
+
+bool Host::InView(Vec3 w) {
+  Object* cam = MainCamera();
+  Vec3 c = cam ? world_.WorldPosition(*cam) : Vec3{};
+  Vec2 half = ViewHalfExtents();
+  return std::fabs(w.x - c.x) <= half.x + 1e-4f && std::fabs(w.y - c.y) <= half.y + 1e-4f;
+}
+
+}  // namespace host

@@ -1,0 +1,136 @@
+#pragma once
+// The host: one world, its clock, and the systems that run each frame in a
+// fixed order. Game code reaches it through host/api.h.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/core/world.h"
+#include "host/input/pointer.h"
+#include "host/physics/triggers.h"
+#include "host/platform/platform.h"
+#include "host/time/scheduler.h"
+#include "host/trace/trace.h"
+#include "host/tween/service.h"
+
+namespace host {
+
+struct HostConfig {
+  std::string scenesDir;              // folder of the scene files and build.json
+  std::vector<std::string> buildTable;  // scene files in build-index order; empty: read build.json
+  uint64_t seed = 1;
+};
+
+class Host {
+ public:
+  // The host that api.h talks to; set while a Host is alive (one at a time).
+  static Host& Current();
+  static Host* TryCurrent();
+
+  explicit Host(HostConfig cfg);
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  void SetPlatform(Platform* p) { platform_ = p; }
+  void SetAudio(AudioBackend* a) { audio_ = a; }
+  Platform& platform() { return *platform_; }
+  AudioBackend& audio() { return *audio_; }
+
+  // Loads a build index at once (the start of a run). Throws SceneError.
+  void LoadNow(int index);
+  // Loads a scene file at once, outside the build table (tests, tools).
+  void LoadFileNow(const std::string& path, int index = -1);
+  // Requests a load at the end of this frame.
+  void RequestLoad(int index);
+  int sceneIndex() const { return sceneIndex_; }
+  int sceneCount() const { return static_cast<int>(buildTable_.size()); }
+  const std::string& scenePath(int index) const { return buildTable_.at(static_cast<size_t>(index)); }
+
+  // Runs one frame of dt seconds in the fixed order of the host's rules.
+  void Frame(float dt);
+  uint64_t frame() const { return frame_; }
+  double time() const { return time_; }
+  float deltaTime() const { return dt_; }
+
+  void RequestQuit();
+  bool quitRequested() const { return quit_; }
+
+  World& world() { return world_; }
+  TweenService& tweens() { return tweens_; }
+  Scheduler& scheduler() { return scheduler_; }
+  Triggers& triggers() { return triggers_; }
+  Pointer& pointer() { return pointer_; }
+  Trace& trace() { return trace_; }
+
+  std::mt19937& rng() { return rng_; }
+
+  // Game log lines (Log) and host diagnostics go to separate sinks.
+  void SetLogSink(std::function<void(const std::string&)> s) { logSink_ = std::move(s); }
+  void SetDiagSink(std::function<void(const std::string&)> s) { diagSink_ = std::move(s); }
+  void GameLog(const std::string& text);
+  void Diagnostic(const std::string& text);
+  uint64_t diagCount() const { return diagCount_; }
+  const std::vector<std::string>& logLines() const { return logLines_; }
+
+  // Sound and particles per object (media units implement these).
+  void PlaySound(Object& o);
+  void StopSound(Object& o);
+  bool IsSoundPlaying(const Object& o) const;
+  void PlayParticles(Object& o);
+  void StopParticles(Object& o);
+  void PlayAnimation(Object& o, const std::string& state);
+  void ResetAnimator(Object& o);
+
+  // Main camera: first active object with a camera part.
+  Object* MainCamera();
+  Vec3 ScreenToWorld(Vec3 screen);  // screen pixels, origin bottom-left
+  Vec3 WorldToScreen(Vec3 world);
+  Vec2 ViewHalfExtents();           // half width and half height in units
+  bool InView(Vec3 world);
+
+  static constexpr float kFixedStep = 0.02f;
+
+ private:
+  void Instantiate(int index, const std::string& path);
+  void AwakeScene(const std::vector<ObjectId>& created);
+  void StartPending();
+  void UpdateBehaviours();
+  void StopDeadVoices();
+  void UpdateAnimators(float dt);
+  void UpdateParticles(float dt);
+
+  HostConfig cfg_;
+  std::vector<std::string> buildTable_;
+  World world_;
+  TweenService tweens_;
+  Scheduler scheduler_;
+  Triggers triggers_;
+  Pointer pointer_;
+  Trace trace_;
+  Platform defaultPlatform_;
+  Platform* platform_ = &defaultPlatform_;
+  std::unique_ptr<AudioBackend> silentAudio_;
+  AudioBackend* audio_ = nullptr;
+  std::mt19937 rng_;
+
+  std::function<void(const std::string&)> logSink_, diagSink_;
+  std::vector<std::string> logLines_;
+  uint64_t diagCount_ = 0;
+
+  int sceneIndex_ = -1;
+  std::optional<int> pendingLoad_;
+  bool quit_ = false;
+  uint64_t frame_ = 0;
+  double time_ = 0;
+  float dt_ = 0;
+  double physicsAcc_ = 0;
+  std::vector<std::pair<int, ObjectId>> voices_;
+  Host* previous_ = nullptr;
+};
+
+}  // namespace host

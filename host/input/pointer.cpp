@@ -1,0 +1,147 @@
+#include "host/input/pointer.h"
+
+#include <cmath>
+
+#include "host/core/boundary.h"
+#include "host/host.h"
+#include "host/physics/triggers.h"
+
+namespace host {
+
+void Pointer::Press(Vec2 s) { queue_.push_back({Ev::Down, s}); }
+void Pointer::MoveTo(Vec2 s) { queue_.push_back({Ev::Move, s}); }
+void Pointer::Release() { queue_.push_back({Ev::Up, pos_}); }
+void Pointer::Back() { backPending_ = true; }
+
+void Pointer::Reset() {
+  queue_.clear();
+  held_ = false;
+  captured_ = {};
+  backPending_ = backReleased_ = false;
+}
+
+namespace {
+
+bool PointInBox(const Box& b, Vec3 p) {
+  // Inside the box's outline in the view plane.
+  Vec3 d = p - b.c;
+  for (int i = 0; i < 2; ++i) {
+    Vec3 a = b.axis[i];
+    float len2 = a.x * a.x + a.y * a.y;
+    if (len2 < 1e-12f) return false;
+    float proj = (d.x * a.x + d.y * a.y) / len2;
+    if (std::fabs(proj) > 1.0f) return false;
+  }
+  return true;
+}
+
+// Pointer events reach enabled behaviours of an active object whose collider is on.
+bool Receives(const Object& o) {
+  return o.activeInHierarchy() && !o.destroying() && o.collider && o.collider->enabled;
+}
+
+template <class F>
+void SendToBehaviours(World& w, ObjectId id, const char* what, F f) {
+  Object* o = w.Get(id);
+  if (!o || !Receives(*o)) return;
+  std::vector<BehaviourId> ids;
+  for (auto& b : o->behaviours()) ids.push_back(b->id());
+  for (BehaviourId bid : ids) {
+    Behaviour* b = w.Get(bid);
+    o = w.Get(id);
+    if (!b || !o || !Receives(*o) || !b->enabled() || b->destroying()) continue;
+    Guard(std::string(what) + " of " + b->kind().name + " on \"" + o->name + "\"", [&] { f(*b); });
+  }
+}
+
+void FireButton(Host& h, Object& o) {
+  const Button& btn = *o.button;
+  if (!btn.interactable || btn.method.empty()) return;
+  World& w = h.world();
+  Object* target = btn.target.empty() ? &o : w.Get(btn.targetId);
+  std::string where = "button \"" + o.name + "\" -> " + btn.method;
+  Guard(where, [&] {
+    if (!target) throw HostError("missing object \"" + btn.target + "\"");
+    for (auto& b : target->behaviours()) {
+      if (b->destroying()) continue;
+      if (btn.arg && b->kind().intMethods.count(btn.method)) return b->Call(btn.method, *btn.arg);
+      if (!btn.arg && b->kind().methods.count(btn.method)) return b->Call(btn.method);
+    }
+    throw HostError("no behaviour on \"" + target->name + "\" publishes " + btn.method);
+  });
+}
+
+}  // namespace
+
+Object* Pointer::HitTest(Host& h, Vec2 screen) {
+  World& w = h.world();
+  Vec3 p = h.ScreenToWorld({screen.x, screen.y, 0});
+  Object* best = nullptr;
+  float bestZ = 0;
+  int bestOrder = 0;
+  for (ObjectId id : w.Ordered()) {
+    Object* o = w.Get(id);
+    if (!o->activeInHierarchy() || o->destroying()) continue;
+    Box box;
+    if (o->collider) {
+      if (!o->collider->enabled) continue;
+      box = WorldBox(w, *o);
+    } else if (o->button && o->button->interactable) {
+      Mat4 m = w.WorldMatrix(*o);
+      box.c = m.Point({0, 0, 0});
+      box.axis[0] = m.Dir({o->button->size.x * 0.5f, 0, 0});
+      box.axis[1] = m.Dir({0, o->button->size.y * 0.5f, 0});
+      box.axis[2] = {0, 0, 0.5f};
+    } else {
+      continue;
+    }
+    if (!PointInBox(box, p)) continue;
+    float z = box.c.z;
+    int order = o->sprite ? o->sprite->sortingOrder : 0;
+    if (!best || z < bestZ - 1e-6f || (std::fabs(z - bestZ) <= 1e-6f && order >= bestOrder)) {
+      best = o;
+      bestZ = z;
+      bestOrder = order;
+    }
+  }
+  return best;
+}
+
+void Pointer::Process(Host& h) {
+  backReleased_ = backPending_;
+  backPending_ = false;
+  World& w = h.world();
+  bool downNow = false;
+  auto queue = std::move(queue_);
+  queue_.clear();
+  for (const Ev& e : queue) {
+    pos_ = e.pos;
+    switch (e.kind) {
+      case Ev::Down: {
+        if (held_) break;  // a second press while held is a second finger: ignored
+        held_ = true;
+        downNow = true;
+        downFrame_ = h.frame();
+        captured_ = {};
+        if (Object* o = HitTest(h, pos_)) {
+          captured_ = o->id();
+          if (o->button) FireButton(h, *o);
+          SendToBehaviours(w, captured_, "pointer down", [](Behaviour& b) { b.OnPointerDown(); });
+        }
+        break;
+      }
+      case Ev::Move:
+        break;
+      case Ev::Up:
+        if (!held_) break;
+        held_ = false;
+        SendToBehaviours(w, captured_, "pointer up", [](Behaviour& b) { b.OnPointerUp(); });
+        captured_ = {};
+        break;
+    }
+  }
+  if (held_ && !downNow && captured_.valid())
+    SendToBehaviours(w, captured_, "pointer drag", [](Behaviour& b) { b.OnPointerDrag(); });
+}
+
+}  // namespace host

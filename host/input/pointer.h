@@ -1,0 +1,48 @@
+#pragma once
+// The pointer (mouse or first finger) and the back key. Events are queued by the
+// runtime and delivered in the input phase of the frame.
+#include <vector>
+
+#include "host/core/types.h"
+
+namespace host {
+
+class Host;
+class Object;
+
+class Pointer {
+ public:
+  void Press(Vec2 screen);
+  void MoveTo(Vec2 screen);
+  void Release();
+  void Back();
+
+  Vec2 position() const { return pos_; }
+  bool held() const { return held_; }
+  bool BackReleased() const { return backReleased_; }
+  ObjectId captured() const { return captured_; }
+
+  // The input phase: down, moves and up in the order they came, then one drag
+  // step for a pointer held since an earlier frame.
+  void Process(Host& host);
+  void Reset();
+
+  // The object whose collider (or button) lies under a screen point: nearest
+  // the camera, then highest sorting order.
+  static Object* HitTest(Host& host, Vec2 screen);
+
+ private:
+  struct Ev {
+    enum Kind { Down, Move, Up } kind;
+    Vec2 pos;
+  };
+  std::vector<Ev> queue_;
+  Vec2 pos_{};
+  bool held_ = false;
+  bool backPending_ = false;
+  bool backReleased_ = false;
+  ObjectId captured_{};
+  uint64_t downFrame_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,140 @@
+#include "host/physics/triggers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/core/boundary.h"
+#include "host/core/world.h"
+
+namespace host {
+
+namespace {
+float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+// Separating-axis test: true when `axis` separates the two boxes.
+bool Separates(const Box& a, const Box& b, Vec3 axis) {
+  float len = Dot(axis, axis);
+  if (len < 1e-12f) return false;
+  float ra = 0, rb = 0;
+  for (int i = 0; i < 3; ++i) {
+    ra += std::fabs(Dot(a.axis[i], axis));
+    rb += std::fabs(Dot(b.axis[i], axis));
+  }
+  float d = std::fabs(Dot(b.c - a.c, axis));
+  return d > ra + rb;
+}
+
+bool Live(const Object& o) { return o.collider && o.collider->enabled && o.activeInHierarchy() && !o.destroying(); }
+
+template <class F>
+void Send(World& w, ObjectId self, ObjectId other, F f) {
+  Object* s = w.Get(self);
+  Object* o = w.Get(other);
+  if (!s || !o) return;
+  // Copy ids first: a handler may attach or destroy behaviours.
+  std::vector<BehaviourId> ids;
+  for (auto& b : s->behaviours()) ids.push_back(b->id());
+  for (BehaviourId id : ids) {
+    Behaviour* b = w.Get(id);
+    Object* oo = w.Get(other);
+    if (!b || !oo || !b->enabled() || b->destroying() || !s->activeInHierarchy()) continue;
+    Guard("trigger of " + b->kind().name + " on \"" + s->name + "\"", [&] { f(*b, *oo); });
+  }
+}
+}  // namespace
+
+Box WorldBox(const World& w, const Object& o) {
+  Mat4 m = w.WorldMatrix(o);
+  const BoxCollider& c = *o.collider;
+  Box b;
+  b.c = m.Point(c.offset);
+  b.axis[0] = m.Dir({c.size.x * 0.5f, 0, 0});
+  b.axis[1] = m.Dir({0, c.size.y * 0.5f, 0});
+  b.axis[2] = m.Dir({0, 0, std::max(c.size.z, 1e-4f) * 0.5f});
+  return b;
+}
+
+bool Overlap3D(const Box& a, const Box& b) {
+  for (int i = 0; i < 3; ++i) {
+    if (Separates(a, b, a.axis[i])) return false;
+    if (Separates(a, b, b.axis[i])) return false;
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (Separates(a, b, Cross(a.axis[i], b.axis[j]))) return false;
+  return true;
+}
+
+bool Overlap2D(const Box& a, const Box& b) {
+  auto flat = [](Box x) {
+    for (auto& v : x.axis) v.z = 0;
+    x.c.z = 0;
+    x.axis[2] = {0, 0, 0};
+    return x;
+  };
+  Box fa = flat(a), fb = flat(b);
+  // A rectangle's edge normals are its own axes.
+  for (int i = 0; i < 2; ++i) {
+    if (Separates(fa, fb, fa.axis[i])) return false;
+    if (Separates(fa, fb, fb.axis[i])) return false;
+  }
+  return true;
+}
+
+void Triggers::Step(World& world) {
+  live_.clear();
+  boxes_.clear();
+  for (ObjectId id : world.Ordered()) {
+    Object* o = world.Get(id);
+    if (o && Live(*o)) {
+      live_.push_back(id);
+      boxes_.push_back(WorldBox(world, *o));
+    }
+  }
+  now_.clear();
+  for (size_t i = 0; i < live_.size(); ++i) {
+    const Object& a = *world.Get(live_[i]);
+    for (size_t j = i + 1; j < live_.size(); ++j) {
+      const Object& b = *world.Get(live_[j]);
+      if (a.collider->is2D != b.collider->is2D) continue;
+      if (!a.collider->trigger && !b.collider->trigger) continue;
+      bool hit = a.collider->is2D ? Overlap2D(boxes_[i], boxes_[j]) : Overlap3D(boxes_[i], boxes_[j]);
+      if (hit) now_.push_back({live_[i], live_[j], a.collider->is2D});
+    }
+  }
+  auto same = [](const Pair& p, const Pair& q) { return p.a == q.a && p.b == q.b; };
+  auto contains = [&](const std::vector<Pair>& v, const Pair& p) {
+    return std::any_of(v.begin(), v.end(), [&](const Pair& q) { return same(p, q); });
+  };
+  std::vector<Pair> previous = pairs_;
+  pairs_ = now_;
+  // Exits: pairs that were touching and are still both live but apart now.
+  for (const Pair& p : previous) {
+    if (contains(now_, p) || p.is2D) continue;
+    Object* a = world.Get(p.a);
+    Object* b = world.Get(p.b);
+    if (!a || !b || !Live(*a) || !Live(*b)) continue;  // gone or switched off: no exit
+    Send(world, p.a, p.b, [](Behaviour& h, Object& other) { h.OnTriggerExit(other); });
+    Send(world, p.b, p.a, [](Behaviour& h, Object& other) { h.OnTriggerExit(other); });
+  }
+  for (const Pair& p : now_) {
+    bool was = contains(previous, p);
+    if (p.is2D) {
+      if (!was) {
+        Send(world, p.a, p.b, [](Behaviour& h, Object& other) { h.OnTriggerEnter2D(other); });
+        Send(world, p.b, p.a, [](Behaviour& h, Object& other) { h.OnTriggerEnter2D(other); });
+      }
+      continue;
+    }
+    if (!was) {
+      Send(world, p.a, p.b, [](Behaviour& h, Object& other) { h.OnTriggerEnter(other); });
+      Send(world, p.b, p.a, [](Behaviour& h, Object& other) { h.OnTriggerEnter(other); });
+    } else {
+      Send(world, p.a, p.b, [](Behaviour& h, Object& other) { h.OnTriggerStay(other); });
+      Send(world, p.b, p.a, [](Behaviour& h, Object& other) { h.OnTriggerStay(other); });
+    }
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,41 @@
+#pragma once
+// Box colliders as triggers: enter, stay (once per physics step) and exit for
+// 3D boxes; enter for 2D boxes. Boxes follow the transform tree (rotated, scaled).
+#include <cstdint>
+#include <vector>
+
+#include "host/core/types.h"
+
+namespace host {
+
+class World;
+class Object;
+
+// World-space box: centre, three half-axes.
+struct Box {
+  Vec3 c;
+  Vec3 axis[3];
+};
+
+Box WorldBox(const World& w, const Object& o);
+bool Overlap3D(const Box& a, const Box& b);
+bool Overlap2D(const Box& a, const Box& b);
+
+class Triggers {
+ public:
+  void Step(World& world);
+  void Clear() { pairs_.clear(); }
+  size_t PairCount() const { return pairs_.size(); }
+
+ private:
+  struct Pair {
+    ObjectId a, b;
+    bool is2D;
+  };
+  std::vector<Pair> pairs_;
+  std::vector<Pair> now_;
+  std::vector<ObjectId> live_;
+  std::vector<Box> boxes_;
+};
+
+}  // namespace host

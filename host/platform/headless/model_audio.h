@@ -1,0 +1,35 @@
+#pragma once
+// Sound without a device: a voice plays for its clip's length (looping voices
+// until stopped). Lengths come from the asset build's lengths.txt.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/platform/platform.h"
+
+namespace host {
+
+class ModelAudio : public AudioBackend {
+ public:
+  ModelAudio() = default;
+  // Reads "NAME SECONDS" lines; a missing file leaves every clip at the default.
+  void LoadLengths(const std::string& path);
+  void SetLength(const std::string& clip, double seconds) { lengths_[clip] = seconds; }
+  double Length(const std::string& clip) const;
+
+  int Play(const std::string& clip, bool loop, float volume, double now) override;
+  void Stop(int voice) override;
+  bool IsPlaying(int voice, double now) const override;
+
+  static constexpr double kDefaultLength = 1.0;
+
+ private:
+  struct Voice {
+    double start = 0, length = 0;
+    bool loop = false, stopped = true;
+  };
+  std::map<std::string, double> lengths_;
+  std::vector<Voice> voices_;
+};
+
+}  // namespace host

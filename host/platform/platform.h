@@ -1,0 +1,30 @@
+#pragma once
+// What the host needs from the machine it runs on. The headless runtime and the
+// SDL window runtime each provide one.
+#include <string>
+
+#include "host/core/types.h"
+
+namespace host {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual void OpenUrl(const std::string& /*url*/) {}
+  virtual void SetFullScreen(bool /*on*/) {}
+  virtual void ShowCursor() {}
+  virtual void SetLandscapeLeft() {}
+  // Drawable size in pixels; the main camera's aspect follows it.
+  virtual Vec2 ScreenSize() const { return {1280, 720}; }
+};
+
+// Sound playback. Voices are small integers; -1 is no voice.
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  virtual int Play(const std::string& clip, bool loop, float volume, double now) = 0;
+  virtual void Stop(int voice) = 0;
+  virtual bool IsPlaying(int voice, double now) const = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,54 @@
+#pragma once
+// The playtest language: one command a line, driving the headless runtime like
+// a player. World coordinates in scene units, times in game seconds.
+//
+//   start N | wait S | frames N | tap NAME | press NAME | press X Y
+//   drag NAME [S] | drag X Y [S] | hold S | release | back
+//   until-log "TEXT" [S] | until-scene N [S] | until-visible NAME [S]
+//   expect-log "TEXT" | expect-scene N | expect-pos NAME X Y [TOL]
+//   expect-alpha NAME OP V | screenshot FILE
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class Host;
+
+struct PlaytestLine {
+  int number = 0;  // 1-based line in the file
+  std::vector<std::string> words;  // quoted words keep their spaces, without quotes
+};
+
+struct PlaytestResult {
+  bool passed = false;
+  std::string message;  // "FILE:LINE: reason" on failure
+  int linesRun = 0;
+  int linesLeft = 0;    // after QuitApp ended the run early
+  bool quit = false;
+};
+
+// Parses a whole script; a malformed line is reported with its number.
+bool ParsePlaytest(const std::string& text, std::vector<PlaytestLine>& out, std::string& error);
+
+class Playtest {
+ public:
+  Playtest(Host& host, std::string file, float dt);
+  // Writes a PNG of the current view; returns an error text or "".
+  void SetScreenshot(std::function<std::string(const std::string&)> shot) { shot_ = std::move(shot); }
+  // The build index to load first: the script's leading `start N`, else `fallback`.
+  static int InitialScene(const std::vector<PlaytestLine>& lines, int fallback);
+  PlaytestResult Run(const std::vector<PlaytestLine>& lines);
+
+ private:
+  bool Step();  // one frame; false once QuitApp has ended the run
+  std::string Exec(const PlaytestLine& l, bool& stop);
+
+  Host& h_;
+  std::string file_;
+  float dt_;
+  size_t logMark_ = 0;
+  std::function<std::string(const std::string&)> shot_;
+};
+
+}  // namespace host

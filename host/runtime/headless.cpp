@@ -1,0 +1,100 @@
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "host/host.h"
+#include "host/platform/headless/model_audio.h"
+#include "host/playtest/playtest.h"
+#include "host/runtime/options.h"
+#include "host/runtime/run_support.h"
+
+namespace host {
+
+void PrintStats(const std::vector<double>& frameMs) {
+  std::vector<double> v = frameMs;
+  std::sort(v.begin(), v.end());
+  auto pct = [&](double p) { return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<size_t>(p * v.size()))]; };
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  std::fprintf(stderr, "frames %zu  frame ms p50 %.3f p95 %.3f p99 %.3f  peak memory %.1f MiB\n", v.size(), pct(0.5),
+               pct(0.95), pct(0.99), ru.ru_maxrss / 1024.0);
+}
+
+int RunHeadless(const RunOptions& o) {
+  HostConfig cfg;
+  cfg.scenesDir = o.scenesDir;
+  cfg.seed = o.seed;
+  std::unique_ptr<Host> hp;
+  try {
+    hp = std::make_unique<Host>(cfg);
+  } catch (const SceneError& e) {
+    std::fprintf(stderr, "brickling: %s\n", e.what());
+    return 2;
+  }
+  Host& h = *hp;
+  ModelAudio audio;
+  audio.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
+  h.SetAudio(&audio);
+  RunSinks sinks;
+  if (!sinks.Open(h, o)) return 2;
+
+  std::vector<PlaytestLine> lines;
+  std::string script;
+  if (!o.playtest.empty()) {
+    std::ifstream in(o.playtest);
+    if (!in) {
+      std::fprintf(stderr, "brickling: %s: cannot read the playtest\n", o.playtest.c_str());
+      return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string err;
+    if (!ParsePlaytest(ss.str(), lines, err)) {
+      std::fprintf(stderr, "%s:%s\n", o.playtest.c_str(), err.substr(4).c_str());
+      return 1;
+    }
+  } else if (o.frames < 0) {
+    std::fprintf(stderr, "brickling: --headless needs --playtest FILE or --frames N\n");
+    return 2;
+  }
+
+  std::vector<double> frameMs;
+  const float dt = 1.0f / static_cast<float>(o.fps);
+  try {
+    h.LoadNow(Playtest::InitialScene(lines, o.start));
+    if (!o.playtest.empty()) {
+      Playtest pt(h, o.playtest, dt);
+      pt.SetScreenshot([&](const std::string& file) { return Screenshot(h, file, o); });
+      PlaytestResult r = pt.Run(lines);
+      if (o.stats) PrintStats(frameMs);
+      if (!r.passed) {
+        std::fprintf(stderr, "%s\n", r.message.c_str());
+        return 1;
+      }
+      if (o.failOnDiag && h.diagCount() > 0) {
+        std::fprintf(stderr, "%s: %llu host diagnostic(s) during the run\n", o.playtest.c_str(),
+                     static_cast<unsigned long long>(h.diagCount()));
+        return 1;
+      }
+      if (r.quit && r.linesLeft > 0)
+        std::fprintf(stderr, "%s: the game quit; %d line(s) left unrun\n", o.playtest.c_str(), r.linesLeft);
+      return 0;
+    }
+    for (long k = 0; k < o.frames && !h.quitRequested(); ++k) {
+      auto t0 = std::chrono::steady_clock::now();
+      h.Frame(dt);
+      frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+  } catch (const SceneError& e) {
+    std::fprintf(stderr, "brickling: %s\n", e.what());
+    return 2;
+  }
+  if (o.stats) PrintStats(frameMs);
+  return 0;
+}
+
+}  // namespace host

@@ -1,0 +1,53 @@
+#include "host/runtime/options.h"
+
+#include <cstdlib>
+
+namespace host {
+
+const char* Usage() {
+  return "usage: brickling [--headless] [--playtest FILE] [--start N] [--fps N] [--seed N]\n"
+         "                 [--log FILE] [--trace FILE] [--stats] [--frames N] [--fail-on-diag]\n"
+         "                 [--scenes DIR] [--media DIR] [--font FILE]\n";
+}
+
+bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
+  auto intArg = [&](int& i, long lo, long hi, long& out) {
+    if (i + 1 >= argc) return error = std::string(argv[i]) + " needs a value", false;
+    char* end = nullptr;
+    long v = std::strtol(argv[i + 1], &end, 10);
+    if (!end || *end || v < lo || v > hi)
+      return error = std::string(argv[i]) + ": expected a whole number from " + std::to_string(lo) + " to " +
+                     std::to_string(hi),
+             false;
+    out = v;
+    ++i;
+    return true;
+  };
+  auto strArg = [&](int& i, std::string& out) {
+    if (i + 1 >= argc) return error = std::string(argv[i]) + " needs a value", false;
+    out = argv[++i];
+    return true;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    long v = 0;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--stats") o.stats = true;
+    else if (a == "--fail-on-diag") o.failOnDiag = true;
+    else if (a == "--playtest") { if (!strArg(i, o.playtest)) return false; }
+    else if (a == "--log") { if (!strArg(i, o.logFile)) return false; }
+    else if (a == "--trace") { if (!strArg(i, o.traceFile)) return false; }
+    else if (a == "--scenes") { if (!strArg(i, o.scenesDir)) return false; }
+    else if (a == "--media") { if (!strArg(i, o.mediaDir)) return false; }
+    else if (a == "--font") { if (!strArg(i, o.fontFile)) return false; }
+    else if (a == "--start") { if (!intArg(i, 0, 999, v)) return false; o.start = static_cast<int>(v); }
+    else if (a == "--fps") { if (!intArg(i, 1, 1000, v)) return false; o.fps = static_cast<int>(v); }
+    else if (a == "--seed") { if (!intArg(i, 0, 2147483647L, v)) return false; o.seed = static_cast<uint64_t>(v); }
+    else if (a == "--frames") { if (!intArg(i, 0, 100000000L, v)) return false; o.frames = v; }
+    else return error = "unknown option " + a, false;
+  }
+  if (!o.playtest.empty() && !o.headless) return error = "--playtest needs --headless", false;
+  return true;
+}
+
+}  // namespace host

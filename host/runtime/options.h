@@ -1,0 +1,31 @@
+#pragma once
+// The command line of `brickling`, shared by the headless and window runtimes.
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+struct RunOptions {
+  bool headless = false;
+  std::string playtest;   // --playtest FILE
+  int start = 0;          // --start N
+  int fps = 60;           // --fps N (headless frame rate)
+  uint64_t seed = 1;      // --seed N
+  std::string logFile;    // --log FILE: the game's Log lines
+  std::string traceFile;  // --trace FILE: JSON lines
+  bool stats = false;     // --stats: frame-time percentiles and peak memory on exit
+  bool failOnDiag = false;  // --fail-on-diag: a playtest fails on any host diagnostic
+  long frames = -1;       // --frames N: headless run length without a playtest
+  std::string scenesDir;  // --scenes DIR
+  std::string mediaDir;   // --media DIR: built pictures and sounds
+  std::string fontFile;   // --font FILE
+};
+
+// Parses argv; on a usage error returns false with a message.
+bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error);
+const char* Usage();
+
+int RunHeadless(const RunOptions& o);
+int RunWindow(const RunOptions& o);  // host/platform/sdl
+
+}  // namespace host

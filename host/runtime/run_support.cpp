@@ -1,0 +1,35 @@
+#include "host/runtime/run_support.h"
+
+#include "host/host.h"
+
+namespace host {
+
+RunSinks::~RunSinks() {
+  if (log_) std::fclose(log_);
+}
+
+bool RunSinks::Open(Host& h, const RunOptions& o) {
+  if (!o.logFile.empty()) {
+    log_ = std::fopen(o.logFile.c_str(), "w");
+    if (!log_) {
+      std::fprintf(stderr, "brickling: %s: cannot write the log\n", o.logFile.c_str());
+      return false;
+    }
+    FILE* f = log_;
+    h.SetLogSink([f](const std::string& t) {
+      std::fputs(t.c_str(), f);
+      std::fputc('\n', f);
+      std::fflush(f);
+    });
+  } else {
+    h.SetLogSink([](const std::string& t) { std::printf("%s\n", t.c_str()); });
+  }
+  h.SetDiagSink([](const std::string& t) { std::fprintf(stderr, "brickling: %s\n", t.c_str()); });
+  if (!o.traceFile.empty() && !h.trace().Open(o.traceFile)) {
+    std::fprintf(stderr, "brickling: %s: cannot write the trace\n", o.traceFile.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace host

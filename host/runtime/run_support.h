@@ -1,0 +1,27 @@
+#pragma once
+// Pieces both runtimes share: the log, trace and diagnostic sinks, screenshots.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/runtime/options.h"
+
+namespace host {
+
+class Host;
+
+class RunSinks {
+ public:
+  ~RunSinks();
+  // Opens --log and --trace and points the host's sinks at them; false on error.
+  bool Open(Host& h, const RunOptions& o);
+
+ private:
+  FILE* log_ = nullptr;
+};
+
+// Writes a PNG of the current view (SDL software renderer); "" or an error text.
+std::string Screenshot(Host& h, const std::string& file, const RunOptions& o);
+void PrintStats(const std::vector<double>& frameMs);
+
+}  // namespace host

@@ -1,0 +1,26 @@
+#pragma once
+// Scene files: JSON trees of objects with their parts and behaviours. Loading
+// validates everything; any fault is one SceneError naming the file and the
+// JSON path ("assets/scenes/scene1.json: /objects/3/sprite/color: ...").
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/core/world.h"
+
+namespace host {
+
+struct LoadedScene {
+  std::vector<ObjectId> created;  // scene order
+};
+
+// Creates the objects of `doc` in `world`; behaviours are attached but not awake.
+// On error nothing stays in the world.
+LoadedScene LoadScene(World& world, const nlohmann::json& doc, const std::string& file);
+LoadedScene LoadSceneFile(World& world, const std::string& path);
+
+// The build-index table: build.json {"scenes": ["mainmenu.json", ...]}.
+std::vector<std::string> LoadBuildTable(const std::string& scenesDir);
+
+}  // namespace host

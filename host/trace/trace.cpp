@@ -1,0 +1,35 @@
+#include "host/trace/trace.h"
+
+namespace host {
+
+Trace::~Trace() { Close(); }
+
+bool Trace::Open(const std::string& path) {
+  Close();
+  file_ = std::fopen(path.c_str(), "w");
+  return file_ != nullptr;
+}
+
+void Trace::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+void Trace::Event(uint64_t frame, double time, const std::string& event, const nlohmann::json& fields) {
+  if (!file_ && !record_) return;
+  nlohmann::ordered_json j;
+  j["frame"] = frame;
+  j["time"] = time;
+  j["event"] = event;
+  if (fields.is_object())
+    for (auto& [k, v] : fields.items()) j[k] = v;
+  if (file_) {
+    std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::fputs(line.c_str(), file_);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+  }
+  if (record_) records_.push_back(nlohmann::json::parse(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
+}
+
+}  // namespace host

@@ -1,0 +1,35 @@
+#pragma once
+// The trace: JSON lines of what a test wants to see from outside (loads, adverts,
+// URLs, quit, game log lines, diagnostics), each with frame number and game time.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace host {
+
+class Trace {
+ public:
+  Trace() = default;
+  ~Trace();
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+
+  bool Open(const std::string& path);  // false if the file cannot be written
+  void Close();
+  // Keep records in memory as well (tests read them back).
+  void SetRecord(bool on) { record_ = on; }
+  const std::vector<nlohmann::json>& records() const { return records_; }
+  void ClearRecords() { records_.clear(); }
+
+  // `fields` is an object merged after frame, time and event.
+  void Event(uint64_t frame, double time, const std::string& event, const nlohmann::json& fields = {});
+
+ private:
+  FILE* file_ = nullptr;
+  bool record_ = false;
+  std::vector<nlohmann::json> records_;
+};
+
+}  // namespace host

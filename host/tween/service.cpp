@@ -1,0 +1,495 @@
+#include "host/tween/service.h"
+
+#include <cmath>
+#include <deque>
+#include <map>
+
+#include "host/core/boundary.h"
+#include "host/core/world.h"
+#include "host/tween/curves.h"
+
+// Layout: every tween is one small POD record in a dense array kept in start
+// order (the hot part a frame touches), with a parallel array of the rest (the
+// request as given, for the same-arguments check, and the completion target).
+// Finished tweens are squeezed out during the same pass that advances the
+// others, so a frame is one linear walk and, once the arrays have grown, no
+// allocation.
+//
+// Re-entrancy: completion methods run in the middle of that walk and may start,
+// pause or stop tweens. Tweens started then go to a side list and join the
+// array after the walk: they begin counting in the next Update. Stops only mark
+// records; scans skip the gap the squeeze leaves behind the cursor.
+
+namespace host {
+
+namespace {
+
+enum Flag : uint8_t {
+  kPending = 1,   // still in its delay
+  kPaused = 2,
+  kDead = 4,      // stopped, finished, or its object is gone
+  kBackward = 8,  // pingPong: on the way back
+};
+
+constexpr int kKinds = 4;
+// A looping tween finishes at most this many cycles in one Update; a longer
+// stall drops the extra whole cycles instead of calling the method hundreds of times.
+constexpr int kMaxCyclesPerUpdate = 64;
+
+struct Hot {
+  ObjectId obj;
+  float time = 0;      // pending: delay left; running: time into this cycle or leg
+  float duration = 0;
+  float inv = 0;       // 1 / duration, 0 for a zero duration
+  Vec3 from, to;       // punch: from unused, to = amplitude
+  TweenKind kind = TweenKind::Move;
+  Ease ease = Ease::Linear;  // resolved, never Default
+  Loop loop = Loop::None;
+  uint8_t mask = 0;    // bit 0 x, 1 y, 2 z
+  uint8_t flags = 0;
+  bool local = false;
+};
+
+struct Cold {
+  // The request as given, for the same-arguments check.
+  Vec3 target;  // named axes only; others 0
+  float t = 0, speed = 0, d = 0;
+  Ease ease = Ease::Default;
+  Loop loop = Loop::None;
+  uint8_t mask = 0;
+  bool local = false;
+  uint32_t then = 0;  // interned name, 0 = none
+  BehaviourId caller;
+  Vec3 punched;       // punch: the offset it has added so far
+};
+
+struct Counts {
+  uint32_t any = 0;             // live tweens on objects with this slot index
+  uint16_t running[kKinds]{};   // of which past their delay, by kind
+};
+
+bool SameRequest(const Cold& a, const Cold& b) {
+  return a.mask == b.mask && a.local == b.local && a.target == b.target && a.t == b.t &&
+         a.speed == b.speed && a.d == b.d && a.ease == b.ease && a.loop == b.loop && a.then == b.then &&
+         a.caller == b.caller;
+}
+
+inline float Axis(const Vec3& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+inline float& Axis(Vec3& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+
+// Writes the named axes of `v` into `dst`.
+inline void Masked(Vec3& dst, const Vec3& v, uint8_t mask) {
+  if (mask == 7) {
+    dst = v;
+    return;
+  }
+  if (mask & 1) dst.x = v.x;
+  if (mask & 2) dst.y = v.y;
+  if (mask & 4) dst.z = v.z;
+}
+
+inline Vec3 Lerp(const Vec3& a, const Vec3& b, float e) {
+  return {a.x + (b.x - a.x) * e, a.y + (b.y - a.y) * e, a.z + (b.z - a.z) * e};
+}
+
+// Shortest way per axis, as the game's rotate lines expect (from 0, -1080 gives -720).
+float ShortestTarget(float start, float end) {
+  const float d = end - start;
+  if (d < -180.0f) return start + (360.0f - start + end);
+  if (d > 180.0f) return start - (360.0f - end + start);
+  return end;
+}
+
+}  // namespace
+
+struct TweenService::Impl {
+  explicit Impl(World& w) : world(w) {
+    names.emplace_back();
+    labels.emplace_back();
+  }
+
+  World& world;
+  std::vector<Hot> hot;
+  std::vector<Cold> cold;
+  std::vector<Hot> inHot;  // started during Update
+  std::vector<Cold> inCold;
+  std::vector<Counts> counts;  // by object slot index
+  size_t live = 0;
+  bool updating = false;
+  size_t gapBegin = 0, gapEnd = 0;  // hot[gapBegin, gapEnd) are stale copies during Update
+
+  // Completion names, interned; deques keep references stable while a
+  // completion interns a new name.
+  std::deque<std::string> names, labels;
+  std::map<std::string, uint32_t, std::less<>> nameIndex;
+
+  uint32_t Intern(std::string_view name) {
+    if (name.empty()) return 0;
+    auto it = nameIndex.find(name);
+    if (it != nameIndex.end()) return it->second;
+    auto idx = static_cast<uint32_t>(names.size());
+    names.emplace_back(name);
+    labels.push_back("tween completion " + std::string(name));
+    nameIndex.emplace(std::string(name), idx);
+    return idx;
+  }
+
+  Counts& CountsOf(ObjectId id) {
+    if (id.index >= counts.size()) counts.resize(id.index + 1);
+    return counts[id.index];
+  }
+
+  void Kill(Hot& h) {
+    if (h.flags & kDead) return;
+    Counts& c = counts[h.obj.index];
+    if (!(h.flags & kPending)) --c.running[static_cast<int>(h.kind)];
+    --c.any;
+    --live;
+    h.flags |= kDead;
+  }
+
+  // Calls f(hot, cold) for every live tween of `obj`, wherever it is stored.
+  template <class F>
+  void ForEachOf(ObjectId obj, F&& f) {
+    if (obj.index >= counts.size() || counts[obj.index].any == 0) return;
+    auto visit = [&](std::vector<Hot>& hs, std::vector<Cold>& cs, size_t from, size_t to) {
+      for (size_t i = from; i < to; ++i)
+        if (!(hs[i].flags & kDead) && hs[i].obj == obj) f(hs[i], cs[i]);
+    };
+    if (updating) {
+      visit(hot, cold, 0, gapBegin);
+      visit(hot, cold, gapEnd, hot.size());
+      visit(inHot, inCold, 0, inHot.size());
+    } else {
+      visit(hot, cold, 0, hot.size());
+    }
+  }
+
+  template <class F>
+  void ForEachLive(F&& f) {
+    auto visit = [&](std::vector<Hot>& hs, std::vector<Cold>& cs, size_t from, size_t to) {
+      for (size_t i = from; i < to; ++i)
+        if (!(hs[i].flags & kDead)) f(hs[i], cs[i]);
+    };
+    if (updating) {
+      visit(hot, cold, 0, gapBegin);
+      visit(hot, cold, gapEnd, hot.size());
+      visit(inHot, inCold, 0, inHot.size());
+    } else {
+      visit(hot, cold, 0, hot.size());
+    }
+  }
+
+  // The delay is over: the conflict check, then the start values. False: the
+  // tween is dropped (an equal one already runs).
+  bool Begin(Hot& h, Cold& c, Object& o) {
+    const int k = static_cast<int>(h.kind);
+    if (counts[h.obj.index].running[k] > 0) {
+      bool drop = false;
+      Vec3 punched{};
+      ForEachOf(h.obj, [&](Hot& oh, Cold& oc) {
+        if (drop || &oh == &h || oh.kind != h.kind || (oh.flags & kPending)) return;
+        if (SameRequest(oc, c)) {
+          drop = true;
+          return;
+        }
+        punched = punched + oc.punched;
+        Kill(oh);
+      });
+      if (drop) return false;
+      // A punch that cuts in takes over the offset of the one it replaces, so
+      // repeated punches do not walk the object away.
+      c.punched = punched;
+    }
+
+    Vec3 cur{};
+    switch (h.kind) {
+      case TweenKind::Move:
+        cur = (h.local || !world.Get(o.parent())) ? o.localPosition : world.WorldPosition(o);
+        break;
+      case TweenKind::Scale: cur = o.localScale; break;
+      case TweenKind::Rotate: cur = world.WorldEuler(o); break;
+      case TweenKind::Punch: break;
+    }
+    h.from = cur;
+    h.to = cur;
+    for (int i = 0; i < 3; ++i) {
+      if (!(h.mask & (1 << i))) continue;
+      float end = Axis(c.target, i);
+      if (h.kind == TweenKind::Rotate) end = ShortestTarget(Axis(cur, i), end);
+      Axis(h.to, i) = end;
+    }
+
+    float dur = c.t > 0 ? c.t : 0;
+    if (h.kind != TweenKind::Punch && c.speed > 0) dur = Length(h.to - h.from) / c.speed;
+    h.duration = dur;
+    h.inv = dur > 0 ? 1.0f / dur : 0.0f;
+    h.time = 0;
+    h.flags &= static_cast<uint8_t>(~kPending);
+    ++counts[h.obj.index].running[k];
+    return true;
+  }
+
+  // Writes a move, scale or rotate value to the named axes.
+  void Put(const Hot& h, Object& o, const Vec3& v) {
+    switch (h.kind) {
+      case TweenKind::Move:
+        if (h.local || !o.parent().valid()) {
+          Masked(o.localPosition, v, h.mask);
+        } else {
+          Vec3 w = world.WorldPosition(o);
+          Masked(w, v, h.mask);
+          world.SetWorldPosition(o, w);
+        }
+        break;
+      case TweenKind::Scale: Masked(o.localScale, v, h.mask); break;
+      case TweenKind::Rotate:
+        if (!o.parent().valid()) {
+          Masked(o.localEuler, v, h.mask);
+        } else {
+          Vec3 w = world.WorldEuler(o);
+          Masked(w, v, h.mask);
+          world.SetWorldEuler(o, w);
+        }
+        break;
+      case TweenKind::Punch: break;
+    }
+  }
+
+  // Puts the object where the tween says for curve value `e`.
+  void Apply(const Hot& h, Cold& c, Object& o, float e) {
+    if (h.kind != TweenKind::Punch) [[likely]] {
+      Put(h, o, Lerp(h.from, h.to, e));
+      return;
+    }
+    // Only the change of the offset since the last frame is added, so whatever
+    // else moves the object keeps its say over the base position.
+    Vec3 off{};
+    Masked(off, h.to * curves::PunchShape(e), h.mask);
+    o.localPosition = o.localPosition + (off - c.punched);
+    c.punched = off;
+  }
+
+  // Curve value at the tween's current time.
+  float CurveNow(const Hot& h) const {
+    float v = h.time * h.inv;
+    if (h.flags & kBackward) v = 1.0f - v;
+    // A punch runs its shake on the eased time; "ease punch" means the bare shake.
+    if (h.kind == TweenKind::Punch && h.ease == Ease::Punch) return v;
+    return curves::Curve(h.ease, v);
+  }
+
+  // Exact end of a cycle or leg: the target, or the start when a pingPong leg
+  // comes back; a punch ends with no offset.
+  void ApplyEnd(const Hot& h, Cold& c, Object& o, bool atStart) {
+    if (h.kind == TweenKind::Punch)
+      Apply(h, c, o, 0.0f);
+    else
+      Put(h, o, atStart ? h.from : h.to);
+  }
+
+  void Complete(const Cold& c) {
+    if (c.then == 0) return;
+    Behaviour* b = world.Get(c.caller);
+    if (!b || b->destroying()) return;
+    const std::string& name = names[c.then];
+    Guard(labels[c.then], [&] { b->Call(name); });
+  }
+
+  // The tween reached the end of its duration (time >= duration).
+  void Finish(Hot& h, Cold& c, Object& o) {
+    if (h.loop == Loop::None) {
+      ApplyEnd(h, c, o, false);
+      Kill(h);
+      Complete(c);
+      return;
+    }
+    for (int cycles = 0; h.time >= h.duration; ++cycles) {
+      if (cycles == kMaxCyclesPerUpdate) {
+        h.time = std::fmod(h.time, h.duration);
+        break;
+      }
+      const bool back = h.flags & kBackward;
+      Object* obj = world.Get(h.obj);
+      if (!obj) {
+        Kill(h);
+        return;
+      }
+      ApplyEnd(h, c, *obj, back);
+      if (h.duration > 0) {
+        h.time -= h.duration;
+      } else {
+        h.time = 0;  // a zero-length cycle: one per Update
+      }
+      if (h.loop == Loop::PingPong) h.flags ^= kBackward;
+      Complete(c);
+      if (h.flags & kDead) return;
+      if (h.duration == 0) return;
+    }
+    if (Object* obj = world.Get(h.obj))
+      Apply(h, c, *obj, CurveNow(h));
+    else
+      Kill(h);
+  }
+
+  // Advances one tween by dt; may kill it.
+  void Step(size_t r, size_t w, float dt) {
+    Hot& h = hot[r];
+    Object* o = world.Get(h.obj);
+    if (!o) [[unlikely]] {
+      Kill(h);
+      return;
+    }
+    if (h.flags & (kPending | kPaused)) [[unlikely]] {
+      if (h.flags & kPaused) return;
+      h.time -= dt;
+      if (h.time > 0) return;
+      dt = -h.time;  // what is left of this frame after the delay
+      gapBegin = w;
+      gapEnd = r;
+      if (!Begin(h, cold[r], *o)) {
+        Kill(h);
+        return;
+      }
+    }
+    h.time += dt;
+    if (h.time >= h.duration) [[unlikely]] {
+      gapBegin = w;
+      gapEnd = r;
+      Finish(h, cold[r], *o);
+      return;
+    }
+    Apply(h, cold[r], *o, CurveNow(h));
+  }
+
+  void Compact() {
+    size_t w = 0;
+    for (size_t r = 0; r < hot.size(); ++r)
+      if (!(hot[r].flags & kDead)) {
+        hot[w] = hot[r];
+        cold[w] = cold[r];
+        ++w;
+      }
+    hot.resize(w);
+    cold.resize(w);
+  }
+};
+
+TweenService::TweenService(World& world) : impl_(std::make_unique<Impl>(world)) {}
+TweenService::~TweenService() = default;
+
+void TweenService::Start(TweenKind kind, ObjectId target, Axes axes, TweenOpts opts, BehaviourId caller) {
+  Impl& m = *impl_;
+  Object* o = m.world.Get(target);
+  if (!o) return;
+
+  Hot h;
+  Cold c;
+  h.obj = target;
+  h.kind = kind;
+  h.loop = opts.loop;
+  h.local = kind == TweenKind::Move && axes.local;
+  Ease ease = opts.ease;
+  if (ease == Ease::Default) ease = kind == TweenKind::Punch ? curves::kDefaultPunchEase : curves::kDefaultEase;
+  h.ease = ease;
+  const std::optional<float>* ax[3] = {&axes.x, &axes.y, &axes.z};
+  for (int i = 0; i < 3; ++i)
+    if (ax[i]->has_value()) {
+      h.mask |= static_cast<uint8_t>(1 << i);
+      Axis(c.target, i) = **ax[i];
+    }
+  c.t = opts.t;
+  c.speed = opts.speed;
+  c.d = opts.d;
+  c.ease = opts.ease;
+  c.loop = opts.loop;
+  c.mask = h.mask;
+  c.local = h.local;
+  c.then = m.Intern(opts.then);
+  c.caller = caller;
+
+  Counts& cnt = m.CountsOf(target);
+  if (opts.d > 0) {
+    h.flags = kPending;
+    h.time = opts.d;
+  } else {
+    h.flags = kPending;  // Begin counts it as running
+    if (!m.Begin(h, c, *o)) return;
+  }
+  ++cnt.any;
+  ++m.live;
+  if (m.updating) {
+    m.inHot.push_back(h);
+    m.inCold.push_back(c);
+  } else {
+    m.hot.push_back(h);
+    m.cold.push_back(c);
+  }
+}
+
+void TweenService::Pause(ObjectId target) {
+  impl_->ForEachOf(target, [](Hot& h, Cold&) { h.flags |= kPaused; });
+}
+
+void TweenService::Resume(ObjectId target) {
+  impl_->ForEachOf(target, [](Hot& h, Cold&) { h.flags &= static_cast<uint8_t>(~kPaused); });
+}
+
+void TweenService::Stop(ObjectId target) {
+  Impl& m = *impl_;
+  m.ForEachOf(target, [&](Hot& h, Cold&) { m.Kill(h); });
+}
+
+void TweenService::Update(float dt) {
+  Impl& m = *impl_;
+  if (m.updating) return;  // a completion cannot run the tweens again
+  if (!(dt > 0)) dt = 0;
+  m.updating = true;
+  const size_t n = m.hot.size();
+  size_t w = 0;
+  for (size_t r = 0; r < n; ++r) {
+    if (!(m.hot[r].flags & kDead)) m.Step(r, w, dt);
+    if (!(m.hot[r].flags & kDead)) {
+      if (w != r) {
+        m.hot[w] = m.hot[r];
+        m.cold[w] = m.cold[r];
+      }
+      ++w;
+    }
+  }
+  m.hot.resize(w);
+  m.cold.resize(w);
+  for (size_t i = 0; i < m.inHot.size(); ++i)
+    if (!(m.inHot[i].flags & kDead)) {
+      m.hot.push_back(m.inHot[i]);
+      m.cold.push_back(m.inCold[i]);
+    }
+  m.inHot.clear();
+  m.inCold.clear();
+  m.gapBegin = m.gapEnd = 0;
+  m.updating = false;
+}
+
+void TweenService::DropDead() {
+  Impl& m = *impl_;
+  m.ForEachLive([&](Hot& h, Cold&) {
+    if (!m.world.Get(h.obj)) m.Kill(h);
+  });
+  if (!m.updating) m.Compact();
+}
+
+void TweenService::Clear() {
+  Impl& m = *impl_;
+  if (m.updating) {
+    m.ForEachLive([&](Hot& h, Cold&) { m.Kill(h); });
+    return;
+  }
+  m.hot.clear();
+  m.cold.clear();
+  std::fill(m.counts.begin(), m.counts.end(), Counts{});
+  m.live = 0;
+}
+
+size_t TweenService::Count() const { return impl_->live; }
+
+}  // namespace host
