@@ -94,8 +94,8 @@ class Behaviour {
   void Call(std::string_view method);
   void Call(std::string_view method, int arg);
 
- protected:
-  // Operations that act on behalf of this behaviour (defined in host/api.cpp).
+  // Operations that act on behalf of this behaviour (defined in host/api.cpp):
+  // the scheduled method and the tweens' completion methods are called on it.
   void Schedule(std::string_view method, float delay);
   void Move(const Target& obj, Axes to, TweenOpts o = {});
   void Scale(const Target& obj, Axes to, TweenOpts o = {});
