@@ -74,6 +74,11 @@ void OpenUrl(const std::string& url) {
   h.platform().OpenUrl(url);
 }
 
+void TraceEvent(const std::string& event, const nlohmann::json& fields) {
+  Host& h = H();
+  h.trace().Event(h.frame(), h.time(), event, fields);
+}
+
 void SetLandscapeLeft() { H().platform().SetLandscapeLeft(); }
 void SetFullScreen(bool on) { H().platform().SetFullScreen(on); }
 void ShowCursor() { H().platform().ShowCursor(); }

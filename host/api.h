@@ -10,6 +10,8 @@
 #include "host/core/target.h"
 #include "host/tween/tween.h"
 
+#include <nlohmann/json.hpp>
+
 namespace host {
 
 // Lookup
@@ -24,6 +26,8 @@ void OpenUrl(const std::string& url);
 void SetLandscapeLeft();
 void SetFullScreen(bool on);
 void ShowCursor();
+// A trace record (`--trace`): event name plus fields, with frame and time added.
+void TraceEvent(const std::string& event, const nlohmann::json& fields);
 
 // Parts
 void SetSpriteColor(const Target& obj, float r, float g, float b, float a);

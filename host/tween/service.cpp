@@ -199,7 +199,7 @@ struct TweenService::Impl {
       if (drop) return false;
       // A punch that cuts in takes over the offset of the one it replaces, so
       // repeated punches do not walk the object away.
-      c.punched = punched;
+      
     }
 
     Vec3 cur{};

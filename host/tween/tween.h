@@ -31,9 +31,10 @@ enum class Ease : uint8_t {
 enum class Loop : uint8_t { None, Loop, PingPong };
 
 // Target values; an axis left empty keeps its value. `local`: the values are
-// local coordinates (move only).
+// local coordinates (move only). The empty initialisers keep GCC 12's
+// -Wmissing-field-initializers quiet for lines such as {.y = -25.194f}.
 struct Axes {
-  std::optional<float> x, y, z;
+  std::optional<float> x{}, y{}, z{};
   bool local = false;
 };
 
