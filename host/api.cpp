@@ -188,6 +188,7 @@ bool IsActive(const Target& obj) { return obj.Resolve().activeInHierarchy(); }
 void SetTag(const Target& obj, const std::string& tag) { obj.Resolve().tag = tag; }
 void SetParent(const Target& child, const Target& parent) { W().SetParent(child.Resolve(), &parent.Resolve()); }
 void DestroyObject(const Target& obj) { W().Destroy(obj.Resolve()); }
+void KeepAcrossLoads(const Target& obj) { W().SetPersistent(obj.Resolve(), true); }
 
 Vec3 GetPosition(const Target& obj) { return W().WorldPosition(obj.Resolve()); }
 void SetPosition(const Target& obj, Vec3 p) { W().SetWorldPosition(obj.Resolve(), p); }

@@ -56,6 +56,8 @@ bool IsActive(const Target& obj);  // active in the hierarchy
 void SetTag(const Target& obj, const std::string& tag);
 void SetParent(const Target& child, const Target& parent);
 void DestroyObject(const Target& obj);
+// The object (lifted to the root if need be) survives later scene loads.
+void KeepAcrossLoads(const Target& obj);
 
 // Transforms (world unless the name says local; angles in degrees)
 Vec3 GetPosition(const Target& obj);
