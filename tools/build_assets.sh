@@ -12,7 +12,7 @@
 # It runs on every build, so only outputs older than their source (or than this
 # script) are rebuilt. Recipes are data: they are split into words and passed to
 # the tools as arguments, never through a shell. The formats are described in
-# tools/SOUND_RECIPES.md.
+# assets/sounds/README.md.
 set -euo pipefail
 
 readonly RATE=44100
@@ -113,7 +113,7 @@ build_say() {
 }
 
 # --------------------------------------------------------- one sox clip
-# NAME.sox: one verb per line (see tools/SOUND_RECIPES.md):
+# NAME.sox: one verb per line (see assets/sounds/README.md):
 #   track [EFFECTS]            start a new track; EFFECTS apply to it once it is complete
 #   gen EFFECTS                append sox -n EFFECTS (usually synth ...) to the track
 #   notes BEAT VOICE N[*k] ..  append a tune: note names (C5, F#4, Bb3) or "-" for a rest,
@@ -126,7 +126,7 @@ build_sox() {
   local -a tok args tracks=() trackfx=() segs=()
   name=$(basename "$src")
   tmp=$(mktemp -d "${TMPDIR:-/tmp}/brickling_sox.XXXXXX")
-  # Intermediates are float so gains between steps cannot clip.
+  # Intermediates are 32-bit float, so nothing is lost between steps.
   local -a fmt=(-r "$RATE" -c 1 -e floating-point -b 32)
   fail() { echo "$name: $*" >&2; rm -rf "$tmp"; return 1; }
 
@@ -183,23 +183,24 @@ build_sox() {
         [[ -z $cur ]] || { fail "line $n: notes after post/loop"; return 1; }
         ((${#args[@]} >= 3)) || { fail "line $n: notes BEAT VOICE NOTE..."; return 1; }
         local -a chain=()
+        local words
         # awk turns note names into sox synth chains, one word per line.
-        mapfile -t chain < <(awk -v beat="${args[0]}" -v voice="${args[1]}" '
+        if ! words=$(awk -v beat="${args[0]}" -v voice="${args[1]}" '
           BEGIN {
             split("C D E F G A B", nm, " "); split("-9 -7 -5 -4 -2 0 2", st, " ")
             for (i = 1; i <= 7; i++) semi[nm[i]] = st[i]
-            if (beat !~ /^[0-9]*\.?[0-9]+$/) { print "ERR bad beat " beat; exit }
-            if (voice !~ /^(sine|square|triangle|sawtooth|trapezium|pluck)$/) { print "ERR bad voice " voice; exit }
+            if (beat !~ /^[0-9]*\.?[0-9]+$/) { print "bad beat " beat > "/dev/stderr"; exit 1 }
+            if (voice !~ /^(sine|square|triangle|sawtooth|trapezium|pluck)$/) { print "bad voice " voice > "/dev/stderr"; exit 1 }
           }
           {
             for (i = 1; i <= NF; i++) {
               tk = $i; k = 1
               if (index(tk, "*")) { k = substr(tk, index(tk, "*") + 1); tk = substr(tk, 1, index(tk, "*") - 1) }
-              if (k !~ /^[0-9]*\.?[0-9]+$/) { print "ERR bad length " $i; exit }
+              if (k !~ /^[0-9]*\.?[0-9]+$/) { print "bad length " $i > "/dev/stderr"; exit 1 }
               d = beat * k
               if (i > 1) print ":"
               if (tk == "-") { printf "synth\n%.4f\nsine\n100\nvol\n0\n", d; continue }
-              if (tk !~ /^[A-G](#|b)?[0-9]$/) { print "ERR bad note " $i; exit }
+              if (tk !~ /^[A-G](#|b)?[0-9]$/) { print "bad note " $i > "/dev/stderr"; exit 1 }
               s = semi[substr(tk, 1, 1)]; rest = substr(tk, 2)
               if (substr(rest, 1, 1) == "#") { s++; rest = substr(rest, 2) }
               else if (substr(rest, 1, 1) == "b") { s--; rest = substr(rest, 2) }
@@ -207,8 +208,10 @@ build_sox() {
               # A short attack and a release over most of the note keeps it gentle.
               printf "synth\n%.4f\n%s\n%%%d\nvol\n0.5\nfade\nq\n0.006\n%.4f\n%.4f\n", d, voice, s, d, d * 0.7
             }
-          }' <<<"${args[*]:2}")
-        if ((${#chain[@]})) && [[ ${chain[0]} == ERR* ]]; then fail "line $n: ${chain[0]#ERR }"; return 1; fi
+          }' <<<"${args[*]:2}" 2>"$tmp/awk.err"); then
+          fail "line $n: $(cat "$tmp/awk.err")"; return 1
+        fi
+        mapfile -t chain <<<"$words"
         t="$tmp/seg$n.wav"
         run_sox -r "$RATE" -c 1 -n "${fmt[@]}" "$t" "${chain[@]}" || { fail "line $n: notes failed"; return 1; }
         segs+=("$t")
