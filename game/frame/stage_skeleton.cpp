@@ -19,7 +19,8 @@ const StageEnding kEndings[] = {
     {"scene7", " Next Button Comes in the scene Scene 7 ... Food wala  ", 2.99f, -2.53f, "yeee", "Line1", 11},
     {"scene10", " Next Buttonm Comes in the Scene 10 ... Topping wala scene ", 3.05f, -2.0f, "nicesound", "Line1", 12},
     {"scene11", "  Next Button Comes in the Scene 11 .... Windows Fixing  ", 2.46f, -2.74f, "goodsound", "Line5", 13},
-    {"scene12", " Next Button Comes in the Scene 8 ... Last Scene ... Final Scene ", 0, 0, "yeee", "spiral5", -1},
+    {"scene12", " Next Button Comes in the Scene 8 ... Last Scene ... Final Scene ", 0, 0, "yeee", "spiral5", -1,
+     "next11"},
 };
 }  // namespace
 
@@ -31,7 +32,7 @@ const StageEnding& EndingOf(const std::string& script) {
 
 void SkeletonStep20(host::Behaviour& script, const StageEnding& e) {
   host::Log(e.log);
-  script.Schedule("next1", 1);
+  script.Schedule(e.then, 1);
 }
 
 void SkeletonNext1(host::Behaviour& script, const StageEnding& e) {

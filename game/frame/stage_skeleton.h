@@ -16,12 +16,13 @@ struct StageEnding {
   const char* rewardSound;
   const char* rewardParticles;
   int nextIndex;  // build index that play loads; -1: none
+  const char* then = "next1";  // the step Step20 schedules
 };
 
 // The row for a stage script ("scene1" ... "scene12"); HostError if unknown.
 const StageEnding& EndingOf(const std::string& script);
 
-// Step20: Log(line), then Schedule(next1, 1) on the script.
+// Step20: Log(line), then Schedule(next1, 1) on the script (the finale: next11).
 void SkeletonStep20(host::Behaviour& script, const StageEnding& e);
 // next1: particles(), then the bounce and the endless pulse of "next".
 void SkeletonNext1(host::Behaviour& script, const StageEnding& e);

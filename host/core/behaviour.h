@@ -105,6 +105,7 @@ class Behaviour {
  private:
   friend class World;
   const KindInfo* kind_ = nullptr;
+  Object* owner_ = nullptr;  // the object that owns it, so never dangling
   ObjectId object_{};
   BehaviourId id_{};
   bool enabled_ = true;

@@ -57,7 +57,10 @@ std::vector<std::string> Kinds::Names() const {
 void Behaviour::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (!on) Guard("OnDisable of " + kind_->name, [&] { OnDisable(); });
+  // Only a live behaviour hears it: one not yet awake (a scene file's
+  // "enabled": false) or on an inactive object was never on.
+  if (!on && awoken_ && owner_ && owner_->activeInHierarchy())
+    Guard("OnDisable of " + kind_->name, [&] { OnDisable(); });
 }
 
 void Behaviour::Call(std::string_view method) {
@@ -236,6 +239,7 @@ void World::SetParent(Object& child, Object* parent, bool keepWorld) {
 Behaviour& World::Attach(Object& o, const KindInfo& kind, bool awake) {
   auto b = kind.make();
   b->kind_ = &kind;
+  b->owner_ = &o;
   b->object_ = o.id_;
   uint32_t idx;
   if (!bfree_.empty()) {

@@ -115,10 +115,10 @@ void Pointer::Process(Host& h) {
   auto queue = std::move(queue_);
   queue_.clear();
   for (const Ev& e : queue) {
-    pos_ = e.pos;
     switch (e.kind) {
       case Ev::Down: {
-        if (held_) break;  // a second press while held is a second finger: ignored
+        if (held_) break;  // a second press while held is a second finger: ignored, where it is too
+        pos_ = e.pos;
         held_ = true;
         downNow = true;
         downFrame_ = h.frame();
@@ -131,8 +131,9 @@ void Pointer::Process(Host& h) {
         break;
       }
       case Ev::Move:
+        pos_ = e.pos;
         break;
-      case Ev::Up:
+      case Ev::Up:  // lifts where the last move left it
         if (!held_) break;
         held_ = false;
         SendToBehaviours(w, captured_, "pointer up", [](Behaviour& b) { b.OnPointerUp(); });

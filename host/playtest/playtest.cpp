@@ -66,6 +66,55 @@ const Spec kSpecs[] = {
     {"screenshot", 1, 1},
 };
 
+const Spec* FindSpec(const std::string& cmd) {
+  for (const Spec& s : kSpecs)
+    if (cmd == s.name) return &s;
+  return nullptr;
+}
+
+// What is wrong with a line's command and arguments, or "".
+std::string Malformed(const PlaytestLine& l, int sceneCount) {
+  const std::string& cmd = l.words[0];
+  const Spec* spec = FindSpec(cmd);
+  if (!spec) return "unknown command \"" + cmd + "\"";
+  const size_t nargs = l.words.size() - 1;
+  if (nargs < spec->minArgs || nargs > spec->maxArgs) return "wrong number of arguments for " + cmd;
+  double v = 0;
+  auto num = [&](size_t k) { return Number(l.words[k], v); };
+  auto secs = [&](size_t k) { return num(k) && v >= 0; };
+  auto whole = [&](size_t k) { return num(k) && v >= 0 && v == std::floor(v); };
+  if (cmd == "start") {
+    if (!whole(1)) return "start needs a build index";
+    if (v >= sceneCount) return "no scene with build index " + l.words[1];
+  } else if (cmd == "wait" || cmd == "hold") {
+    if (!secs(1)) return cmd + " needs seconds";
+  } else if (cmd == "frames") {
+    if (!whole(1)) return "frames needs a count";
+  } else if (cmd == "press" && nargs == 2) {
+    if (!num(1) || !num(2)) return "press needs X Y";
+  } else if (cmd == "drag" && nargs >= 2) {
+    const bool point = num(1) && num(2);
+    if (nargs == 3 && !point) return "drag NAME takes at most one more argument";
+    if (!point && !secs(2)) return "drag: bad seconds";
+    if (nargs == 3 && !secs(3)) return "drag: bad seconds";
+  } else if (cmd == "until-log" || cmd == "until-visible") {
+    if (nargs == 2 && !secs(2)) return cmd + ": bad seconds";
+  } else if (cmd == "until-scene") {
+    if (!whole(1)) return "until-scene needs a build index";
+    if (nargs == 2 && !secs(2)) return "until-scene: bad seconds";
+  } else if (cmd == "expect-scene") {
+    if (!whole(1)) return "expect-scene needs a build index";
+  } else if (cmd == "expect-pos") {
+    if (!num(2) || !num(3) || (nargs == 4 && !secs(4))) return "expect-pos needs NAME X Y [TOL]";
+  } else if (cmd == "expect-alpha") {
+    const std::string& op = l.words[2];
+    if (op != "<" && op != "<=" && op != "==" && op != ">=" && op != ">")
+      return "expect-alpha: unknown operator \"" + op + "\"";
+    if (!num(3)) return "expect-alpha needs a value";
+  }
+  return "";
+}
+
 }  // namespace
 
 Playtest::Playtest(Host& host, std::string file, float dt) : h_(host), file_(std::move(file)), dt_(dt) {}
@@ -82,22 +131,18 @@ bool Playtest::Step() {
   return !h_.quitRequested();
 }
 
+std::string Playtest::Check(const std::vector<PlaytestLine>& lines) const {
+  for (const PlaytestLine& l : lines)
+    if (std::string err = Malformed(l, h_.sceneCount()); !err.empty())
+      return file_ + ":" + std::to_string(l.number) + ": " + err;
+  return "";
+}
+
 PlaytestResult Playtest::Run(const std::vector<PlaytestLine>& lines) {
   PlaytestResult r;
   // A malformed line fails the script before anything runs.
-  for (const PlaytestLine& l : lines) {
-    const Spec* spec = nullptr;
-    for (const Spec& s : kSpecs)
-      if (l.words[0] == s.name) spec = &s;
-    size_t nargs = l.words.size() - 1;
-    std::string err;
-    if (!spec) err = "unknown command \"" + l.words[0] + "\"";
-    else if (nargs < spec->minArgs || nargs > spec->maxArgs) err = "wrong number of arguments for " + l.words[0];
-    if (!err.empty()) {
-      r.message = file_ + ":" + std::to_string(l.number) + ": " + err;
-      return r;
-    }
-  }
+  r.message = Check(lines);
+  if (!r.message.empty()) return r;
   for (size_t i = 0; i < lines.size(); ++i) {
     const PlaytestLine& l = lines[i];
     // The leading start was done before the run began.
@@ -124,9 +169,7 @@ PlaytestResult Playtest::Run(const std::vector<PlaytestLine>& lines) {
 
 std::string Playtest::Exec(const PlaytestLine& l, bool& stop) {
   const std::string& cmd = l.words[0];
-  const Spec* spec = nullptr;
-  for (const Spec& s : kSpecs)
-    if (cmd == s.name) spec = &s;
+  const Spec* spec = FindSpec(cmd);
   if (!spec) return "unknown command \"" + cmd + "\"";
   size_t nargs = l.words.size() - 1;
   if (nargs < spec->minArgs || nargs > spec->maxArgs) return "wrong number of arguments for " + cmd;

@@ -38,6 +38,9 @@ class Playtest {
   void SetScreenshot(std::function<std::string(const std::string&)> shot) { shot_ = std::move(shot); }
   // The build index to load first: the script's leading `start N`, else `fallback`.
   static int InitialScene(const std::vector<PlaytestLine>& lines, int fallback);
+  // The first malformed line as "FILE:LINE: reason", or "". Run checks first
+  // too; a runtime calls this before loading the script's first scene.
+  std::string Check(const std::vector<PlaytestLine>& lines) const;
   PlaytestResult Run(const std::vector<PlaytestLine>& lines);
 
  private:

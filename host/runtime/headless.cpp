@@ -65,9 +65,14 @@ int RunHeadless(const RunOptions& o) {
   std::vector<double> frameMs;
   const float dt = 1.0f / static_cast<float>(o.fps);
   try {
-    h.LoadNow(Playtest::InitialScene(lines, o.start));
     if (!o.playtest.empty()) {
       Playtest pt(h, o.playtest, dt);
+      // A malformed script (a bad `start` among others) fails before any scene loads.
+      if (std::string bad = pt.Check(lines); !bad.empty()) {
+        std::fprintf(stderr, "%s\n", bad.c_str());
+        return 1;
+      }
+      h.LoadNow(Playtest::InitialScene(lines, o.start));
       pt.SetScreenshot([&](const std::string& file) { return Screenshot(h, file, o); });
       PlaytestResult r = pt.Run(lines);
       if (o.stats) PrintStats(frameMs);
@@ -84,6 +89,7 @@ int RunHeadless(const RunOptions& o) {
         std::fprintf(stderr, "%s: the game quit; %d line(s) left unrun\n", o.playtest.c_str(), r.linesLeft);
       return 0;
     }
+    h.LoadNow(o.start);
     for (long k = 0; k < o.frames && !h.quitRequested(); ++k) {
       auto t0 = std::chrono::steady_clock::now();
       h.Frame(dt);

@@ -1,6 +1,7 @@
 #include "host/scene/loader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -59,13 +60,10 @@ class Reader {
     if (j.is_string()) {
       std::string s = j.get<std::string>();
       if (s.size() != 7 || s[0] != '#') Fail(path, "expected \"#rrggbb\" or [r, g, b, a]");
-      auto hex = [&](int i) {
-        try {
-          return std::stoi(s.substr(static_cast<size_t>(i), 2), nullptr, 16) / 255.0f;
-        } catch (...) {
-          Fail(path, "bad colour \"" + s + "\"");
-        }
-      };
+      // Six hex digits exactly: a number parser alone would take "#12345z" or "#-1-1-1".
+      for (size_t i = 1; i < s.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) Fail(path, "bad colour \"" + s + "\"");
+      auto hex = [&](int i) { return std::stoi(s.substr(static_cast<size_t>(i), 2), nullptr, 16) / 255.0f; };
       return {hex(1), hex(3), hex(5), 1};
     }
     if (!j.is_array() || j.size() < 3 || j.size() > 4) Fail(path, "expected [r, g, b] or [r, g, b, a]");

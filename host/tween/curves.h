@@ -1,6 +1,7 @@
 #pragma once
 // Easing curves, inline so that the service's update loop can use them without
 // a call per tween. Standard closed forms; v is clamped to 0..1 first.
+#include <algorithm>
 #include <cmath>
 
 #include "host/tween/tween.h"
@@ -19,8 +20,8 @@ inline float OutBounce(float v) {
   // Four parabolic arcs; the arc is picked without branches so that tweens at
   // different points of the curve do not fight the branch predictor.
   constexpr float n = 7.5625f, d = 2.75f;
-  constexpr float off[4] = {0.0f, 1.5f / d, 2.25f / d, 2.625f / d};
-  constexpr float add[4] = {0.0f, 0.75f, 0.9375f, 0.984375f};
+  static constexpr float off[4] = {0.0f, 1.5f / d, 2.25f / d, 2.625f / d};
+  static constexpr float add[4] = {0.0f, 0.75f, 0.9375f, 0.984375f};
   const int i = int(v >= 1.0f / d) + int(v >= 2.0f / d) + int(v >= 2.5f / d);
   const float u = v - off[i];
   return n * u * u + add[i];
@@ -37,15 +38,17 @@ inline float Spring(float v) {
   return (std::sin(v * kPi * (0.2f + 2.5f * v * v * v)) * std::pow(w, 2.2f) + v) * (1.0f + 1.2f * w);
 }
 
-inline float Curve(Ease e, float v) {
-  v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+[[gnu::always_inline]] inline float Curve(Ease e, float v) {
+  v = std::min(std::max(v, 0.0f), 1.0f);
   constexpr float c1 = 1.70158f, c2 = c1 * 1.525f, c3 = c1 + 1.0f;
   constexpr float c4 = 2.0f * kPi / 3.0f, c5 = 2.0f * kPi / 4.5f;
   switch (e) {
-    case Ease::Default: return Curve(kDefaultEase, v);
     case Ease::Linear: return v;
 
     case Ease::InQuad: return v * v;
+    case Ease::Default:
+      static_assert(kDefaultEase == Ease::OutQuad);
+      [[fallthrough]];
     case Ease::OutQuad: { const float w = 1.0f - v; return 1.0f - w * w; }
     case Ease::InOutQuad: {
       if (v < 0.5f) return 2.0f * v * v;

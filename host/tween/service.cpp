@@ -1,19 +1,21 @@
 #include "host/tween/service.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <map>
 
 #include "host/core/boundary.h"
 #include "host/core/world.h"
 #include "host/tween/curves.h"
 
-// Layout: every tween is one small POD record in a dense array kept in start
-// order (the hot part a frame touches), with a parallel array of the rest (the
-// request as given, for the same-arguments check, and the completion target).
-// Finished tweens are squeezed out during the same pass that advances the
-// others, so a frame is one linear walk and, once the arrays have grown, no
-// allocation.
+// Layout: every tween is one cache-line record in a dense array kept in start
+// order (what a frame touches), with a parallel array of the rest (the request
+// as given, for the same-arguments check, and the completion target). A tween
+// keeps the service-clock time its current cycle began rather than a counter,
+// so a frame only reads the records of tweens in mid-flight; finished ones are
+// squeezed out in the same walk. Once the arrays have grown, no allocation.
 //
 // Re-entrancy: completion methods run in the middle of that walk and may start,
 // pause or stop tweens. Tweens started then go to a side list and join the
@@ -36,19 +38,21 @@ constexpr int kKinds = 4;
 // stall drops the extra whole cycles instead of calling the method hundreds of times.
 constexpr int kMaxCyclesPerUpdate = 64;
 
-struct Hot {
+struct alignas(64) Hot {
+  double begin = 0;        // pending: when the delay ends; else when this cycle or leg began
   ObjectId obj;
-  float time = 0;      // pending: delay left; running: time into this cycle or leg
+  Object* hint = nullptr;  // the object's address last frame, for prefetching only
   float duration = 0;
-  float inv = 0;       // 1 / duration, 0 for a zero duration
-  Vec3 from, to;       // punch: from unused, to = amplitude
+  float inv = 0;           // 1 / duration, 0 for a zero duration
+  Vec3 from, to;           // punch: from unused, to = amplitude
   TweenKind kind = TweenKind::Move;
   Ease ease = Ease::Linear;  // resolved, never Default
   Loop loop = Loop::None;
-  uint8_t mask = 0;    // bit 0 x, 1 y, 2 z
+  uint8_t mask = 0;        // bit 0 x, 1 y, 2 z
   uint8_t flags = 0;
   bool local = false;
 };
+static_assert(sizeof(Hot) == 64);
 
 struct Cold {
   // The request as given, for the same-arguments check.
@@ -61,11 +65,12 @@ struct Cold {
   uint32_t then = 0;  // interned name, 0 = none
   BehaviourId caller;
   Vec3 punched;       // punch: the offset it has added so far
+  double held = 0;    // paused: clock - begin at the pause
 };
 
 struct Counts {
-  uint32_t any = 0;             // live tweens on objects with this slot index
-  uint16_t running[kKinds]{};   // of which past their delay, by kind
+  uint32_t any = 0;            // live tweens on objects with this slot index
+  uint16_t running[kKinds]{};  // of which past their delay, by kind
 };
 
 bool SameRequest(const Cold& a, const Cold& b) {
@@ -109,6 +114,7 @@ struct TweenService::Impl {
   }
 
   World& world;
+  double clock = 0;  // sum of every Update's dt
   std::vector<Hot> hot;
   std::vector<Cold> cold;
   std::vector<Hot> inHot;  // started during Update
@@ -117,6 +123,9 @@ struct TweenService::Impl {
   size_t live = 0;
   bool updating = false;
   size_t gapBegin = 0, gapEnd = 0;  // hot[gapBegin, gapEnd) are stale copies during Update
+  // Where in an Object the update writes and reads, for prefetching: the
+  // position, and the parent handle (beside the children list).
+  uintptr_t offPos = 0, offParent = 0;
 
   // Completion names, interned; deques keep references stable while a
   // completion interns a new name.
@@ -148,23 +157,7 @@ struct TweenService::Impl {
     h.flags |= kDead;
   }
 
-  // Calls f(hot, cold) for every live tween of `obj`, wherever it is stored.
-  template <class F>
-  void ForEachOf(ObjectId obj, F&& f) {
-    if (obj.index >= counts.size() || counts[obj.index].any == 0) return;
-    auto visit = [&](std::vector<Hot>& hs, std::vector<Cold>& cs, size_t from, size_t to) {
-      for (size_t i = from; i < to; ++i)
-        if (!(hs[i].flags & kDead) && hs[i].obj == obj) f(hs[i], cs[i]);
-    };
-    if (updating) {
-      visit(hot, cold, 0, gapBegin);
-      visit(hot, cold, gapEnd, hot.size());
-      visit(inHot, inCold, 0, inHot.size());
-    } else {
-      visit(hot, cold, 0, hot.size());
-    }
-  }
-
+  // Calls f(hot, cold) for every live tween, wherever it is stored.
   template <class F>
   void ForEachLive(F&& f) {
     auto visit = [&](std::vector<Hot>& hs, std::vector<Cold>& cs, size_t from, size_t to) {
@@ -179,6 +172,16 @@ struct TweenService::Impl {
       visit(hot, cold, 0, hot.size());
     }
   }
+
+  template <class F>
+  void ForEachOf(ObjectId obj, F&& f) {
+    if (obj.index >= counts.size() || counts[obj.index].any == 0) return;
+    ForEachLive([&](Hot& h, Cold& c) {
+      if (h.obj == obj) f(h, c);
+    });
+  }
+
+  float Elapsed(const Hot& h) const { return static_cast<float>(clock - h.begin); }
 
   // The delay is over: the conflict check, then the start values. False: the
   // tween is dropped (an equal one already runs).
@@ -199,7 +202,7 @@ struct TweenService::Impl {
       if (drop) return false;
       // A punch that cuts in takes over the offset of the one it replaces, so
       // repeated punches do not walk the object away.
-      
+      c.punched = punched;
     }
 
     Vec3 cur{};
@@ -224,7 +227,6 @@ struct TweenService::Impl {
     if (h.kind != TweenKind::Punch && c.speed > 0) dur = Length(h.to - h.from) / c.speed;
     h.duration = dur;
     h.inv = dur > 0 ? 1.0f / dur : 0.0f;
-    h.time = 0;
     h.flags &= static_cast<uint8_t>(~kPending);
     ++counts[h.obj.index].running[k];
     return true;
@@ -272,7 +274,7 @@ struct TweenService::Impl {
 
   // Curve value at the tween's current time.
   float CurveNow(const Hot& h) const {
-    float v = h.time * h.inv;
+    float v = Elapsed(h) * h.inv;
     if (h.flags & kBackward) v = 1.0f - v;
     // A punch runs its shake on the eased time; "ease punch" means the bare shake.
     if (h.kind == TweenKind::Punch && h.ease == Ease::Punch) return v;
@@ -296,7 +298,7 @@ struct TweenService::Impl {
     Guard(labels[c.then], [&] { b->Call(name); });
   }
 
-  // The tween reached the end of its duration (time >= duration).
+  // The tween reached the end of its duration.
   void Finish(Hot& h, Cold& c, Object& o) {
     if (h.loop == Loop::None) {
       ApplyEnd(h, c, o, false);
@@ -304,23 +306,19 @@ struct TweenService::Impl {
       Complete(c);
       return;
     }
-    for (int cycles = 0; h.time >= h.duration; ++cycles) {
+    for (int cycles = 0; Elapsed(h) >= h.duration; ++cycles) {
       if (cycles == kMaxCyclesPerUpdate) {
-        h.time = std::fmod(h.time, h.duration);
+        h.begin = clock - std::fmod(clock - h.begin, static_cast<double>(h.duration));
         break;
       }
-      const bool back = h.flags & kBackward;
       Object* obj = world.Get(h.obj);
       if (!obj) {
         Kill(h);
         return;
       }
-      ApplyEnd(h, c, *obj, back);
-      if (h.duration > 0) {
-        h.time -= h.duration;
-      } else {
-        h.time = 0;  // a zero-length cycle: one per Update
-      }
+      ApplyEnd(h, c, *obj, h.flags & kBackward);
+      // A zero-length cycle: one per Update.
+      h.begin = h.duration > 0 ? h.begin + h.duration : clock;
       if (h.loop == Loop::PingPong) h.flags ^= kBackward;
       Complete(c);
       if (h.flags & kDead) return;
@@ -332,30 +330,26 @@ struct TweenService::Impl {
       Kill(h);
   }
 
-  // Advances one tween by dt; may kill it.
-  void Step(size_t r, size_t w, float dt) {
+  // Brings one tween up to the clock; may kill it. `w`: where the squeeze
+  // stands, so that scans made by completions skip the stale copies.
+  void Step(size_t r, size_t w) {
     Hot& h = hot[r];
     Object* o = world.Get(h.obj);
-    if (!o) [[unlikely]] {
+    if (!o) {
       Kill(h);
       return;
     }
-    if (h.flags & (kPending | kPaused)) [[unlikely]] {
-      if (h.flags & kPaused) return;
-      h.time -= dt;
-      if (h.time > 0) return;
-      dt = -h.time;  // what is left of this frame after the delay
-      gapBegin = w;
-      gapEnd = r;
+    if (h.flags & kPaused) return;
+    gapBegin = w;
+    gapEnd = r;
+    if (h.flags & kPending) {
+      if (clock < h.begin) return;
       if (!Begin(h, cold[r], *o)) {
         Kill(h);
         return;
       }
     }
-    h.time += dt;
-    if (h.time >= h.duration) [[unlikely]] {
-      gapBegin = w;
-      gapEnd = r;
+    if (Elapsed(h) >= h.duration) {
       Finish(h, cold[r], *o);
       return;
     }
@@ -373,7 +367,52 @@ struct TweenService::Impl {
     hot.resize(w);
     cold.resize(w);
   }
+
+  void Run();
 };
+
+// One frame's walk. Tweens go by in chunks: a first pass over a chunk's
+// records works out the new value of every move in mid-flight and asks for
+// the objects it will write; a second pass writes them and hands everything
+// else (delays ending, ends of cycles, completions, other kinds) to Step.
+void TweenService::Impl::Run() {
+  constexpr size_t kAhead = PFD;
+  const size_t n = hot.size();
+  Hot* const hs = hot.data();
+  Cold* const cs = cold.data();
+  const double now = clock;
+  size_t w = 0;
+  for (size_t r = 0; r < n; ++r) {
+    if (r + kAhead < n)
+      if (const auto at = reinterpret_cast<uintptr_t>(hs[r + kAhead].hint)) {
+        __builtin_prefetch(reinterpret_cast<const void*>(at + offPos), 1);
+        __builtin_prefetch(reinterpret_cast<const void*>(at + offParent), 0);
+      }
+    Hot& h = hs[r];
+    bool done = false;
+    const float time = static_cast<float>(now - h.begin);
+    if (!(h.flags & (kDead | kPending | kPaused)) && h.kind == TweenKind::Move && time < h.duration) [[likely]] {
+      Object* o = world.Get(h.obj);
+      if (h.hint != o) h.hint = o;
+      if (o && (h.local || !o->parent().valid())) [[likely]] {
+        float v = time * h.inv;
+        if (h.flags & kBackward) v = 1.0f - v;
+        Masked(o->localPosition, Lerp(h.from, h.to, v), h.mask);
+        done = true;
+      }
+    }
+    if (!done && !(h.flags & kDead)) Step(r, w);
+    if (!(h.flags & kDead)) {
+      if (w != r) {
+        hs[w] = h;
+        cs[w] = cs[r];
+      }
+      ++w;
+    }
+  }
+  hot.resize(w);
+  cold.resize(w);
+}
 
 TweenService::TweenService(World& world) : impl_(std::make_unique<Impl>(world)) {}
 TweenService::~TweenService() = default;
@@ -382,6 +421,11 @@ void TweenService::Start(TweenKind kind, ObjectId target, Axes axes, TweenOpts o
   Impl& m = *impl_;
   Object* o = m.world.Get(target);
   if (!o) return;
+  if (!m.offPos) {
+    const auto at = [o](const void* p) { return reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(o); };
+    m.offPos = at(&o->localPosition);
+    m.offParent = at(&o->children());
+  }
 
   Hot h;
   Cold c;
@@ -408,12 +452,14 @@ void TweenService::Start(TweenKind kind, ObjectId target, Axes axes, TweenOpts o
   c.then = m.Intern(opts.then);
   c.caller = caller;
 
+  // Inside Update the clock already holds this frame's time, so a tween started
+  // by a completion counts from the next Update, as does one started before it.
   Counts& cnt = m.CountsOf(target);
+  h.flags = kPending;
   if (opts.d > 0) {
-    h.flags = kPending;
-    h.time = opts.d;
+    h.begin = m.clock + opts.d;
   } else {
-    h.flags = kPending;  // Begin counts it as running
+    h.begin = m.clock;
     if (!m.Begin(h, c, *o)) return;
   }
   ++cnt.any;
@@ -428,11 +474,21 @@ void TweenService::Start(TweenKind kind, ObjectId target, Axes axes, TweenOpts o
 }
 
 void TweenService::Pause(ObjectId target) {
-  impl_->ForEachOf(target, [](Hot& h, Cold&) { h.flags |= kPaused; });
+  Impl& m = *impl_;
+  m.ForEachOf(target, [&](Hot& h, Cold& c) {
+    if (h.flags & kPaused) return;
+    h.flags |= kPaused;
+    c.held = m.clock - h.begin;
+  });
 }
 
 void TweenService::Resume(ObjectId target) {
-  impl_->ForEachOf(target, [](Hot& h, Cold&) { h.flags &= static_cast<uint8_t>(~kPaused); });
+  Impl& m = *impl_;
+  m.ForEachOf(target, [&](Hot& h, Cold& c) {
+    if (!(h.flags & kPaused)) return;
+    h.flags &= static_cast<uint8_t>(~kPaused);
+    h.begin = m.clock - c.held;
+  });
 }
 
 void TweenService::Stop(ObjectId target) {
@@ -443,22 +499,9 @@ void TweenService::Stop(ObjectId target) {
 void TweenService::Update(float dt) {
   Impl& m = *impl_;
   if (m.updating) return;  // a completion cannot run the tweens again
-  if (!(dt > 0)) dt = 0;
+  if (dt > 0) m.clock += dt;
   m.updating = true;
-  const size_t n = m.hot.size();
-  size_t w = 0;
-  for (size_t r = 0; r < n; ++r) {
-    if (!(m.hot[r].flags & kDead)) m.Step(r, w, dt);
-    if (!(m.hot[r].flags & kDead)) {
-      if (w != r) {
-        m.hot[w] = m.hot[r];
-        m.cold[w] = m.cold[r];
-      }
-      ++w;
-    }
-  }
-  m.hot.resize(w);
-  m.cold.resize(w);
+  m.Run();
   for (size_t i = 0; i < m.inHot.size(); ++i)
     if (!(m.inHot[i].flags & kDead)) {
       m.hot.push_back(m.inHot[i]);

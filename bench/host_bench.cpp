@@ -1,0 +1,94 @@
+// Cost of one headless frame of the host for a scene the size of a stage:
+// 100 sprites, 20 box colliders (8 of them triggers, 10 moving through the
+// others) and 10 behaviours doing a little work every frame. The argument
+// scales all three counts, to show how the frame grows with the scene.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "host/api.h"
+#include "host/host.h"
+#include "host/scene/loader.h"
+
+namespace {
+
+using namespace host;
+
+long g_triggers = 0;
+
+// Swings its object along a circle, looks another object up by name and
+// fades its own sprite: the kind of work a stage script does each frame.
+class BenchSwing : public Behaviour {
+ public:
+  float phase = 0;
+  std::string peer;
+  void Update() override {
+    const float t = Time() + phase;
+    SetPosition(object(), {3 * std::cos(t), 2 * std::sin(1.3f * t), 0});
+    Vec3 p = GetPosition(peer);
+    Color c = GetSpriteColor(object());
+    SetSpriteColor(object(), c.r, c.g, c.b, 0.5f + 0.5f * std::sin(t + p.x));
+  }
+  void OnTriggerEnter(Object&) override { ++g_triggers; }
+  void OnTriggerExit(Object&) override { ++g_triggers; }
+};
+Register<BenchSwing> reg("BenchSwing", [](KindBuilder<BenchSwing>& k) {
+  k.Field("phase", &BenchSwing::phase).Field("peer", &BenchSwing::peer);
+});
+
+std::string Name(int i) {
+  std::string n = "s";
+  n += std::to_string(i);
+  return n;
+}
+
+nlohmann::json Scene(int scale) {
+  using nlohmann::json;
+  json objects = json::array();
+  objects.push_back({{"name", "cam"}, {"position", {0, 0, -10}}, {"camera", {{"size", 5}}}});
+  const int sprites = 100 * scale, colliders = 20 * scale, behaviours = 10 * scale;
+  for (int i = 0; i < sprites; ++i) {
+    json o = {{"name", Name(i)},
+              {"position", {(i % 17) - 8.0, (i / 17 % 9) - 4.0}},
+              {"sprite", {{"picture", "p"}, {"order", i % 7}}}};
+    if (i < colliders) {
+      // The first ones move (and carry the behaviours); every fifth is a trigger,
+      // and so is every other fixed box, so moving boxes keep meeting triggers.
+      const bool moving = i < behaviours;
+      o["collider"] = {{"size", {0.8, 0.8, 1}}, {"trigger", i % 5 == 0 || (!moving && i % 2 == 0)}};
+      if (moving)
+        o["behaviours"] = json::array({{{"kind", "BenchSwing"},
+                                        {"fields", {{"phase", 0.7 * i}, {"peer", Name(sprites - 1 - i)}}}}});
+    }
+    objects.push_back(o);
+  }
+  return {{"objects", objects}};
+}
+
+void BM_HeadlessFrame(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  Host h({});
+  long diags = 0;
+  h.SetDiagSink([&](const std::string&) { ++diags; });
+  h.SetLogSink([](const std::string&) {});
+  LoadScene(h.world(), Scene(scale), "bench.json");
+  for (int i = 0; i < 120; ++i) h.Frame(1.0f / 60);  // started, every buffer grown
+  g_triggers = 0;
+  for (auto _ : state) {
+    h.Frame(1.0f / 60);
+    benchmark::ClobberMemory();
+  }
+  if (diags > 0) state.SkipWithError("host diagnostics during the run");
+  if (g_triggers == 0) state.SkipWithError("no trigger ever fired: the scene does not exercise the physics");
+  state.counters["objects"] = static_cast<double>(h.world().Count());
+  state.counters["triggers_per_frame"] =
+      benchmark::Counter(static_cast<double>(g_triggers), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HeadlessFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

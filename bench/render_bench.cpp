@@ -1,0 +1,107 @@
+// Frame cost of drawing a busy scene with the software renderer at 1280x720:
+// a backdrop and 149 outlined pictures of 0.8 to 2.5 units, as a stage has.
+// Reports the median and the 99th percentile of single frames.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/platform/sdl/media_init.h"
+#include "host/platform/sdl/renderer.h"
+#include "host/scene/loader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A rounded box with a dark outline and transparent corners, like the game's art.
+void WritePicture(const fs::path& file, int w, int h, Uint32 fill) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  float r = std::min(w, h) * 0.25f;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < w; ++x) {
+      float dx = std::max({r - x, x - (w - 1 - r), 0.0f}), dy = std::max({r - y, y - (h - 1 - r), 0.0f});
+      float d = std::sqrt(dx * dx + dy * dy);
+      row[x] = d > r ? 0u : d > r - 4 ? 0xff3b2f2fu : fill;
+    }
+  }
+  IMG_SavePNG(s, file.string().c_str());
+  SDL_FreeSurface(s);
+}
+
+struct Art {
+  fs::path dir;
+  Art() {
+    host::InitPictureAndFontLibs();
+    dir = fs::temp_directory_path() / ("brickling-render-bench-" + std::to_string(getpid()));
+    fs::create_directories(dir / "art");
+    WritePicture(dir / "art/backdrop.png", 2000, 1000, 0xff8ed1fcu);
+    const Uint32 fills[] = {0xffd9623bu, 0xffffc83du, 0xff4a4e69u, 0xffc68642u, 0xff7bc96fu, 0xff4f8ef7u};
+    for (int i = 0; i < 6; ++i) WritePicture(dir / ("art/p" + std::to_string(i) + ".png"), 80 + 34 * i, 250 - 30 * i, fills[i]);
+  }
+  ~Art() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+nlohmann::json Scene(bool turned) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> x(-8.5f, 8.5f), y(-4.5f, 4.5f), ang(-180, 180);
+  nlohmann::json objs = nlohmann::json::array();
+  objs.push_back({{"name", "cam"}, {"position", {0, 0, -10}}, {"camera", {{"size", 5}}}});
+  objs.push_back({{"name", "bg"}, {"sprite", {{"picture", "backdrop"}, {"order", -100}}}});
+  for (int i = 0; i < 149; ++i) {
+    nlohmann::json o = {{"name", "s" + std::to_string(i)},
+                        {"position", {x(rng), y(rng)}},
+                        {"sprite", {{"picture", "p" + std::to_string(i % 6)}, {"order", i % 20}}}};
+    if (turned) o["rotation"] = ang(rng);
+    objs.push_back(o);
+  }
+  return {{"objects", objs}};
+}
+
+void RenderSprites(benchmark::State& state) {
+  static Art art;
+  const bool turned = state.range(0) != 0;
+  host::Host h({});
+  host::LoadScene(h.world(), Scene(turned), "bench.json");
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  {
+    host::Renderer r(sdl, host::RenderSettings{(art.dir / "art").string(), "", true});
+    r.Draw(h);  // loads and fits the pictures
+    SDL_RenderFlush(sdl);
+    std::vector<double> ms;
+    ms.reserve(1 << 16);
+    for (auto _ : state) {
+      auto t0 = std::chrono::steady_clock::now();
+      r.Draw(h);
+      SDL_RenderFlush(sdl);
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    auto pct = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<size_t>(p * ms.size()))]; };
+    state.counters["p50_ms"] = pct(0.5);
+    state.counters["p99_ms"] = pct(0.99);
+    state.counters["sprites"] = 150;
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
+BENCHMARK(RenderSprites)->ArgName("turned")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+BENCHMARK_MAIN();

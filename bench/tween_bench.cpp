@@ -1,0 +1,41 @@
+// Tween update cost at scale: N concurrent easeOutBounce move tweens on root
+// objects, one Update per iteration at 60 frames per second. The tweens loop so
+// that N stays the same however long the benchmark runs; their durations differ
+// so that at any frame they sit at every point of the curve.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "host/core/world.h"
+#include "host/tween/service.h"
+
+namespace {
+
+void BM_TweenUpdate_MoveOutBounce(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  host::World world;
+  host::TweenService tweens(world);
+  for (int i = 0; i < n; ++i) {
+    host::ObjectId id = world.Create("t" + std::to_string(i));
+    const float t = 0.5f + static_cast<float>(i % 97) * (2.0f / 96.0f);
+    tweens.Start(host::TweenKind::Move, id,
+                 {.x = static_cast<float>(i % 13), .y = static_cast<float>(i % 7) - 3.0f},
+                 {.t = t, .ease = host::Ease::OutBounce, .loop = host::Loop::Loop}, {});
+  }
+  for (int i = 0; i < 60; ++i) tweens.Update(1.0f / 60.0f);  // grow every buffer first
+
+  for (auto _ : state) {
+    tweens.Update(1.0f / 60.0f);
+    benchmark::ClobberMemory();
+  }
+  if (tweens.Count() != static_cast<size_t>(n)) state.SkipWithError("tweens ended");
+  // Seconds per (iteration x tween), shown in nanoseconds.
+  state.counters["ns_per_tween"] = benchmark::Counter(
+      static_cast<double>(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["tweens"] = n;
+}
+BENCHMARK(BM_TweenUpdate_MoveOutBounce)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,3 @@
+#include "game/effects/SlideEffect.h"
+
+static host::Register<SlideEffect> reg("SlideEffect");

@@ -1,0 +1,3 @@
+#include "game/interaction/Drag.h"
+
+static host::Register<Drag> reg("Drag");

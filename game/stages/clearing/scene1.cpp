@@ -1,0 +1,107 @@
+#include "game/stages/clearing/scene1.h"
+
+#include <string>
+
+#include "game/frame/GameManager.h"
+#include "game/frame/VoAdsManager.h"
+
+namespace {
+host::Register<scene1> reg("scene1", scene1::Describe);
+
+// The number of the shot in play, as the scene's names spell it ("ball2").
+std::string Shot() { return std::to_string(GameManager::Instance()->FireNumber); }
+}  // namespace
+
+void scene1::Describe(host::KindBuilder<scene1>& k) {
+  k.Field("number", &scene1::number)
+      .Method("FireButtonTrue", &scene1::FireButtonTrue)
+      .Method("FireButton", &scene1::FireButton)
+      .Method("RotateCanon", &scene1::RotateCanon)
+      .Method("BallMove", &scene1::BallMove)
+      .Method("BuildingDown", &scene1::BuildingDown);
+  game::DescribeSkeleton(k);
+}
+
+void scene1::Start() {
+  VoAdsManager::HideBanner();
+  VoAdsManager::InitializeInterstitial();
+  host::EnableButton("FireButton", false);
+  host::EnableCollider("FireButton", false);
+  GameManager::Instance()->FireNumber = 0;
+  host::SetText(number, "0");
+  Schedule("FireButtonTrue", 1);
+}
+
+void scene1::Update() { host::SetLandscapeLeft(); }
+
+void scene1::FireButtonTrue() {
+  host::SetSpriteColor("Arrow1", 1, 1, 1, 1);
+  host::EnableButton("FireButton", true);
+  host::EnableCollider("FireButton", true);
+}
+
+void scene1::FireButton() {
+  GameManager::Instance()->FireNumber += 1;
+  // Off until 1.5 s after this ball lands: one shot at a time.
+  host::SetSpriteColor("Arrow1", 1, 1, 1, 0);
+  host::EnableButton("FireButton", false);
+  host::EnableCollider("FireButton", false);
+  Schedule("RotateCanon", 0.5f);
+}
+
+void scene1::RotateCanon() {
+  float angle;
+  switch (GameManager::Instance()->FireNumber) {
+    case 1: angle = 20; break;
+    case 2: angle = 0; break;
+    case 3: angle = -20; break;
+    default: return;
+  }
+  Rotate("canon", {.z = angle}, {.t = 1.25f, .d = 0.1f, .ease = host::Ease::Linear, .then = "BallMove"});
+}
+
+void scene1::BallMove() {
+  const std::string n = Shot();
+  host::SetParent("ball" + n, "scene1");
+  host::PlaySound("bombsound");
+  Punch("canon", {.y = -4.5f}, {.t = 0.2f});
+  // The crack's local position is the ball's target in the world.
+  const host::Vec3 target = host::GetLocalPosition("crack" + n);
+  Move("ball" + n, {.x = target.x, .y = target.y}, {.t = 0.3f, .ease = host::Ease::Linear, .then = "BuildingDown"});
+}
+
+void scene1::BuildingDown() {
+  const int shots = GameManager::Instance()->FireNumber;
+  const std::string n = Shot();
+  host::SetText(number, n);
+  host::PlaySound("tasksound");
+  host::PlayParticles("Hit1");
+  host::SetSpriteColor("ball" + n, 1, 1, 1, 0);
+  host::SetSpriteColor("crack" + n, 1, 1, 1, 1);
+  host::SetParent("crack" + n, "building" + n);
+  const std::string part = "building" + n;
+  Rotate(part, {.z = 65}, {.t = 1, .d = 0.1f, .ease = host::Ease::Linear});
+  Move(part, {.y = 0.65f}, {.t = 0.75f, .d = 0.3f, .ease = host::Ease::Linear});
+  Scale(part, {.x = 0.7f, .y = 0.7f}, {.t = 1, .ease = host::Ease::InExpo});
+  if (shots > 2) {
+    Schedule("Step20", 1);
+    return;
+  }
+  host::PlayParticles("Smoke" + n);
+  Schedule("FireButtonTrue", 1.5f);
+}
+
+void scene1::Step20() {
+  // The last part's smoke waits for the ending, and the cannon goes back to rest.
+  const std::string n = Shot();
+  host::SetSpriteColor("crack" + n, 1, 1, 1, 1);
+  host::PlayParticles("Smoke" + n);
+  Rotate("canon", {.z = 0}, {.t = 1.25f, .d = 0.1f, .ease = host::Ease::Linear});
+  game::SkeletonStep20(*this, game::EndingOf("scene1"));
+}
+
+void scene1::next1() { game::SkeletonNext1(*this, game::EndingOf("scene1")); }
+
+void scene1::particles() { game::SkeletonParticles(game::EndingOf("scene1")); }
+
+void scene1::play() { game::SkeletonPlay(game::EndingOf("scene1")); }

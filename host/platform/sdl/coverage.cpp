@@ -1,0 +1,51 @@
+#include "host/platform/sdl/coverage.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace host {
+
+Coverage Measure(const SDL_Surface* s) {
+  Coverage c;
+  const int w = s->w, h = s->h;
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  long opaqueCount = 0;
+  // Largest rectangle of opaque pixels: per row, the heights of opaque
+  // columns ending there, then the largest rectangle under that histogram.
+  std::vector<int> height(static_cast<size_t>(w) + 1, 0), stack;
+  stack.reserve(static_cast<size_t>(w) + 1);
+  long best = 0;
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < w; ++x) {
+      Uint32 a = row[x] >> 24;
+      if (a) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+      opaqueCount += a == 0xff;
+      height[static_cast<size_t>(x)] = a == 0xff ? height[static_cast<size_t>(x)] + 1 : 0;
+    }
+    stack.clear();
+    for (int x = 0; x <= w; ++x) {  // height[w] stays 0 and empties the stack
+      while (!stack.empty() && height[static_cast<size_t>(stack.back())] >= height[static_cast<size_t>(x)]) {
+        int hh = height[static_cast<size_t>(stack.back())];
+        stack.pop_back();
+        int left = stack.empty() ? 0 : stack.back() + 1;
+        long area = static_cast<long>(hh) * (x - left);
+        if (area > best) {
+          best = area;
+          c.core = {left, y - hh + 1, x - left, hh};
+        }
+      }
+      stack.push_back(x);
+    }
+  }
+  if (x1 >= 0) c.cover = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  c.opaque = opaqueCount == static_cast<long>(w) * h;
+  return c;
+}
+
+}  // namespace host

@@ -1,0 +1,85 @@
+#include "host/platform/sdl/mixer_audio.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "host/core/boundary.h"
+
+namespace host {
+
+MixerAudio::~MixerAudio() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  for (auto& [name, c] : chunks_)
+    if (c) Mix_FreeChunk(c);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool MixerAudio::Open(const std::string& soundsDir, std::string& error) {
+  dir_ = soundsDir;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    error = Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  open_ = true;
+  channelVoice_.assign(static_cast<size_t>(Mix_AllocateChannels(kChannels)), -1);
+  return true;
+}
+
+Mix_Chunk* MixerAudio::Chunk(const std::string& clip) {
+  auto it = chunks_.find(clip);
+  if (it != chunks_.end()) return it->second;
+  Mix_Chunk* c = nullptr;
+  for (const char* ext : {".wav", ".ogg"}) {
+    std::string path = dir_ + "/" + clip + ext;
+    if (std::ifstream(path).good() && (c = Mix_LoadWAV(path.c_str()))) break;
+  }
+  if (!c) Diag("sound \"" + clip + "\" is missing (" + dir_ + "/" + clip + ".wav); it stays silent");
+  chunks_.emplace(clip, c);
+  return c;
+}
+
+int MixerAudio::ChannelOf(int voice) const {
+  if (voice < 0 || static_cast<size_t>(voice) >= voiceChannel_.size()) return -1;
+  int ch = voiceChannel_[static_cast<size_t>(voice)];
+  if (ch < 0 || static_cast<size_t>(ch) >= channelVoice_.size()) return -1;
+  return channelVoice_[static_cast<size_t>(ch)] == voice ? ch : -1;
+}
+
+int MixerAudio::Play(const std::string& clip, bool loop, float volume, double) {
+  int voice = static_cast<int>(voiceChannel_.size());
+  voiceChannel_.push_back(-1);
+  Mix_Chunk* c = open_ ? Chunk(clip) : nullptr;
+  if (!c) return voice;
+  int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  if (ch < 0) return voice;  // every channel busy: this one is dropped
+  if (static_cast<size_t>(ch) >= channelVoice_.size()) channelVoice_.resize(static_cast<size_t>(ch) + 1, -1);
+  channelVoice_[static_cast<size_t>(ch)] = voice;
+  voiceChannel_.back() = ch;
+  Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  return voice;
+}
+
+void MixerAudio::Stop(int voice) {
+  int ch = ChannelOf(voice);
+  if (ch < 0) return;
+  Mix_HaltChannel(ch);
+  channelVoice_[static_cast<size_t>(ch)] = -1;
+}
+
+bool MixerAudio::IsPlaying(int voice, double) const {
+  int ch = ChannelOf(voice);
+  return ch >= 0 && Mix_Playing(ch) != 0;
+}
+
+}  // namespace host

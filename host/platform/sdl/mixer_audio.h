@@ -1,0 +1,43 @@
+#pragma once
+// Sound through SDL2_mixer: one chunk per clip (NAME.wav, else NAME.ogg, from
+// the built sounds folder), one mixer channel per playing voice.
+#include <SDL2/SDL_mixer.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/platform/platform.h"
+
+namespace host {
+
+class MixerAudio : public AudioBackend {
+ public:
+  MixerAudio() = default;
+  ~MixerAudio() override;
+  MixerAudio(const MixerAudio&) = delete;
+  MixerAudio& operator=(const MixerAudio&) = delete;
+
+  // Opens the audio device; false (with the reason) when there is none.
+  bool Open(const std::string& soundsDir, std::string& error);
+
+  int Play(const std::string& clip, bool loop, float volume, double now) override;
+  void Stop(int voice) override;
+  bool IsPlaying(int voice, double now) const override;
+
+  static constexpr int kChannels = 32;
+
+ private:
+  Mix_Chunk* Chunk(const std::string& clip);
+  int ChannelOf(int voice) const;
+
+  std::string dir_;
+  bool open_ = false;
+  std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: missing, reported once
+  // Voices are never reused. A channel remembers the voice it was last given,
+  // so an old voice whose channel now plays another sound reads as stopped.
+  std::vector<int> voiceChannel_;  // by voice; -1: never got a channel
+  std::vector<int> channelVoice_;  // by channel
+};
+
+}  // namespace host

@@ -1,0 +1,397 @@
+#include "host/platform/sdl/renderer.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/core/boundary.h"
+#include "host/host.h"
+#include "host/platform/sdl/shapes.h"
+#include "host/platform/sdl/text_cache.h"
+
+namespace host {
+
+const char* DefaultFontFile() { return "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf"; }
+
+namespace {
+
+constexpr float kRadToDeg = 57.29577951f;
+
+float Clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); }
+
+void Tint(SDL_Texture* t, Color c, float alpha) {
+  SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
+  SDL_SetTextureAlphaMod(t, Byte(alpha));
+}
+
+enum Part { kSprite, kText, kBar, kParticles };
+
+// Scales `src` into `dst` with bilinear filtering, halving first while the
+// step is below one half, so small pictures do not shimmer.
+bool Shrink(SDL_Surface* src, SDL_Surface* dst) {
+  SDL_Surface* cur = src;
+  while (cur->w > 2 * dst->w + 1 && cur->h > 2 * dst->h + 1) {
+    SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, cur->w / 2, cur->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!half || SDL_SoftStretchLinear(cur, nullptr, half, nullptr) != 0) {
+      SDL_FreeSurface(half);
+      break;
+    }
+    if (cur != src) SDL_FreeSurface(cur);
+    cur = half;
+  }
+  bool ok = SDL_SoftStretchLinear(cur, nullptr, dst, nullptr) == 0;
+  if (cur != src) SDL_FreeSurface(cur);
+  return ok;
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* r, RenderSettings s) : r_(r), settings_(std::move(s)) {
+  if (settings_.fontFile.empty()) settings_.fontFile = DefaultFontFile();
+  shapes_ = std::make_unique<Shapes>(r_);
+  text_ = std::make_unique<TextCache>(r_, settings_.fontFile);
+  items_.reserve(512);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() {
+  for (auto& [name, p] : pictures_) {
+    if (p.fitted) SDL_DestroyTexture(p.fitted);
+    if (p.tex) SDL_DestroyTexture(p.tex);
+    if (p.pixels) SDL_FreeSurface(p.pixels);
+  }
+}
+
+// Pictures ------------------------------------------------------------------------
+
+Renderer::Picture* Renderer::GetPicture(const std::string& name) {
+  auto it = pictures_.find(name);
+  if (it != pictures_.end()) return it->second.tex ? &it->second : nullptr;
+  Picture& p = pictures_[name];  // a missing picture stays empty: one diagnostic
+  std::string path = settings_.artDir + "/" + name + ".png";
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    Diag("picture \"" + name + "\" is missing (" + path + "); it is not drawn");
+    return nullptr;
+  }
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) {
+    Diag("picture \"" + name + "\" cannot be read: " + SDL_GetError());
+    return nullptr;
+  }
+  p.w = s->w;
+  p.h = s->h;
+  p.opaque = Measure(s).opaque;
+  p.tex = SDL_CreateTextureFromSurface(r_, s);
+  if (!p.tex) {
+    Diag("picture \"" + name + "\": " + SDL_GetError());
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(p.tex, settings_.fitPictures ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  if (settings_.fitPictures)
+    p.pixels = s;
+  else
+    SDL_FreeSurface(s);
+  return &p;
+}
+
+void Renderer::Fit(Picture& p, float ppu) {
+  if (p.fitPpu == ppu) return;
+  if (p.fitted) SDL_DestroyTexture(p.fitted);
+  p.fitted = nullptr;
+  p.fitPpu = ppu;
+  float k = ppu / kPixelsPerUnit;
+  p.fitW = std::max(1, static_cast<int>(std::lround(p.w * k)));
+  p.fitH = std::max(1, static_cast<int>(std::lround(p.h * k)));
+  p.fit = Coverage{};
+  if (!p.pixels) {
+    p.fitW = p.w;
+    p.fitH = p.h;
+    return;
+  }
+  if (p.fitW == p.w && p.fitH == p.h) {
+    p.fit = Measure(p.pixels);  // the full-size texture is already the right size
+    return;
+  }
+  SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, p.fitW, p.fitH, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (d && Shrink(p.pixels, d)) {
+    p.fitted = SDL_CreateTextureFromSurface(r_, d);
+    p.fit = Measure(d);
+  }
+  SDL_FreeSurface(d);
+  if (!p.fitted) {
+    p.fitW = p.w;
+    p.fitH = p.h;
+    p.fit = Measure(p.pixels);
+  }
+}
+
+// A 1:1 copy in pieces: the opaque core without blending, the rim around it
+// blended, the transparent margin not at all.
+void Renderer::CopySplit(SDL_Texture* t, const Coverage& c, int left, int top) {
+  const SDL_Rect& o = c.cover;
+  const SDL_Rect& k = c.core;
+  auto copy = [&](int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    SDL_Rect src{x, y, w, h}, dst{left + x, top + y, w, h};
+    SDL_RenderCopy(r_, t, &src, &dst);
+  };
+  // Four calls cost more than they save on a small or ragged picture.
+  if (static_cast<long>(k.w) * k.h * 3 < static_cast<long>(o.w) * o.h || k.w * k.h < 32 * 32) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return copy(o.x, o.y, o.w, o.h);
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  copy(o.x, o.y, o.w, k.y - o.y);                                  // above
+  copy(o.x, k.y + k.h, o.w, o.y + o.h - k.y - k.h);                // below
+  copy(o.x, k.y, k.x - o.x, k.h);                                  // left
+  copy(k.x + k.w, k.y, o.x + o.w - k.x - k.w, k.h);                // right
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  copy(k.x, k.y, k.w, k.h);
+}
+
+// Geometry -------------------------------------------------------------------------
+
+Renderer::Place Renderer::PlaceOf(const World& w, const Object& o) const {
+  Mat4 m = w.WorldMatrix(o);
+  // The images of the local x and y axes in the view plane.
+  float a = m.m[0][0], b = m.m[1][0], c = m.m[0][1], d = m.m[1][1];
+  Place p;
+  p.sx = std::hypot(a, b);
+  float ang = p.sx > 1e-6f ? std::atan2(b, a) : std::atan2(-c, d);
+  p.sy = p.sx > 1e-6f ? (a * d - b * c) / p.sx : std::hypot(c, d);
+  p.angle = -ang * kRadToDeg;
+  p.x = view_.w * 0.5f + (m.m[0][3] - view_.cx) * view_.ppu;
+  p.y = view_.h * 0.5f - (m.m[1][3] - view_.cy) * view_.ppu;
+  return p;
+}
+
+void Renderer::Quad(SDL_Texture* t, const SDL_Rect* src, float cx, float cy, float w, float h, float angle,
+                    SDL_RendererFlip flip) {
+  if (!t || w < 0.5f || h < 0.5f) return;
+  float reach = 0.5f * (w + h);
+  if (cx + reach < 0 || cy + reach < 0 || cx - reach > view_.w || cy - reach > view_.h) return;
+  SDL_FRect d{cx - w * 0.5f, cy - h * 0.5f, w, h};
+  // Plain copies are much cheaper than rotated ones in the software renderer.
+  if (std::fabs(angle) < 0.01f && flip == SDL_FLIP_NONE)
+    SDL_RenderCopyF(r_, t, src, &d);
+  else
+    SDL_RenderCopyExF(r_, t, src, &d, angle, nullptr, flip);
+}
+
+// A rounded bar: two half discs and the middle between them.
+void Renderer::Pill(float cx, float cy, float w, float h, float angle, Color c) {
+  float a = Clamp01(c.a);
+  if (a <= 0 || w < 0.5f || h < 0.5f) return;
+  Tint(shapes_->disc, c, a);
+  if (w <= h) return Quad(shapes_->disc, nullptr, cx, cy, w, h, angle, SDL_FLIP_NONE);
+  Tint(shapes_->square, c, a);
+  const int n = Shapes::kSize;
+  SDL_Rect left{0, 0, n / 2, n}, right{n / 2, 0, n / 2, n};
+  if (std::fabs(angle) < 0.01f) {
+    // On whole pixels, so the pieces neither overlap nor leave a seam.
+    float x0 = std::round(cx - w * 0.5f), x3 = std::round(cx + w * 0.5f);
+    float y0 = std::round(cy - h * 0.5f), y1 = std::round(cy + h * 0.5f);
+    float r = std::round((y1 - y0) * 0.5f), x1 = x0 + r, x2 = x3 - r, mid = (y0 + y1) * 0.5f, hh = y1 - y0;
+    Quad(shapes_->disc, &left, x0 + r * 0.5f, mid, r, hh, 0, SDL_FLIP_NONE);
+    Quad(shapes_->disc, &right, x2 + r * 0.5f, mid, r, hh, 0, SDL_FLIP_NONE);
+    if (x2 > x1) Quad(shapes_->square, nullptr, (x1 + x2) * 0.5f, mid, x2 - x1, hh, 0, SDL_FLIP_NONE);
+    return;
+  }
+  float rad = -angle / kRadToDeg, cs = std::cos(rad), sn = std::sin(rad);
+  float r = h * 0.5f, off = w * 0.5f - r * 0.5f;
+  Quad(shapes_->disc, &left, cx - off * cs, cy + off * sn, r, h, angle, SDL_FLIP_NONE);
+  Quad(shapes_->disc, &right, cx + off * cs, cy - off * sn, r, h, angle, SDL_FLIP_NONE);
+  Quad(shapes_->square, nullptr, cx, cy, w - h, h, angle, SDL_FLIP_NONE);
+}
+
+// Parts -----------------------------------------------------------------------------
+
+void Renderer::DrawSprite(const World& w, const Object& o) {
+  const Sprite& s = *o.sprite;
+  float a = Clamp01(s.color.a);
+  if (a <= 0 || s.picture.empty()) return;
+  Picture* p = GetPicture(s.picture);
+  if (!p) return;
+  Place pl = PlaceOf(w, o);
+  float ppu = view_.ppu;
+  float wu = s.size ? s.size->x : p->w / kPixelsPerUnit, hu = s.size ? s.size->y : p->h / kPixelsPerUnit;
+  float wpx = wu * pl.sx * ppu, hpx = hu * std::fabs(pl.sy) * ppu;
+  int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (pl.sy < 0 ? SDL_FLIP_VERTICAL : 0);
+
+  if (s.tiled && s.size) {
+    // The picture repeats at its own size across `size`, from the top left.
+    SDL_SetTextureBlendMode(p->tex, p->opaque && a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    Tint(p->tex, s.color, a);
+    float tw = p->w / kPixelsPerUnit * pl.sx * ppu, th = p->h / kPixelsPerUnit * std::fabs(pl.sy) * ppu;
+    if (tw < 1 || th < 1) return;
+    float rad = -pl.angle / kRadToDeg, cs = std::cos(rad), sn = std::sin(rad);
+    for (float top = 0; top < hpx - 0.5f; top += th) {
+      float hh = std::min(th, hpx - top);
+      for (float left = 0; left < wpx - 0.5f; left += tw) {
+        float ww = std::min(tw, wpx - left);
+        SDL_Rect src{0, 0, std::max(1, static_cast<int>(p->w * ww / tw)), std::max(1, static_cast<int>(p->h * hh / th))};
+        float ox = left + ww * 0.5f - wpx * 0.5f, oy = hpx * 0.5f - top - hh * 0.5f;  // y up
+        Quad(p->tex, &src, pl.x + ox * cs - oy * sn, pl.y - (ox * sn + oy * cs), ww, hh, pl.angle, SDL_FLIP_NONE);
+      }
+    }
+    return;
+  }
+
+  SDL_Texture* tex = p->tex;
+  float x = pl.x, y = pl.y;
+  if (settings_.fitPictures) {
+    Fit(*p, ppu);
+    if (p->fitted) tex = p->fitted;
+    if (std::fabs(wpx - p->fitW) < 0.75f && std::fabs(hpx - p->fitH) < 0.75f) {
+      // Exactly the fitted size on whole pixels: a copy without scaling.
+      wpx = static_cast<float>(p->fitW);
+      hpx = static_cast<float>(p->fitH);
+      x = std::round(x - wpx * 0.5f) + wpx * 0.5f;
+      y = std::round(y - hpx * 0.5f) + hpx * 0.5f;
+      float reach = 0.5f * (wpx + hpx);
+      if (x + reach < 0 || y + reach < 0 || x - reach > view_.w || y - reach > view_.h) return;
+      if (a >= 1 && flip == 0 && std::fabs(pl.angle) < 0.01f) {
+        Tint(tex, s.color, a);
+        return CopySplit(tex, p->fit, static_cast<int>(x - wpx * 0.5f), static_cast<int>(y - hpx * 0.5f));
+      }
+    }
+  }
+  SDL_SetTextureBlendMode(tex, p->opaque && a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  Tint(tex, s.color, a);
+  Quad(tex, nullptr, x, y, wpx, hpx, pl.angle, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::DrawText(const World& w, const Object& o) {
+  const Text& t = *o.text;
+  float a = Clamp01(t.color.a);
+  if (a <= 0 || t.text.empty()) return;
+  int px = static_cast<int>(std::lround(t.size * view_.ppu));
+  int wrap = static_cast<int>(std::lround(std::max(0.0f, t.wrap) * view_.ppu));
+  TextCache::Align al = t.align == "left"    ? TextCache::Left
+                        : t.align == "right" ? TextCache::Right
+                                             : TextCache::Center;
+  TextCache::Rendered r = text_->Get(t.text, px, wrap, al);
+  if (!r.tex) return;
+  Place pl = PlaceOf(w, o);
+  float wpx = r.w * pl.sx, hpx = r.h * std::fabs(pl.sy);
+  // The object's position is the left edge, centre or right edge of the text.
+  float ox = al == TextCache::Left ? wpx * 0.5f : al == TextCache::Right ? -wpx * 0.5f : 0;
+  float rad = -pl.angle / kRadToDeg;
+  Tint(r.tex, t.color, a);
+  Quad(r.tex, nullptr, pl.x + ox * std::cos(rad), pl.y - ox * std::sin(rad), wpx, hpx, pl.angle,
+       pl.sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+void Renderer::DrawBar(const World& w, const Object& o) {
+  const ProgressBar& b = *o.progress;
+  Place pl = PlaceOf(w, o);
+  float wpx = b.size.x * pl.sx * view_.ppu, hpx = b.size.y * std::fabs(pl.sy) * view_.ppu;
+  Pill(pl.x, pl.y, wpx, hpx, pl.angle, b.back);
+  // The fill sits inside the back and grows from its left end.
+  float inset = std::max(1.0f, 0.15f * hpx);
+  float iw = wpx - 2 * inset, ih = hpx - 2 * inset;
+  float fw = Clamp01(b.value) * iw;
+  if (fw < 0.5f || ih < 0.5f) return;
+  float fh = std::min(ih, fw);
+  float ox = -iw * 0.5f + fw * 0.5f, rad = -pl.angle / kRadToDeg;
+  Pill(pl.x + ox * std::cos(rad), pl.y - ox * std::sin(rad), fw, fh, pl.angle, b.fill);
+}
+
+void Renderer::DrawParticles(const Object& o) {
+  const ParticleSystem& ps = *o.particles;
+  SDL_Texture* tex = shapes_->soft;
+  bool turns = false, grows = false, halo = false;
+  float aspect = 1;
+  if (!ps.picture.empty()) {
+    const Picture* p = GetPicture(ps.picture);
+    if (!p) return;
+    tex = p->tex;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    aspect = static_cast<float>(p->h) / static_cast<float>(p->w);
+    turns = true;
+  } else if (ps.preset == "confetti") {
+    tex = shapes_->square;
+    aspect = 0.6f;
+    turns = true;
+  } else if (ps.preset == "stars") {
+    tex = shapes_->star;
+    turns = true;
+  } else if (ps.preset == "sparks" || ps.preset == "fireworks") {
+    tex = shapes_->disc;
+    halo = true;
+  } else if (ps.preset == "sand") {
+    tex = shapes_->disc;
+  } else if (ps.preset == "smoke") {
+    grows = true;
+  }
+  for (const Particle& q : ps.particles) {
+    float t = q.life > 0 ? Clamp01(q.age / q.life) : 1.0f;
+    float a = Clamp01(q.color.a * (1 - t));
+    if (a < 0.004f) continue;
+    float s = q.size * view_.ppu * (grows ? 1 + 1.5f * t : 1);
+    float x = view_.w * 0.5f + (q.pos.x - view_.cx) * view_.ppu;
+    float y = view_.h * 0.5f - (q.pos.y - view_.cy) * view_.ppu;
+    if (halo) {
+      // A soft glow round a solid core reads on light skies and dark walls alike.
+      Tint(shapes_->soft, q.color, a * 0.6f);
+      Quad(shapes_->soft, nullptr, x, y, s * 2.2f, s * 2.2f, 0, SDL_FLIP_NONE);
+      s *= 0.7f;
+    }
+    Tint(tex, q.color, a);
+    Quad(tex, nullptr, x, y, s, s * aspect, turns ? -q.angle : 0, SDL_FLIP_NONE);
+  }
+}
+
+// The frame ---------------------------------------------------------------------------
+
+void Renderer::Draw(Host& h) {
+  World& w = h.world();
+  SDL_GetRendererOutputSize(r_, &view_.w, &view_.h);
+  items_.clear();
+  const Object* cam = nullptr;
+  bool camMain = false;
+  for (ObjectId id : w.Ordered()) {
+    const Object* o = w.Get(id);
+    if (!o || !o->activeInHierarchy()) continue;
+    if (o->camera && !camMain && (!cam || o->camera->main)) {
+      cam = o;
+      camMain = o->camera->main;
+    }
+    uint64_t so = o->sceneOrder();
+    if (o->sprite) items_.push_back({o->sprite->sortingOrder, so, kSprite, o});
+    if (o->text) items_.push_back({o->text->sortingOrder, so, kText, o});
+    if (o->progress) items_.push_back({o->progress->sortingOrder, so, kBar, o});
+    if (o->particles && !o->particles->particles.empty())
+      items_.push_back({o->particles->sortingOrder, so, kParticles, o});
+  }
+  float size = cam && cam->camera->size > 0 ? cam->camera->size : 5.0f;
+  Vec3 cp = cam ? w.WorldPosition(*cam) : Vec3{};
+  view_.cx = cp.x;
+  view_.cy = cp.y;
+  view_.ppu = static_cast<float>(view_.h) / (2 * size);
+  Color bg = cam ? cam->camera->background : Color{0, 0, 0, 1};
+  SDL_SetRenderDrawColor(r_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+  SDL_RenderClear(r_);
+
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.scene != b.scene) return a.scene < b.scene;
+    return a.part < b.part;
+  });
+  for (const Item& it : items_) {
+    switch (it.part) {
+      case kSprite: DrawSprite(w, *it.o); break;
+      case kText: DrawText(w, *it.o); break;
+      case kBar: DrawBar(w, *it.o); break;
+      case kParticles: DrawParticles(*it.o); break;
+    }
+  }
+  text_->EndFrame();
+}
+
+}  // namespace host

@@ -1,0 +1,95 @@
+#pragma once
+// Draws the main camera's view of the world into an SDL renderer: sprites,
+// text, progress bars and particles, by sorting order then scene order.
+// Shared by the window and by headless screenshots.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/core/transform.h"
+#include "host/platform/sdl/coverage.h"
+#include "host/core/types.h"
+
+namespace host {
+
+class Host;
+class Object;
+class World;
+class TextCache;
+struct Shapes;
+
+const char* DefaultFontFile();
+
+struct RenderSettings {
+  std::string artDir;     // pictures as NAME.png, 100 pixels per unit
+  std::string fontFile;   // empty: DefaultFontFile()
+  // Keep each picture pre-scaled to the view's pixels per unit, so sprites at
+  // their own size are plain copies. For the software renderer, whose scaled
+  // and filtered copies are slow.
+  bool fitPictures = false;
+};
+
+class Renderer {
+ public:
+  Renderer(SDL_Renderer* r, RenderSettings s);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Clears to the camera's background and draws the view into the whole output.
+  void Draw(Host& h);
+
+  static constexpr float kPixelsPerUnit = 100;  // of the pictures
+
+ private:
+  struct Picture {
+    SDL_Surface* pixels = nullptr;  // kept while pictures are fitted
+    SDL_Texture* tex = nullptr;     // full size
+    SDL_Texture* fitted = nullptr;  // scaled to fitPpu
+    int w = 0, h = 0, fitW = 0, fitH = 0;
+    float fitPpu = 0;
+    bool opaque = false;
+    Coverage fit;  // of the fitted pixels
+  };
+  struct View {
+    int w = 0, h = 0;
+    float cx = 0, cy = 0, ppu = 1;
+  };
+  // A world matrix reduced to what SDL can draw: a centre in pixels, a
+  // clockwise screen angle, and scales (sy negative: mirrored vertically).
+  struct Place {
+    float x = 0, y = 0, angle = 0, sx = 1, sy = 1;
+  };
+  struct Item {
+    int order;
+    uint64_t scene;
+    int part;  // sprite, text, bar, particles: an object's parts in a fixed order
+    const Object* o;
+  };
+
+  Picture* GetPicture(const std::string& name);
+  void Fit(Picture& p, float ppu);
+  Place PlaceOf(const World& w, const Object& o) const;
+  void Quad(SDL_Texture* t, const SDL_Rect* src, float cx, float cy, float w, float h, float angle,
+            SDL_RendererFlip flip);
+  void CopySplit(SDL_Texture* t, const Coverage& c, int left, int top);
+  void Pill(float cx, float cy, float w, float h, float angle, Color c);
+  void DrawSprite(const World& w, const Object& o);
+  void DrawText(const World& w, const Object& o);
+  void DrawBar(const World& w, const Object& o);
+  void DrawParticles(const Object& o);
+
+  SDL_Renderer* r_;
+  RenderSettings settings_;
+  std::unique_ptr<Shapes> shapes_;
+  std::unique_ptr<TextCache> text_;
+  std::unordered_map<std::string, Picture> pictures_;
+  std::vector<Item> items_;
+  View view_;
+};
+
+}  // namespace host

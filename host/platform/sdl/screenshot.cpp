@@ -1,0 +1,70 @@
+// Headless screenshots: the renderer drawing into a surface through SDL's
+// software renderer, so no display or video driver is needed.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <memory>
+
+#include "host/host.h"
+#include "host/platform/sdl/media_init.h"
+#include "host/platform/sdl/renderer.h"
+#include "host/runtime/run_support.h"
+
+namespace host {
+
+namespace {
+
+// Kept between shots of one run, so pictures and text are loaded once and a
+// missing picture is reported once.
+struct ShotTarget {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<Renderer> renderer;
+  const Host* host = nullptr;
+  uint64_t frame = 0;
+  std::string media, font;
+
+  void Close() {
+    renderer.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (surface) SDL_FreeSurface(surface);
+    sdl = nullptr;
+    surface = nullptr;
+  }
+  ~ShotTarget() { Close(); }
+};
+
+ShotTarget& Shot() {
+  static ShotTarget t;
+  return t;
+}
+
+}  // namespace
+
+std::string Screenshot(Host& h, const std::string& file, const RunOptions& o) {
+  if (const std::string& e = InitPictureAndFontLibs(); !e.empty()) return e;
+  ShotTarget& t = Shot();
+  // A new host (or one that went back in time) starts with fresh caches.
+  if (t.renderer && (t.host != &h || h.frame() < t.frame || t.media != o.mediaDir || t.font != o.fontFile)) t.Close();
+  if (!t.renderer) {
+    t.surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!t.surface) return std::string("screenshot surface: ") + SDL_GetError();
+    t.sdl = SDL_CreateSoftwareRenderer(t.surface);
+    if (!t.sdl) {
+      std::string e = std::string("software renderer: ") + SDL_GetError();
+      t.Close();
+      return e;
+    }
+    t.renderer = std::make_unique<Renderer>(t.sdl, RenderSettings{o.mediaDir + "/art", o.fontFile, true});
+    t.host = &h;
+    t.media = o.mediaDir;
+    t.font = o.fontFile;
+  }
+  t.frame = h.frame();
+  t.renderer->Draw(h);
+  SDL_RenderFlush(t.sdl);
+  if (IMG_SavePNG(t.surface, file.c_str()) != 0) return file + ": cannot write the screenshot: " + IMG_GetError();
+  return "";
+}
+
+}  // namespace host

@@ -1,0 +1,79 @@
+#include "host/platform/sdl/shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace host {
+
+namespace {
+
+// Coverage per pixel from 4x4 samples of inside(x, y) on [-1, 1]^2.
+template <class Inside>
+SDL_Texture* Make(SDL_Renderer* r, int n, Inside inside, SDL_BlendMode mode = SDL_BLENDMODE_BLEND) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  for (int y = 0; y < n; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < n; ++x) {
+      float cover = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+          float u = (x + (sx + 0.5f) / 4) / n * 2 - 1, v = (y + (sy + 0.5f) / 4) / n * 2 - 1;
+          cover += inside(u, v);
+        }
+      auto a = static_cast<Uint32>(std::lround(std::clamp(cover / 16, 0.0f, 1.0f) * 255));
+      row[x] = (a << 24) | 0xffffffu;
+    }
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  SDL_FreeSurface(s);
+  if (t) SDL_SetTextureBlendMode(t, mode);
+  return t;
+}
+
+float Disc(float u, float v) { return u * u + v * v <= 1 ? 1.0f : 0.0f; }
+
+float Soft(float u, float v) {
+  float d = std::sqrt(u * u + v * v);
+  if (d >= 1) return 0;
+  float k = 1 - d;
+  return k * k * (3 - 2 * k);  // smooth falloff to the rim
+}
+
+// Five points, the top one up, the inner radius 0.45 of the outer.
+float Star(float u, float v) {
+  const float pi = 3.14159265f;
+  float a = std::atan2(-v, u) - pi / 2;  // texture rows go down
+  float d = std::sqrt(u * u + v * v);
+  float sector = 2 * pi / 5;
+  float t = std::fmod(std::fabs(a), sector);
+  t = std::fabs(t - sector / 2) / (sector / 2);  // 0 between points, 1 at a point
+  float inner = 0.45f, outer = 0.98f;
+  // The edge between an inner and an outer corner, in polar form.
+  float ax = inner * std::cos(sector / 2), ay = inner * std::sin(sector / 2);
+  float bx = outer, by = 0;
+  float ang = (1 - t) * sector / 2;  // angle from the point's axis
+  float dx = std::cos(ang), dy = std::sin(ang);
+  // Ray from the centre at `ang` meets segment a-b.
+  float ex = bx - ax, ey = by - ay;
+  float den = dx * ey - dy * ex;
+  float rEdge = den == 0 ? outer : (ax * ey - ay * ex) / den;
+  return d <= rEdge ? 1.0f : 0.0f;
+}
+
+}  // namespace
+
+Shapes::Shapes(SDL_Renderer* r) {
+  disc = Make(r, kSize, Disc);
+  soft = Make(r, kSize, Soft);
+  square = Make(r, 4, [](float, float) { return 1.0f; });
+  star = Make(r, kSize, Star);
+}
+
+Shapes::~Shapes() {
+  for (SDL_Texture* t : {disc, soft, square, star})
+    if (t) SDL_DestroyTexture(t);
+}
+
+}  // namespace host

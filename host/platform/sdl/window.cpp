@@ -1,0 +1,271 @@
+// The window runtime: an SDL2 window, real frame time at the display's rate,
+// the mouse or first finger as the pointer, sound through SDL2_mixer.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "host/core/boundary.h"
+#include "host/host.h"
+#include "host/platform/headless/model_audio.h"
+#include "host/platform/sdl/media_init.h"
+#include "host/platform/sdl/mixer_audio.h"
+#include "host/platform/sdl/renderer.h"
+#include "host/runtime/options.h"
+#include "host/runtime/run_support.h"
+
+namespace host {
+
+namespace {
+
+class WindowPlatform : public Platform {
+ public:
+  WindowPlatform(SDL_Window* w, SDL_Renderer* r) : window_(w), renderer_(r) {}
+  void OpenUrl(const std::string& url) override {
+    if (SDL_OpenURL(url.c_str()) != 0) Diag("cannot open " + url + ": " + SDL_GetError());
+  }
+  void SetFullScreen(bool on) override { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+  void ShowCursor() override { SDL_ShowCursor(SDL_ENABLE); }
+  void SetLandscapeLeft() override { SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft"); }
+  Vec2 ScreenSize() const override {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w <= 0 || h <= 0) return {1280, 720};
+    return {static_cast<float>(w), static_cast<float>(h)};
+  }
+  bool fullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+ private:
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+};
+
+// Mouse and touch positions in the host's screen points: drawable pixels,
+// origin bottom-left.
+class PointerInput {
+ public:
+  PointerInput(SDL_Window* w, const WindowPlatform& p) : window_(w), platform_(p) {}
+
+  void Handle(const SDL_Event& e, Pointer& ptr) {
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ || mouse_) break;
+        mouse_ = true;
+        ptr.Press(FromWindow(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_) break;
+        ptr.MoveTo(FromWindow(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouse_) break;
+        mouse_ = false;
+        ptr.MoveTo(FromWindow(e.button.x, e.button.y));
+        ptr.Release();
+        break;
+      case SDL_FINGERDOWN:
+        if (finger_ || mouse_) break;  // a second finger is ignored
+        finger_ = true;
+        fingerId_ = e.tfinger.fingerId;
+        touchId_ = e.tfinger.touchId;
+        ptr.Press(FromTouch(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERMOTION:
+        if (Tracked(e)) ptr.MoveTo(FromTouch(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERUP:
+        if (!Tracked(e)) break;
+        finger_ = false;
+        ptr.MoveTo(FromTouch(e.tfinger.x, e.tfinger.y));
+        ptr.Release();
+        break;
+      default:
+        break;
+    }
+  }
+
+ private:
+  bool Tracked(const SDL_Event& e) const {
+    return finger_ && e.tfinger.fingerId == fingerId_ && e.tfinger.touchId == touchId_;
+  }
+  Vec2 FromWindow(int x, int y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    Vec2 s = platform_.ScreenSize();
+    float px = (static_cast<float>(x) + 0.5f) * s.x / static_cast<float>(std::max(1, ww));
+    float py = (static_cast<float>(y) + 0.5f) * s.y / static_cast<float>(std::max(1, wh));
+    return {px, s.y - py};
+  }
+  Vec2 FromTouch(float x, float y) const {
+    Vec2 s = platform_.ScreenSize();
+    return {x * s.x, (1 - y) * s.y};
+  }
+
+  SDL_Window* window_;
+  const WindowPlatform& platform_;
+  bool mouse_ = false, finger_ = false;
+  SDL_FingerID fingerId_ = 0;
+  SDL_TouchID touchId_ = 0;
+};
+
+struct SdlSession {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  ~SdlSession() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+};
+
+// The host's own share of a frame, without the wait for the display.
+void PrintWorkStats(std::vector<double> ms, const char* renderer, bool vsync) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  auto pct = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<size_t>(p * ms.size()))]; };
+  std::fprintf(stderr, "update+draw ms p50 %.3f p95 %.3f p99 %.3f  renderer %s%s\n", pct(0.5), pct(0.95), pct(0.99),
+               renderer, vsync ? ", vsync" : ", paced by waiting");
+}
+
+}  // namespace
+
+int RunWindow(const RunOptions& o) {
+  // Touches are the pointer themselves; SDL's mouse copies of them would press twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "brickling: cannot start the video system: %s\n", SDL_GetError());
+    return 2;
+  }
+  SdlSession sdl;
+  if (const std::string& e = InitPictureAndFontLibs(); !e.empty()) {
+    std::fprintf(stderr, "brickling: %s\n", e.c_str());
+    return 2;
+  }
+  sdl.window = SDL_CreateWindow("Brickling", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!sdl.window) {
+    std::fprintf(stderr, "brickling: cannot open the window: %s\n", SDL_GetError());
+    return 2;
+  }
+  SDL_SetWindowMinimumSize(sdl.window, 480, 270);
+  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  bool software = false;
+  if (!sdl.renderer) {
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    software = true;
+  }
+  if (!sdl.renderer) {
+    std::fprintf(stderr, "brickling: cannot draw into the window: %s\n", SDL_GetError());
+    return 2;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(sdl.renderer, &info);
+  software = software || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+  // The platform and the sound outlive the host, whose teardown may still use them.
+  WindowPlatform platform(sdl.window, sdl.renderer);
+  // Without a sound device the game still runs, its sounds timed as in tests.
+  auto mixer = std::make_unique<MixerAudio>();
+  ModelAudio model;
+  std::string audioError;
+  if (!mixer->Open(o.mediaDir + "/sounds", audioError)) {
+    mixer.reset();
+    model.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
+  }
+
+  HostConfig cfg;
+  cfg.scenesDir = o.scenesDir;
+  cfg.seed = o.seed;
+  std::unique_ptr<Host> hp;
+  try {
+    hp = std::make_unique<Host>(cfg);
+  } catch (const SceneError& e) {
+    std::fprintf(stderr, "brickling: %s\n", e.what());
+    return 2;
+  }
+  Host& h = *hp;
+  RunSinks sinks;
+  if (!sinks.Open(h, o)) return 2;
+  h.SetPlatform(&platform);
+  if (mixer) {
+    h.SetAudio(mixer.get());
+  } else {
+    h.SetAudio(&model);
+    h.Diagnostic("no sound device (" + audioError + "); the game runs silent");
+  }
+
+  Renderer renderer(sdl.renderer, RenderSettings{o.mediaDir + "/art", o.fontFile, software});
+  PointerInput input(sdl.window, platform);
+
+  // Without vsync, frames are paced to the display's rate by waiting.
+  int hz = 60;
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(sdl.window)), &mode) == 0 && mode.refresh_rate > 0)
+    hz = mode.refresh_rate;
+  const double period = 1.0 / hz;
+
+  std::vector<double> frameMs, workMs;
+  if (o.stats) {
+    frameMs.reserve(1 << 16);
+    workMs.reserve(1 << 16);
+  }
+  using Clock = std::chrono::steady_clock;
+  try {
+    h.LoadNow(o.start);
+    Clock::time_point last = Clock::now();
+    float dt = static_cast<float>(period);
+    for (long n = 0; o.frames < 0 || n < o.frames; ++n) {
+      SDL_Event e;
+      bool closed = false;
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) closed = true;
+        else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
+          platform.SetFullScreen(!platform.fullScreen());
+        else if (e.type == SDL_KEYUP &&
+                 (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+          h.pointer().Back();
+        else
+          input.Handle(e, h.pointer());
+      }
+      if (closed) {
+        h.RequestQuit();
+        break;
+      }
+      Clock::time_point t0 = Clock::now();
+      h.Frame(dt);
+      if (h.quitRequested()) break;
+      renderer.Draw(h);
+      Clock::time_point t1 = Clock::now();
+      SDL_RenderPresent(sdl.renderer);
+      if (!vsync) {
+        double spent = std::chrono::duration<double>(Clock::now() - last).count();
+        if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
+      }
+      Clock::time_point now = Clock::now();
+      double real = std::chrono::duration<double>(now - last).count();
+      last = now;
+      dt = static_cast<float>(std::clamp(real, 0.0, 0.1));  // a stall is not a leap
+      if (o.stats) {
+        frameMs.push_back(real * 1000);
+        workMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      }
+    }
+  } catch (const SceneError& e) {
+    std::fprintf(stderr, "brickling: %s\n", e.what());
+    return 2;
+  }
+  if (o.stats) {
+    PrintStats(frameMs);
+    PrintWorkStats(workMs, info.name ? info.name : "?", vsync);
+  }
+  return 0;
+}
+
+}  // namespace host

@@ -1,0 +1,100 @@
+// Sound through SDL2_mixer on SDL's dummy audio device: voices, their
+// channels, and the fallbacks when a clip or a channel is missing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "host/core/boundary.h"
+#include "host/platform/sdl/mixer_audio.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A mono 16-bit tone, long enough to be still playing when the test looks.
+void WriteWav(const fs::path& file, double seconds) {
+  const uint32_t rate = 22050, n = static_cast<uint32_t>(seconds * rate);
+  std::vector<int16_t> pcm(n);
+  for (uint32_t i = 0; i < n; ++i) pcm[i] = static_cast<int16_t>(3000 * std::sin(i * 0.05));
+  std::ofstream out(file, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + n * 2);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(n * 2);
+  out.write(reinterpret_cast<const char*>(pcm.data()), n * 2);
+}
+
+class MixerAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    dir_ = fs::temp_directory_path() / ("brickling-mixer-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    WriteWav(dir_ / "tone.wav", 30);
+    host::SetDiagSink([this](const std::string& t) { diags_.push_back(t); });
+    std::string err;
+    ASSERT_TRUE(audio_.Open(dir_.string(), err)) << err;
+  }
+  void TearDown() override {
+    host::SetDiagSink(nullptr);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+  host::MixerAudio audio_;
+  std::vector<std::string> diags_;
+};
+
+TEST_F(MixerAudioTest, PlayStopAndAReusedChannel) {
+  int a = audio_.Play("tone", false, 1, 0);
+  EXPECT_TRUE(audio_.IsPlaying(a, 0));
+  audio_.Stop(a);
+  EXPECT_FALSE(audio_.IsPlaying(a, 0));
+  // The next voice takes the freed channel; the old voice must not see it.
+  int b = audio_.Play("tone", true, 0.5f, 0);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(audio_.IsPlaying(b, 0));
+  EXPECT_FALSE(audio_.IsPlaying(a, 0));
+  audio_.Stop(a);  // stopping the old voice leaves the new one alone
+  EXPECT_TRUE(audio_.IsPlaying(b, 0));
+  EXPECT_FALSE(audio_.IsPlaying(-1, 0));
+  EXPECT_FALSE(audio_.IsPlaying(12345, 0));
+  audio_.Stop(-1);
+  EXPECT_TRUE(diags_.empty());
+}
+
+TEST_F(MixerAudioTest, ManyAtOnceAndOneTooMany) {
+  std::vector<int> voices;
+  for (int i = 0; i < host::MixerAudio::kChannels; ++i) voices.push_back(audio_.Play("tone", true, 1, 0));
+  for (int v : voices) EXPECT_TRUE(audio_.IsPlaying(v, 0)) << v;
+  int extra = audio_.Play("tone", false, 1, 0);
+  EXPECT_FALSE(audio_.IsPlaying(extra, 0)) << "no channel left: dropped";
+  for (int v : voices) EXPECT_TRUE(audio_.IsPlaying(v, 0)) << "a dropped voice stops nothing";
+}
+
+TEST_F(MixerAudioTest, MissingClipIsSilentAndReportedOnce) {
+  int a = audio_.Play("nosuch", false, 1, 0);
+  int b = audio_.Play("nosuch", true, 1, 0);
+  EXPECT_FALSE(audio_.IsPlaying(a, 0));
+  EXPECT_FALSE(audio_.IsPlaying(b, 0));
+  ASSERT_EQ(diags_.size(), 1u);
+  EXPECT_NE(diags_[0].find("nosuch"), std::string::npos) << diags_[0];
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// Objects and their transforms: SetParent keeping the world pose, lookup by
+// name, objects that outlive their scene, sprite colours kept as given.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host_fixture.h"
+
+using namespace host;
+using hosttest::HostTest;
+using hosttest::kCamera;
+
+namespace {
+
+void ExpectNear(Vec3 got, Vec3 want, const std::string& what, float eps = 1e-4f) {
+  EXPECT_NEAR(got.x, want.x, eps) << what;
+  EXPECT_NEAR(got.y, want.y, eps) << what;
+  EXPECT_NEAR(got.z, want.z, eps) << what;
+}
+
+class Objects : public HostTest {};
+
+TEST_F(Objects, SetParentKeepsTheWorldPosition) {
+  struct Row {
+    const char* name;
+    const char* parent;  // the new parent, a child of `grand`
+    const char* grand;
+    const char* child;   // the object to move, a root at first
+  };
+  const char* none = R"("position": [0, 0])";
+  const Row rows[] = {
+      {"moved parent", R"("position": [-1, 2, 1])", none, R"("position": [3, 1, 0])"},
+      {"turned parent", R"("position": [-1, 2], "rotation": 45)", none, R"("position": [3, 1])"},
+      {"scaled parent", R"("position": [-1, 2], "scale": [2, 0.5])", none, R"("position": [3, 1])"},
+      {"turned and scaled parent", R"("position": [1, -2], "rotation": 30, "scale": [2, 3])", none,
+       R"("position": [3, 1], "rotation": 10, "scale": [1.5, 1.5])"},
+      {"turned and scaled grandparent", R"("position": [1, 1], "rotation": -20)",
+       R"("position": [-2, 0], "rotation": 60, "scale": [0.5, 2])", R"("position": [4, -3, 2], "rotation": 15)"},
+      {"mirrored parent", R"("position": [1, 1], "scale": [-1, 1])", none, R"("position": [-2, 3])"},
+      {"child already nested", R"("position": [5, 5], "rotation": 90)", R"("rotation": 45, "scale": 2)",
+       R"("position": [1, 2])"},
+  };
+  for (const Row& r : rows) {
+    Start(std::string(R"({ "objects": [
+      { "name": "grand", )") + r.grand + R"(, "children": [ { "name": "parent", )" + r.parent + R"( } ] },
+      { "name": "child", )" + r.child + R"( } ]})");
+    World& w = host->world();
+    if (std::string(r.name) == "child already nested") w.SetParent(Obj("child"), &Obj("grand"));
+    const Vec3 before = GetPosition("child");
+    const Vec3 rotBefore = GetRotation("child");
+    SetParent("child", "parent");
+    EXPECT_EQ(Obj("child").parent(), Obj("parent").id()) << r.name;
+    ExpectNear(GetPosition("child"), before, r.name);
+    ExpectNear(GetRotation("child"), rotBefore, std::string(r.name) + ": world angles");
+    // Moving the parent now carries the child along.
+    SetPosition("parent", GetPosition("parent") + Vec3{1, 0, 0});
+    ExpectNear(GetPosition("child") - before, {1, 0, 0}, std::string(r.name) + ": follows its parent");
+  }
+}
+
+TEST_F(Objects, SetParentKeepsTheWorldScaleWhenAxesStayAligned) {
+  Start(R"({ "objects": [ { "name": "parent", "position": [2, 0], "scale": [2, 4] },
+                          { "name": "child", "position": [1, 1], "scale": [3, 2] } ]})");
+  SetParent("child", "parent");
+  ExpectNear(host->world().LossyScale(Obj("child")), {3, 2, 1}, "world scale");
+  ExpectNear(GetLocalScale("child"), {1.5f, 0.5f, 1}, "local scale");
+  ExpectNear(GetLocalPosition("child"), {-0.5f, 0.25f, 0}, "local position");
+}
+
+TEST_F(Objects, SetParentRefusesACycleAndLeavesTheTreeAlone) {
+  Start(R"({ "objects": [ { "name": "a", "children": [ { "name": "b", "children": [ { "name": "c" } ] } ] } ]})");
+  EXPECT_THROW(SetParent("a", "c"), HostError);
+  EXPECT_THROW(SetParent("a", "a"), HostError);
+  EXPECT_EQ(Obj("c").parent(), Obj("b").id());
+  EXPECT_FALSE(Obj("a").parent().valid());
+}
+
+TEST_F(Objects, UnparentingKeepsTheWorldPositionToo) {
+  Start(R"({ "objects": [ { "name": "p", "position": [1, 2], "rotation": 90, "scale": 2,
+                            "children": [ { "name": "c", "position": [1, 0] } ] } ]})");
+  ExpectNear(GetPosition("c"), {1, 4, 0}, "nested");
+  host->world().SetParent(Obj("c"), nullptr);
+  ExpectNear(GetPosition("c"), {1, 4, 0}, "root");
+  ExpectNear(GetRotation("c"), {0, 0, 90}, "root angles");
+}
+
+TEST_F(Objects, SpriteAlphaIsStoredUnclamped) {
+  Start(std::string(R"({ "objects": [ )") + kCamera + R"(,
+    { "name": "s", "sprite": { "picture": "p", "color": [1, 1, 1, 2.5] } },
+    { "name": "t", "text": { "text": "hi" } } ]})");
+  EXPECT_FLOAT_EQ(GetSpriteColor("s").a, 2.5f);
+  for (float a : {1.75f, -0.5f, 0.0f, 30.0f}) {
+    SetSpriteColor("s", 0.2f, 0.4f, 0.6f, a);
+    Frames(1);
+    Color c = GetSpriteColor("s");
+    EXPECT_FLOAT_EQ(c.a, a);
+    EXPECT_FLOAT_EQ(c.g, 0.4f);
+  }
+  // Rubbing tasks add up alpha past 1 and read it back.
+  SetSpriteColor("s", 1, 1, 1, 0.9f);
+  for (int i = 0; i < 5; ++i) {
+    Color c = GetSpriteColor("s");
+    SetSpriteColor("s", c.r, c.g, c.b, c.a + 0.1f);
+  }
+  EXPECT_NEAR(GetSpriteColor("s").a, 1.4f, 1e-5);
+  // A text takes the colour when there is no sprite.
+  SetSpriteColor("t", 1, 0, 0, 1.5f);
+  EXPECT_FLOAT_EQ(GetSpriteColor("t").a, 1.5f);
+}
+
+TEST_F(Objects, FindTakesTheFirstInSceneOrderAndPrefersActiveOnes) {
+  Start(R"({ "objects": [
+    { "name": "x", "tag": "first" },
+    { "name": "holder", "children": [ { "name": "x", "tag": "second" } ] },
+    { "name": "x", "tag": "third" },
+    { "name": "y", "tag": "off", "active": false },
+    { "name": "y", "tag": "on" } ]})");
+  EXPECT_EQ(Find("x").tag, "first");
+  SetActive(Find("x"), false);
+  EXPECT_EQ(Find("x").tag, "second");
+  EXPECT_EQ(Find("y").tag, "on");
+  EXPECT_EQ(TryFind("nobody"), nullptr);
+  EXPECT_THROW(Find("nobody"), HostError);
+  EXPECT_EQ(host->world().FindPath("holder/x")->tag, "second");
+}
+
+TEST_F(Objects, KeptObjectsSurviveLoadsAndTheRestGoes) {
+  Make({R"({ "objects": [ { "name": "music", "persistent": true, "children": [ { "name": "note" } ] },
+                          { "name": "scenery" }, { "name": "lifted", "children": [ { "name": "kid" } ] } ]})",
+        R"({ "objects": [ { "name": "other" } ]})"});
+  host->LoadNow(0);
+  KeepAcrossLoads("kid");  // a child is lifted to the root first
+  EXPECT_FALSE(Obj("kid").parent().valid());
+  LoadStage(1);
+  Frames(1);
+  EXPECT_NE(TryFind("music"), nullptr);
+  EXPECT_NE(TryFind("note"), nullptr);
+  EXPECT_NE(TryFind("kid"), nullptr);
+  EXPECT_NE(TryFind("other"), nullptr);
+  EXPECT_EQ(TryFind("scenery"), nullptr);
+  EXPECT_EQ(TryFind("lifted"), nullptr);
+}
+
+}  // namespace

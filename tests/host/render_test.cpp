@@ -1,0 +1,475 @@
+// Screenshots of small fixture scenes: pictures land where the world puts
+// them, in the right order and colour; and the real game shows a window.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/api.h"
+#include "host/host.h"
+#include "host/platform/sdl/media_init.h"
+#include "host/runtime/run_support.h"
+#include "host/scene/loader.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+std::ostream& operator<<(std::ostream& os, Rgb c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+
+constexpr Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
+constexpr Rgb kBg{40, 40, 40};  // the fixture camera's background, #282828
+
+bool Near(Rgb a, Rgb b, int tol = 10) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+struct Image {
+  int w = 0, h = 0;
+  std::vector<Uint32> px;  // ARGB, rows from the top
+  Rgb At(int x, int y) const {
+    Uint32 p = px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+    return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
+  }
+  // The pixel of a world point for the fixture camera (size 5 at 1280x720:
+  // 72 pixels per unit, the origin in the middle).
+  Rgb AtWorld(float x, float y, float camX = 0, float camY = 0) const {
+    return At(static_cast<int>(640 + (x - camX) * 72), static_cast<int>(360 - (y - camY) * 72));
+  }
+};
+
+Image ReadPng(const std::string& file) {
+  Image im;
+  SDL_Surface* s = IMG_Load(file.c_str());
+  if (!s) return im;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  im.w = c->w;
+  im.h = c->h;
+  for (int y = 0; y < c->h; ++y) {
+    auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(c->pixels) + y * c->pitch);
+    im.px.insert(im.px.end(), row, row + c->w);
+  }
+  SDL_FreeSurface(c);
+  return im;
+}
+
+void WritePng(const fs::path& file, int w, int h, const std::function<Uint32(int, int)>& argb) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < w; ++x) row[x] = argb(x, y);
+  }
+  ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+}
+
+// A temporary media folder with a few pictures, and a host to load fixture
+// scenes into.
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(host::InitPictureAndFontLibs(), "");
+    std::string tmpl = (fs::temp_directory_path() / "brickling-render-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    fs::create_directories(dir_ / "art");
+    // 100 px per unit: "white", "red", "blue" are one unit square.
+    WritePng(dir_ / "art/white.png", 100, 100, [](int, int) { return 0xffffffffu; });
+    WritePng(dir_ / "art/red.png", 100, 100, [](int, int) { return 0xffff0000u; });
+    WritePng(dir_ / "art/blue.png", 100, 100, [](int, int) { return 0xff0000ffu; });
+    // Two units wide: red on the left, blue on the right.
+    WritePng(dir_ / "art/halves.png", 200, 100, [](int x, int) { return x < 100 ? 0xffff0000u : 0xff0000ffu; });
+    opts_.mediaDir = dir_.string();
+    NewHost();
+  }
+  void TearDown() override {
+    host_.reset();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  void NewHost() {
+    host_.reset();
+    host_ = std::make_unique<host::Host>(host::HostConfig{});
+    host_->SetDiagSink([this](const std::string& t) { diags_.push_back(t); });
+  }
+  // Objects after the fixture camera (at the origin, size 5, background #282828).
+  void Load(const std::string& objects, const std::string& camera = R"("position": [0, 0, -10])") {
+    std::string doc = R"({"objects": [{"name": "cam", )" + camera +
+                      R"(, "camera": {"size": 5, "background": "#282828"}})" + (objects.empty() ? "" : ", ") +
+                      objects + "]}";
+    host::LoadScene(host_->world(), nlohmann::json::parse(doc), "fixture.json");
+  }
+  Image Shot() {
+    std::string file = (dir_ / "shot.png").string();
+    std::string err = host::Screenshot(*host_, file, opts_);
+    EXPECT_EQ(err, "");
+    Image im = ReadPng(file);
+    EXPECT_EQ(im.w, 1280);
+    EXPECT_EQ(im.h, 720);
+    return im;
+  }
+
+  fs::path dir_;
+  host::RunOptions opts_;
+  std::unique_ptr<host::Host> host_;
+  std::vector<std::string> diags_;
+};
+
+struct Probe {
+  float x, y;
+  Rgb want;
+};
+struct PlaceCase {
+  const char* name;
+  std::string objects;
+  std::vector<Probe> probes;
+  std::string camera = R"("position": [0, 0, -10])";
+  float camX = 0;
+};
+
+TEST_F(RenderTest, SpritesShowAtTheirWorldPlace) {
+  const std::vector<PlaceCase> cases = {
+      {"at a point",
+       R"({"name": "a", "position": [2, 1], "sprite": {"picture": "red"}})",
+       {{2, 1, kRed}, {2.4f, 1.4f, kRed}, {2.6f, 1, kBg}, {2, 0.4f, kBg}, {0, 0, kBg}}},
+      {"seen by a moved camera",
+       R"({"name": "a", "position": [3, 0], "sprite": {"picture": "red"}})",
+       {{3, 0, kRed}, {0.2f, 0, kBg}},
+       R"("position": [3, 0, -10])",
+       3},
+      {"a set size",
+       R"({"name": "a", "sprite": {"picture": "red", "size": [4, 1]}})",
+       {{1.8f, 0, kRed}, {-1.8f, 0, kRed}, {2.2f, 0, kBg}, {0, 0.6f, kBg}}},
+      {"scaled",
+       R"({"name": "a", "scale": 3, "sprite": {"picture": "red"}})",
+       {{1.4f, 1.4f, kRed}, {1.6f, 0, kBg}}},
+      {"a tint",
+       R"({"name": "a", "sprite": {"picture": "white", "color": [0, 1, 0, 1]}})",
+       {{0, 0, kGreen}}},
+      {"a rotated parent carries its child",
+       R"({"name": "p", "position": [1, 1], "rotation": 90, "sprite": {"picture": "blue"},
+           "children": [{"name": "c", "position": [2, 0], "sprite": {"picture": "red"}}]})",
+       {{1, 1, kBlue}, {1, 3, kRed}, {3, 1, kBg}}},
+      {"a rotated, scaled parent moves and sizes its child",
+       R"({"name": "p", "rotation": 90, "scale": 2,
+           "children": [{"name": "c", "position": [1, 0], "sprite": {"picture": "red"}}]})",
+       {{0, 2, kRed}, {0.9f, 2.9f, kRed}, {0, 1.1f, kRed}, {1.1f, 2, kBg}, {0, 3.1f, kBg}}},
+      {"a rotated picture",
+       R"({"name": "a", "rotation": 90, "sprite": {"picture": "halves"}})",
+       {{0, -0.5f, kRed}, {0, 0.5f, kBlue}, {-0.8f, 0, kBg}}},
+      {"flipX",
+       R"({"name": "a", "sprite": {"picture": "halves", "flipX": true}})",
+       {{-0.5f, 0, kBlue}, {0.5f, 0, kRed}}},
+      {"a negative scale mirrors",
+       R"({"name": "a", "scale": [-1, 1], "sprite": {"picture": "halves"}})",
+       {{-0.5f, 0, kBlue}, {0.5f, 0, kRed}}},
+      {"turned about y mirrors",
+       R"({"name": "a", "rotation": [0, 180, 0], "sprite": {"picture": "halves"}})",
+       {{-0.5f, 0, kBlue}, {0.5f, 0, kRed}}},
+      {"a tiled picture repeats across its size",
+       R"({"name": "a", "sprite": {"picture": "halves", "size": [3, 1], "tiled": true}})",
+       {{-1, 0, kRed}, {0, 0, kBlue}, {1, 0, kRed}, {1.6f, 0, kBg}, {0, 0.6f, kBg}}},
+      {"an inactive object is not drawn",
+       R"({"name": "p", "active": false, "children": [{"name": "c", "sprite": {"picture": "red"}}]})",
+       {{0, 0, kBg}}},
+  };
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewHost();
+    Load(c.objects, c.camera);
+    Image im = Shot();
+    for (const Probe& p : c.probes)
+      EXPECT_TRUE(Near(im.AtWorld(p.x, p.y, c.camX), p.want))
+          << "at (" << p.x << ", " << p.y << "): " << im.AtWorld(p.x, p.y, c.camX) << ", want " << p.want;
+  }
+  EXPECT_TRUE(diags_.empty()) << diags_.front();
+}
+
+TEST_F(RenderTest, AlphaIsClampedAndZeroDrawsNothing) {
+  struct Case {
+    float alpha;
+    Rgb want;  // red over the grey background
+  };
+  const Case cases[] = {{0, kBg}, {-1, kBg}, {1, kRed}, {2.5f, kRed}, {0.5f, {148, 20, 20}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alpha);
+    NewHost();
+    Load(R"({"name": "a", "sprite": {"picture": "white", "color": [1, 0, 0, )" + std::to_string(c.alpha) + "]}}");
+    Image im = Shot();
+    EXPECT_TRUE(Near(im.AtWorld(0, 0), c.want)) << im.AtWorld(0, 0) << ", want " << c.want;
+  }
+}
+
+TEST_F(RenderTest, SortingOrderThenSceneOrderDecideWhatIsOnTop) {
+  struct Case {
+    const char* name;
+    std::string objects;
+    Rgb top;
+  };
+  const Case cases[] = {
+      {"higher order later", R"({"name": "r", "sprite": {"picture": "red", "order": 1}},
+                                {"name": "b", "sprite": {"picture": "blue", "order": 2}})", kBlue},
+      {"higher order earlier", R"({"name": "r", "sprite": {"picture": "red", "order": 5}},
+                                  {"name": "b", "sprite": {"picture": "blue", "order": 2}})", kRed},
+      {"equal order: later in the scene", R"({"name": "r", "sprite": {"picture": "red", "order": 3}},
+                                             {"name": "b", "sprite": {"picture": "blue", "order": 3}})", kBlue},
+      {"a child below its parent", R"({"name": "r", "sprite": {"picture": "red", "order": 4},
+                                       "children": [{"name": "b", "sprite": {"picture": "blue", "order": 1}}]})", kRed},
+      {"negative orders", R"({"name": "r", "sprite": {"picture": "red", "order": -1}},
+                             {"name": "b", "sprite": {"picture": "blue", "order": -7}})", kRed},
+      {"a bar above a sprite", R"({"name": "r", "sprite": {"picture": "red", "order": 10}},
+                                  {"name": "b", "progress": {"value": 1, "size": [4, 2], "back": "#0000ff",
+                                                             "fill": "#0000ff", "order": 11}})", kBlue},
+      {"a bar below a sprite", R"({"name": "r", "sprite": {"picture": "red", "order": 10}},
+                                  {"name": "b", "progress": {"value": 1, "size": [4, 2], "back": "#0000ff",
+                                                             "fill": "#0000ff", "order": 9}})", kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewHost();
+    Load(c.objects);
+    Image im = Shot();
+    EXPECT_TRUE(Near(im.AtWorld(0, 0), c.top)) << im.AtWorld(0, 0);
+  }
+}
+
+TEST_F(RenderTest, TextRendersInItsColourAroundItsAnchor) {
+  struct Case {
+    const char* align;
+    float anchor;  // world x of the object
+    float lo, hi;  // where the text's pixels may lie
+  };
+  const Case cases[] = {{"center", 0, -3, 3}, {"left", -4, -4, 2}, {"right", 4, -2, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.align);
+    NewHost();
+    Load(R"({"name": "t", "position": [)" + std::to_string(c.anchor) +
+         R"(, 1], "text": {"text": "Well done!", "size": 1, "color": "#ff0000", "align": ")" + c.align + R"("}})");
+    Image im = Shot();
+    int inside = 0, outside = 0, minX = 1280, maxX = 0;
+    for (int y = 0; y < im.h; ++y)
+      for (int x = 0; x < im.w; ++x)
+        if (Near(im.At(x, y), kRed, 40)) {
+          float wx = (x - 640) / 72.0f, wy = (360 - y) / 72.0f;
+          bool in = wx >= c.lo - 0.05f && wx <= c.hi + 0.05f && std::abs(wy - 1) <= 0.55f;
+          ++(in ? inside : outside);
+          minX = std::min(minX, x);
+          maxX = std::max(maxX, x);
+        }
+    EXPECT_GT(inside, 500) << "too few text pixels";
+    EXPECT_EQ(outside, 0);
+    // The anchor is the text's left edge, middle or right edge.
+    float anchorPx = 640 + c.anchor * 72;
+    std::string al = c.align;
+    double edge = al == "left" ? minX : al == "right" ? maxX : (minX + maxX) / 2.0;
+    EXPECT_NEAR(edge, anchorPx, 12);
+  }
+}
+
+TEST_F(RenderTest, TextAlphaZeroAndEmptyTextDrawNothing) {
+  Load(R"({"name": "a", "text": {"text": "Hidden", "size": 1, "color": [1, 0, 0, 0]}},
+          {"name": "b", "position": [0, 2], "text": {"text": "", "size": 1}})");
+  Image im = Shot();
+  for (int y = 0; y < im.h; y += 3)
+    for (int x = 0; x < im.w; x += 3) ASSERT_TRUE(Near(im.At(x, y), kBg, 0)) << x << "," << y;
+}
+
+TEST_F(RenderTest, ProgressBarFillsFromTheLeftWithRoundEnds) {
+  Load(R"({"name": "bar", "progress": {"value": 0.25, "size": [8, 1], "fill": "#00ff00", "back": "#ffffff"}})");
+  Image im = Shot();
+  EXPECT_TRUE(Near(im.AtWorld(-3, 0), kGreen)) << im.AtWorld(-3, 0);
+  EXPECT_TRUE(Near(im.AtWorld(0, 0), kWhite)) << im.AtWorld(0, 0);
+  EXPECT_TRUE(Near(im.AtWorld(3.5f, 0), kWhite)) << im.AtWorld(3.5f, 0);
+  EXPECT_TRUE(Near(im.AtWorld(4.2f, 0), kBg));
+  EXPECT_TRUE(Near(im.AtWorld(-3.95f, 0.45f), kBg)) << "square corner: " << im.AtWorld(-3.95f, 0.45f);
+  host::SetProgress(host::Find("bar"), 1);
+  im = Shot();
+  EXPECT_TRUE(Near(im.AtWorld(3, 0), kGreen)) << im.AtWorld(3, 0);
+}
+
+TEST_F(RenderTest, ParticlesShowThenFadeOut) {
+  Load(R"({"name": "fx", "particles": {"preset": "stars", "count": 40, "speed": 0, "lifetime": 0.5, "size": 1,
+                                        "color": "#ffff00"}})");
+  host::Object& fx = host::Find("fx");
+  host_->PlayParticles(fx);
+  host_->Frame(1.0f / 60);
+  ASSERT_FALSE(fx.particles->particles.empty());
+  Image im = Shot();
+  Rgb c = im.AtWorld(0, 0);
+  EXPECT_GT(c.r, 150);
+  EXPECT_GT(c.g, 150);
+  EXPECT_LT(c.b, 100);
+  for (int i = 0; i < 60; ++i) host_->Frame(1.0f / 60);
+  im = Shot();
+  EXPECT_TRUE(Near(im.AtWorld(0, 0), kBg, 0)) << im.AtWorld(0, 0);
+}
+
+TEST_F(RenderTest, MissingPictureDrawsNothingAndIsReportedOnce) {
+  Load(R"({"name": "a", "sprite": {"picture": "nosuch"}}, {"name": "b", "position": [3, 0],
+          "sprite": {"picture": "nosuch"}}, {"name": "c", "position": [-3, 0], "sprite": {"picture": "red"}})");
+  Image im = Shot();
+  host_->Frame(1.0f / 60);
+  im = Shot();
+  EXPECT_TRUE(Near(im.AtWorld(0, 0), kBg, 0));
+  EXPECT_TRUE(Near(im.AtWorld(-3, 0), kRed)) << "other pictures still draw";
+  ASSERT_EQ(diags_.size(), 1u);
+  EXPECT_NE(diags_[0].find("nosuch"), std::string::npos) << diags_[0];
+}
+
+TEST_F(RenderTest, ScreenshotToAnUnwritablePlaceIsAnError) {
+  Load("");
+  std::string err = host::Screenshot(*host_, (dir_ / "no/such/dir/shot.png").string(), opts_);
+  EXPECT_NE(err.find("shot.png"), std::string::npos) << err;
+}
+
+// The real game in a real window -------------------------------------------------------
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string p = path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= p.size();) {
+    size_t end = p.find(':', start);
+    std::string d = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    fs::path f = fs::path(d.empty() ? "." : d) / name;
+    if (access(f.c_str(), X_OK) == 0) return f.string();
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return "";
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            const std::string& outFile = "") {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> envs(extraEnv);
+  for (char** e = environ; *e; ++e) {
+    std::string kv = *e;
+    bool overridden = false;
+    for (const auto& x : extraEnv) overridden |= kv.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+    if (!overridden) envs.push_back(kv);
+  }
+  std::vector<char*> envp;
+  for (auto& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  if (!outFile.empty()) {
+    posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  }
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+// Ends a child we started; true if it was still running.
+bool EndChild(pid_t pid) {
+  int st = 0;
+  if (pid <= 0 || waitpid(pid, &st, WNOHANG) == pid) return false;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 50 && waitpid(pid, &st, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (waitpid(pid, &st, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &st, 0);
+  }
+  return true;
+}
+
+std::string Slurp(const std::string& file) {
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(WindowRuntime, GameShowsAPictureUnderXvfb) {
+  std::string xvfb = FindOnPath("Xvfb"), import = FindOnPath("import");
+  if (xvfb.empty() || import.empty()) GTEST_SKIP() << "needs Xvfb and ImageMagick's import";
+  if (!fs::exists(fs::path(BRICKLING_ASSETS_SRC) / "scenes/build.json"))
+    GTEST_SKIP() << "the game's scenes (assets/scenes/build.json) are not written yet";
+  fs::path game = fs::path(BRICKLING_ASSETS_OUT).parent_path() / "brickling";
+  ASSERT_TRUE(fs::exists(game)) << game << " is not built";
+  ASSERT_EQ(host::InitPictureAndFontLibs(), "");
+
+  // Xvfb picks a free display and writes its number once it accepts clients.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t x = Spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, {});
+  close(fds[1]);
+  ASSERT_GT(x, 0);
+  std::string display;
+  pollfd pfd{fds[0], POLLIN, 0};
+  char buf[32];
+  while (display.find('\n') == std::string::npos && poll(&pfd, 1, 15000) > 0) {
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    display.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  if (display.find('\n') == std::string::npos) {
+    EndChild(x);
+    FAIL() << "Xvfb did not start";
+  }
+  display = ":" + display.substr(0, display.find('\n'));
+
+  std::string tmp = (fs::temp_directory_path() / ("brickling-xvfb-" + std::to_string(getpid()))).string();
+  fs::create_directories(tmp);
+  std::string out = tmp + "/game.txt", shot = tmp + "/root.png";
+  pid_t g = Spawn({game.string(), "--frames", "3600"}, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, out);
+  ASSERT_GT(g, 0);
+
+  size_t colours = 0;
+  std::string failure;
+  auto t0 = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(30)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int st = 0;
+    if (waitpid(g, &st, WNOHANG) == g) {
+      failure = "brickling ended early (status " + std::to_string(st) + "):\n" + Slurp(out);
+      g = -1;
+      break;
+    }
+    pid_t grab = Spawn({import, "-display", display, "-window", "root", shot}, {});
+    if (grab <= 0 || waitpid(grab, &st, 0) != grab || st != 0) continue;
+    Image im = ReadPng(shot);
+    std::set<Uint32> seen;
+    for (Uint32 p : im.px) {
+      seen.insert(p & 0xffffff);
+      if (seen.size() > 64) break;
+    }
+    colours = seen.size();
+    if (colours > 64) break;
+  }
+  EndChild(g);
+  EndChild(x);
+  EXPECT_EQ(failure, "");
+  EXPECT_GT(colours, 64u) << "the window looks blank; the game said:\n" << Slurp(out);
+  std::error_code ec;
+  fs::remove_all(tmp, ec);
+}
+
+}  // namespace

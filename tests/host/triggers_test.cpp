@@ -1,0 +1,235 @@
+// Trigger callbacks: enter, stay once per physics step, exit for 3D boxes; enter
+// only for 2D; boxes placed through the transform tree; switched-off colliders
+// and objects take no part.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "host_fixture.h"
+
+using namespace host;
+using hosttest::HostTest;
+
+namespace {
+
+struct Counts {
+  int enter = 0, stay = 0, exit = 0, enter2D = 0;
+  friend bool operator==(const Counts&, const Counts&) = default;
+};
+std::ostream& operator<<(std::ostream& os, const Counts& c) {
+  return os << "{enter " << c.enter << ", stay " << c.stay << ", exit " << c.exit << ", enter2D " << c.enter2D
+            << "}";
+}
+
+std::map<std::string, Counts> g_counts;  // "self<-other"
+
+class TriggerCounter : public Behaviour {
+ public:
+  void OnTriggerEnter(Object& o) override { ++At(o).enter; }
+  void OnTriggerStay(Object& o) override { ++At(o).stay; }
+  void OnTriggerExit(Object& o) override { ++At(o).exit; }
+  void OnTriggerEnter2D(Object& o) override { ++At(o).enter2D; }
+
+ private:
+  Counts& At(Object& o) { return g_counts[object().name + "<-" + o.name]; }
+};
+Register<TriggerCounter> reg("TriggerCounter");
+
+// Two boxes; `b` may be moved, switched off or nested by each test.
+std::string Pair(const std::string& aCollider, const std::string& bCollider, const std::string& bPos = "[0.5, 0]") {
+  return R"({ "objects": [
+    { "name": "a", "collider": )" + aCollider + R"(, "behaviours": [ "TriggerCounter" ] },
+    { "name": "b", "position": )" + bPos + R"(, "collider": )" + bCollider + R"(,
+      "behaviours": [ "TriggerCounter" ] } ]})";
+}
+const char* kTrigger = R"({ "size": [1, 1, 1], "trigger": true })";
+const char* kSolid = R"({ "size": [1, 1, 1] })";
+const char* kTrigger2D = R"({ "size": [1, 1], "trigger": true, "kind": "2d" })";
+const char* kSolid2D = R"({ "size": [1, 1], "kind": "2d" })";
+
+class Triggers3D : public HostTest {
+ protected:
+  void SetUp() override { g_counts.clear(); }
+  Counts AB() { return g_counts["a<-b"]; }
+  Counts BA() { return g_counts["b<-a"]; }
+};
+
+TEST_F(Triggers3D, EnterOnceThenStayOncePerPhysicsStepThenExit) {
+  struct Row {
+    float dt;
+    int frames;  // one second of play: 50 physics steps
+  };
+  for (Row r : {Row{1.0f / 60, 60}, Row{0.05f, 20}, Row{0.1f, 10}}) {
+    g_counts.clear();
+    Start(Pair(kTrigger, kSolid));
+    Frames(r.frames, r.dt);
+    EXPECT_EQ(AB(), (Counts{1, 49, 0, 0})) << "dt " << r.dt;
+    EXPECT_EQ(BA(), (Counts{1, 49, 0, 0})) << "dt " << r.dt;
+    SetPosition("b", {3, 0, 0});
+    Frames(1, 0.02f);
+    EXPECT_EQ(AB(), (Counts{1, 49, 1, 0})) << "dt " << r.dt;
+    Frames(10);
+    EXPECT_EQ(BA(), (Counts{1, 49, 1, 0})) << "dt " << r.dt;
+  }
+}
+
+TEST_F(Triggers3D, PairNeedsATriggerAndTheSameKind) {
+  struct Row {
+    const char *a, *b;
+    Counts want;
+  };
+  const Row rows[] = {
+      {kTrigger, kTrigger, {1, 9, 0, 0}},  {kTrigger, kSolid, {1, 9, 0, 0}}, {kSolid, kSolid, {}},
+      {kTrigger, kTrigger2D, {}},          {kSolid2D, kTrigger, {}},
+      {kTrigger2D, kSolid2D, {0, 0, 0, 1}}, {kTrigger2D, kTrigger2D, {0, 0, 0, 1}}, {kSolid2D, kSolid2D, {}},
+  };
+  for (const Row& r : rows) {
+    g_counts.clear();
+    Start(Pair(r.a, r.b));
+    Frames(10);
+    EXPECT_EQ(AB(), r.want) << r.a << " / " << r.b;
+    EXPECT_EQ(BA(), r.want) << r.a << " / " << r.b;
+  }
+}
+
+TEST_F(Triggers3D, TwoDimensionalPairsEnterOnlyAndEnterAgainAfterParting) {
+  Start(Pair(kTrigger2D, kSolid2D));
+  Frames(20);
+  SetPosition("b", {3, 0, 0});
+  Frames(5);
+  SetPosition("b", {0.5f, 0, 0});
+  Frames(5);
+  EXPECT_EQ(AB(), (Counts{0, 0, 0, 2}));
+  EXPECT_EQ(BA(), (Counts{0, 0, 0, 2}));
+}
+
+TEST_F(Triggers3D, TwoDimensionalBoxesIgnoreDepth) {
+  Start(Pair(kTrigger2D, kSolid2D, "[0.5, 0, 5]"));
+  Frames(2);
+  EXPECT_EQ(AB().enter2D, 1);
+  g_counts.clear();
+  Start(Pair(kTrigger, kSolid, "[0.5, 0, 5]"));
+  Frames(2);
+  EXPECT_EQ(AB(), Counts{});
+}
+
+// `a` is a 1x1 box at the origin under two parents; `b` a 0.1 box whose near
+// edge is at x = 0.57, out of reach unless a's parents turn or grow it. The
+// parents' transforms compose in order: grand * parent * a.
+TEST_F(Triggers3D, BoxesFollowRotationAndScaleThroughTheParentChain) {
+  struct Row {
+    const char* name;
+    const char* grand;
+    const char* parent;
+    bool hits;
+  };
+  const char* id = R"("position": [0, 0])";
+  const Row rows[] = {
+      {"plain", id, id, false},
+      {"turned 45", R"("rotation": 45)", id, true},  // the corner reaches 0.707
+      {"parent turned 45", id, R"("rotation": 45)", true},
+      {"turned 45 twice", R"("rotation": 45)", R"("rotation": 45)", false},
+      {"turned 90", R"("rotation": 90)", id, false},
+      {"scaled 1.2 in x", R"("scale": [1.2, 1])", id, true},
+      {"scaled 3 in y", R"("scale": [1, 3])", id, false},
+      {"scales multiply", R"("scale": [1.1, 1])", R"("scale": [1.1, 1])", true},
+      {"moved away", R"("position": [-0.2, 0])", id, false},
+      {"moved closer", R"("position": [0.1, 0])", id, true},
+      {"moved back", id, R"("position": [-0.1, 0])", false},
+      {"moved back, then turned round", R"("rotation": 180)", R"("position": [-0.1, 0])", true},
+      // Turning the grandparent turns the parent's squeeze with it...
+      {"turned, squeezed in x", R"("rotation": 90)", R"("scale": [1.2, 1])", false},
+      {"turned, squeezed in y", R"("rotation": 90)", R"("scale": [1, 1.2])", true},
+      // ... while a squeezed grandparent squeezes the turned box in world x.
+      {"squeezed in x, turned", R"("scale": [1.2, 1])", R"("rotation": 90)", true},
+      {"squeezed in y, turned", R"("scale": [1, 1.2])", R"("rotation": 90)", false},
+  };
+  for (const Row& r : rows) {
+    g_counts.clear();
+    Start(std::string(R"({ "objects": [
+      { "name": "grand", )") + r.grand + R"(, "children": [
+        { "name": "parent", )" + r.parent + R"(, "children": [
+          { "name": "a", "collider": { "size": [1, 1, 1], "trigger": true }, "behaviours": [ "TriggerCounter" ] } ] } ] },
+      { "name": "b", "position": [0.62, 0], "collider": { "size": [0.1, 0.1, 1] }, "behaviours": [ "TriggerCounter" ] }
+    ]})");
+    Frames(2);
+    EXPECT_EQ(AB().enter, r.hits ? 1 : 0) << r.name;
+    EXPECT_EQ(BA().enter, r.hits ? 1 : 0) << r.name;
+  }
+}
+
+TEST_F(Triggers3D, ChildOfATurnedParentMovesWithIt) {
+  // a sits 2 units along its parent's x axis; turning the parent 90 degrees
+  // carries it onto b at (0, 2).
+  Start(R"({ "objects": [
+    { "name": "arm", "children": [
+      { "name": "a", "position": [2, 0], "collider": { "size": [1, 1, 1], "trigger": true },
+        "behaviours": [ "TriggerCounter" ] } ] },
+    { "name": "b", "position": [0, 2], "collider": { "size": [1, 1, 1] }, "behaviours": [ "TriggerCounter" ] } ]})");
+  Frames(2);
+  EXPECT_EQ(AB(), Counts{});
+  SetRotation("arm", {0, 0, 90});
+  Frames(2);
+  EXPECT_EQ(AB().enter, 1);
+  EXPECT_EQ(BA().enter, 1);
+}
+
+TEST_F(Triggers3D, SwitchedOffCollidersAndObjectsTakeNoPart) {
+  struct Row {
+    const char* name;
+    std::function<void()> off, on;
+  };
+  const Row rows[] = {
+      {"collider of a", [] { EnableCollider("a", false); }, [] { EnableCollider("a", true); }},
+      {"collider of b", [] { EnableCollider("b", false); }, [] { EnableCollider("b", true); }},
+      {"object a", [] { SetActive("a", false); }, [] { SetActive("a", true); }},
+      {"parent of b", [] { SetActive("holder", false); }, [] { SetActive("holder", true); }},
+  };
+  for (const Row& r : rows) {
+    g_counts.clear();
+    Start(R"({ "objects": [
+      { "name": "a", "collider": { "size": [1, 1, 1], "trigger": true }, "behaviours": [ "TriggerCounter" ] },
+      { "name": "holder", "children": [
+        { "name": "b", "position": [3, 0], "collider": { "size": [1, 1, 1] }, "behaviours": [ "TriggerCounter" ] } ] } ]})");
+    r.off();
+    SetPosition("b", {0.5f, 0, 0});
+    Frames(10);
+    EXPECT_EQ(AB(), Counts{}) << r.name;
+    EXPECT_EQ(BA(), Counts{}) << r.name;
+    // Back on while overlapping: an enter, then stays.
+    r.on();
+    Frames(10);
+    EXPECT_EQ(AB(), (Counts{1, 9, 0, 0})) << r.name;
+    // Off while overlapping: no more stays, and no exit from a box that left the game.
+    r.off();
+    Frames(10);
+    EXPECT_EQ(AB(), (Counts{1, 9, 0, 0})) << r.name;
+    // On again: a new contact.
+    r.on();
+    Frames(1);
+    EXPECT_EQ(AB(), (Counts{2, 9, 0, 0})) << r.name;
+  }
+}
+
+TEST_F(Triggers3D, DisabledBehaviourHearsNothingButItsNeighboursDo) {
+  Start(R"({ "objects": [
+    { "name": "a", "collider": { "size": [1, 1, 1], "trigger": true },
+      "behaviours": [ { "kind": "TriggerCounter", "enabled": false } ] },
+    { "name": "b", "position": [0.5, 0], "collider": { "size": [1, 1, 1] }, "behaviours": [ "TriggerCounter" ] } ]})");
+  Frames(5);
+  EXPECT_EQ(AB(), Counts{});
+  EXPECT_EQ(BA(), (Counts{1, 4, 0, 0}));
+}
+
+TEST_F(Triggers3D, DestroyedObjectLeavesWithoutAnExitAndTheOtherGoesOn) {
+  Start(Pair(kTrigger, kSolid));
+  Frames(3);
+  DestroyObject("b");
+  Frames(3);
+  EXPECT_EQ(AB(), (Counts{1, 2, 0, 0}));
+  EXPECT_TRUE(diags.empty());
+}
+
+}  // namespace
