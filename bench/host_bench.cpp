@@ -51,12 +51,15 @@ nlohmann::json Scene(int scale) {
   objects.push_back({{"name", "cam"}, {"position", {0, 0, -10}}, {"camera", {{"size", 5}}}});
   const int sprites = 100 * scale, colliders = 20 * scale, behaviours = 10 * scale;
   for (int i = 0; i < sprites; ++i) {
-    json o = {{"name", Name(i)},
-              {"position", {(i % 17) - 8.0, (i / 17 % 9) - 4.0}},
-              {"sprite", {{"picture", "p"}, {"order", i % 7}}}};
-    if (i < colliders) {
-      // The first ones move (and carry the behaviours); every fifth is a trigger,
-      // and so is every other fixed box, so moving boxes keep meeting triggers.
+    json o = {{"name", Name(i)}, {"sprite", {{"picture", "p"}, {"order", i % 7}}}};
+    if (i >= colliders) {
+      o["position"] = {(i % 17) - 8.0, (i / 17 % 9) - 4.0};  // scenery on a grid
+    } else {
+      // Boxes start on the path the movers swing along, so that the fixed ones
+      // keep being passed. The first ones move and carry the behaviours; every
+      // fifth box is a trigger, and so is every other fixed one.
+      const double t = 0.9 * i;
+      o["position"] = {3 * std::cos(t), 2 * std::sin(1.3 * t)};
       const bool moving = i < behaviours;
       o["collider"] = {{"size", {0.8, 0.8, 1}}, {"trigger", i % 5 == 0 || (!moving && i % 2 == 0)}};
       if (moving)
@@ -75,14 +78,15 @@ void BM_HeadlessFrame(benchmark::State& state) {
   h.SetDiagSink([&](const std::string&) { ++diags; });
   h.SetLogSink([](const std::string&) {});
   LoadScene(h.world(), Scene(scale), "bench.json");
+  g_triggers = 0;
   for (int i = 0; i < 120; ++i) h.Frame(1.0f / 60);  // started, every buffer grown
+  if (g_triggers == 0) state.SkipWithError("no trigger fired: the scene does not exercise the physics");
   g_triggers = 0;
   for (auto _ : state) {
     h.Frame(1.0f / 60);
     benchmark::ClobberMemory();
   }
   if (diags > 0) state.SkipWithError("host diagnostics during the run");
-  if (g_triggers == 0) state.SkipWithError("no trigger ever fired: the scene does not exercise the physics");
   state.counters["objects"] = static_cast<double>(h.world().Count());
   state.counters["triggers_per_frame"] =
       benchmark::Counter(static_cast<double>(g_triggers), benchmark::Counter::kAvgIterations);

@@ -2,6 +2,7 @@
 // of the frame, and schedules that fall silent with their scene or behaviour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
