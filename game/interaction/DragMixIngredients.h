@@ -5,7 +5,7 @@
 
 class DragMixIngredients : public host::Behaviour, public game::DragCore {
  public:
-  host::Vec3 pos{};      // local position at start; kept for scenes, never read back
+  host::Vec3 pos{};       // local position at start; kept for scenes, never read back
   host::ObjectRef myobj;  // set in scenes, not used
 
   void Start() override;

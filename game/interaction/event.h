@@ -30,9 +30,7 @@ class Callback {
   }
 
   void operator()() const { t_->Call(); }
-  friend bool operator==(const Callback& a, const Callback& b) {
-    return a.t_ == b.t_ || a.t_->Same(*b.t_);
-  }
+  friend bool operator==(const Callback& a, const Callback& b) { return a.t_ == b.t_ || a.t_->Same(*b.t_); }
 
  private:
   struct Target {

@@ -76,7 +76,6 @@ void PlaceSprites(host::Behaviour& self, int& count, const PlacementMember& m, c
   host::SetSpriteColor(second_object, 1, 1, 1, 1);
   ++count;
   if (m.wallPieces) return PlaceWallPiece(self, m, first_object);
-  if (const PlacementReward* r = RewardOf(m, first_object)) host::PlaySound(r->sound);
 
   // The stage may bring in its next piece from within this call.
   CallStageMethod(m.stage, m.stageMethod);

@@ -4,10 +4,8 @@ static host::Register<s7_Drag1> reg("s7_Drag1");
 
 namespace {
 constexpr game::PlacementReward kRewards[] = {
-    {"b1", "bestsound", "Hit1", nullptr},
-    {"b2", "coolsound", "Hit4", nullptr},
-    {"b3", "supersound", "Hit5", nullptr},
-    {"b4", "funtasticsound", "Hit1", nullptr},
+    {"b1", "bestsound", "Hit1", nullptr},     {"b2", "coolsound", "Hit4", nullptr},
+    {"b3", "supersound", "Hit5", nullptr},    {"b4", "funtasticsound", "Hit1", nullptr},
     {"b5", "niceworksound", "Hit5", nullptr},
 };
 }  // namespace

@@ -31,6 +31,12 @@ Kinds& Kinds::Get() {
 }
 
 void Kinds::Add(std::unique_ptr<KindInfo> k, std::type_index type) {
+  // Two classes under one kind name is a build fault; the first one stays so
+  // that no handle to it is left dangling.
+  if (kinds_.count(k->name)) {
+    std::fprintf(stderr, "brickling: behaviour kind \"%s\" registered twice; keeping the first\n", k->name.c_str());
+    return;
+  }
   std::string n = k->name;
   byType_[type] = k.get();
   kinds_[n] = std::move(k);

@@ -3,11 +3,10 @@
 // a scene built from JSON, the pointer driven in world coordinates.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "game/frame/GameManager.h"
 #include "host/api.h"
@@ -44,9 +43,9 @@ inline nlohmann::json DragScene(std::string_view objects) {
 // Names of the reward objects above, for "what is playing now".
 inline const std::vector<std::string>& RewardObjects() {
   static const std::vector<std::string> names = {
-      "bestsound", "coolsound", "supersound", "funtasticsound", "didsound", "niceworksound", "goodworksound",
-      "fixsound",  "Hit1",      "Hit2",       "Hit3",           "Hit4",     "Hit5",          "spiral1",
-      "spiral2",   "spiral3",   "spiral4",    "spiral5"};
+      "bestsound",     "coolsound", "supersound", "funtasticsound", "didsound", "niceworksound",
+      "goodworksound", "fixsound",  "Hit1",       "Hit2",           "Hit3",     "Hit4",
+      "Hit5",          "spiral1",   "spiral2",    "spiral3",        "spiral4",  "spiral5"};
   return names;
 }
 

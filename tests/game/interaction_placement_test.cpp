@@ -1,6 +1,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/effects/ButtonEffect.h"
@@ -23,9 +24,9 @@ namespace {
 
 // Stands in for a stage script on the object named after the stage: records
 // each step the drags call, with the rewards already playing at that moment.
-constexpr std::array kStageMethods = {"MoveIn",      "Move1",       "Move2",       "Move3",
+constexpr std::array kStageMethods = {"MoveIn",      "Move1",           "Move2",       "Move3",
                                       "Move4",       "KandiButtonTrue", "CameraMove3", "CameraMove4",
-                                      "CameraMove5", "CameraMove6", "BaltiOut"};
+                                      "CameraMove5", "CameraMove6",     "BaltiOut"};
 
 struct StageCall {
   std::string method;
@@ -61,23 +62,25 @@ struct Piece {
 };
 
 // A scene with one piece and its slot, the stage object, the batch hints and a
-// mortar layer; the drag is attached at run time, as the stages do.
+// few mortar layers; the drag is attached at run time, as the stages do.
 std::unique_ptr<Stage> PlacementScene(const Piece& p, const std::string& kind) {
   std::string objects = R"([
     {"name": "house", "position": [1, -1], "children": [
-      {"name": ")" + p.piece + R"(a", "position": [2, 2.5], "sprite": {"order": 55, "color": [1, 1, 1, 0]}}]},
-    {"name": ")" + p.piece + R"(", "position": [)" + std::to_string(p.at.x) + "," + std::to_string(p.at.y) +
+      {"name": ")" + p.piece +
+                        R"(a", "position": [2, 2.5], "sprite": {"order": 55, "color": [1, 1, 1, 0]}}]},
+    {"name": ")" + p.piece +
+                        R"(", "position": [)" + std::to_string(p.at.x) + "," + std::to_string(p.at.y) +
                         R"(], "sprite": {"order": 60}, "collider": {"size": [1, 1, 1]}},
     {"name": "Arrow1", "sprite": {}}, {"name": "Arrow2", "sprite": {}},
     {"name": "Arrow3", "sprite": {}}, {"name": "Arrow4", "sprite": {}},
-    {"name": "Layer3", "sprite": {}})";
+    {"name": "Layer3", "sprite": {}}, {"name": "Layer12", "sprite": {}})";
   if (!p.stage.empty())
-    objects += R"(, {"name": ")" + p.stage + R"(", "behaviours": [)" +
-               (p.script ? R"("probe_placement_stage")" : "") + "]}";
+    objects +=
+        R"(, {"name": ")" + p.stage + R"(", "behaviours": [)" + (p.script ? R"("probe_placement_stage")" : "") + "]}";
   objects += "]";
   auto s = std::make_unique<Stage>(fixture::DragScene(objects));
   StageProbe::calls.clear();
-  GameManager::Instance()->count = 3;
+  GameManager::Instance()->count = 12;  // the wall course being built
   host::AttachComponent(p.piece, kind);
   s->Frame();  // start record
   return s;
@@ -100,7 +103,8 @@ struct Member {
 };
 
 const Member kMembers[] = {
-    {"s4_Drag2", "scene4", "wall3", nullptr, "CameraMove3", "didsound", "Hit2", true, []() -> int& { return s4_Drag2::count; }},
+    {"s4_Drag2", "scene4", "wall3", nullptr, "CameraMove3", "didsound", "Hit2", true,
+     []() -> int& { return s4_Drag2::count; }},
     {"s6_Drag1", "scene6", "b6", "Arrow1", "MoveIn", "funtasticsound", "spiral2", false,
      []() -> int& { return s6_Drag1::count; }},
     {"s7_Drag1", "scene7", "b5", "Arrow1", "MoveIn", "niceworksound", "Hit5", false,
@@ -130,7 +134,8 @@ TEST(PlacementDrags, EachMemberPlacesDuringTheDragRewardsAndTellsItsStage) {
     ASSERT_NE(drag, nullptr);
     ExpectVec(drag->pos, {-4, -2, 0});
     EXPECT_EQ(drag->sortOrder, 60);
-    int moves = 0;
+    int downs = 0, moves = 0;
+    drag->ActionDownEvent.Subscribe(game::Callback::Of([&] { ++downs; }));
     drag->ActionMoveEvent.Subscribe(game::Callback::Of([&] { ++moves; }));
 
     s->Press({-4, -2, 0});
@@ -142,6 +147,7 @@ TEST(PlacementDrags, EachMemberPlacesDuringTheDragRewardsAndTellsItsStage) {
       EXPECT_EQ(s->Alpha(m.hint), 0);
     }
     EXPECT_EQ(s->Alpha("Arrow"), 1);
+    EXPECT_EQ(downs, 1);
 
     s->MoveTo({0, 0, 0});
     s->Frame();
@@ -164,7 +170,8 @@ TEST(PlacementDrags, EachMemberPlacesDuringTheDragRewardsAndTellsItsStage) {
     if (m.hint) {
       EXPECT_EQ(s->Alpha(m.hint), 0);
     }
-    EXPECT_EQ(s->Alpha("Layer3"), m.rewardFirst ? 0 : 1);
+    EXPECT_EQ(s->Alpha("Layer12"), m.rewardFirst ? 0 : 1);
+    EXPECT_EQ(s->Alpha("Layer3"), 1);
 
     // The gesture's pointer up finds nobody.
     s->Release();
@@ -192,7 +199,7 @@ TEST(PlacementDrags, APieceWithoutARewardEntry) {
     EXPECT_TRUE(fixture::PlayingRewards().empty());
     EXPECT_EQ(host::TryFind("extra") == nullptr, c.told);
     EXPECT_EQ(s->Alpha("extraa"), 1);
-    EXPECT_EQ(s->Alpha("Layer3"), c.told ? 1 : 0);
+    EXPECT_EQ(s->Alpha("Layer12"), c.told ? 1 : 0);
     if (!c.told) {
       EXPECT_EQ(s->CountOf("extra", c.kind), 0);
       EXPECT_EQ(s->Alpha("extra"), 0);
@@ -209,9 +216,8 @@ TEST(PlacementDrags, PlacedOnlyStrictlyWithinReachOfTheSlot) {
     bool placed;
   };
   const Case cases[] = {
-      {0.4f, 0, false},      {-0.4f, 0, false},     {0, 0.4f, false},       {0, -0.4f, false},
-      {0.39f, 0.4f, false},  {-0.4f, -0.39f, false}, {0.39f, 0.39f, true},  {-0.39f, -0.39f, true},
-      {0.39f, -0.39f, true}, {0, 0, true},
+      {0.4f, 0, false},       {-0.4f, 0, false},    {0, 0.4f, false},       {0, -0.4f, false},     {0.39f, 0.4f, false},
+      {-0.4f, -0.39f, false}, {0.39f, 0.39f, true}, {-0.39f, -0.39f, true}, {0.39f, -0.39f, true}, {0, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
@@ -234,6 +240,8 @@ TEST(PlacementDrags, PlacedOnlyStrictlyWithinReachOfTheSlot) {
 TEST(PlacementDrags, LetGoElsewhereThePieceJumpsBackAndCanBeTakenAgain) {
   auto s = PlacementScene({"scene10", "top9"}, "s10_Drag2");
   host::AttachComponent<ButtonEffect>("top9");  // an attention tween, as stage 4 adds
+  int ups = 0;
+  DragOn("top9", "s10_Drag2")->ActionUpEvent.Subscribe(game::Callback::Of([&] { ++ups; }));
   s->Frame();
   const float rocking = host::GetRotation("top9").z;
   s->Press({-3.8f, -2.1f, 0});
@@ -244,7 +252,7 @@ TEST(PlacementDrags, LetGoElsewhereThePieceJumpsBackAndCanBeTakenAgain) {
   const float held = host::GetRotation("top9").z;
   s->Frame(5);
   EXPECT_EQ(host::GetRotation("top9").z, held);  // the wobble stands still while held
-  EXPECT_EQ(held, rocking);  // still from the frame of the down on
+  EXPECT_EQ(held, rocking);                      // still from the frame of the down on
 
   s->Release();
   s->Frame();
@@ -254,6 +262,7 @@ TEST(PlacementDrags, LetGoElsewhereThePieceJumpsBackAndCanBeTakenAgain) {
   EXPECT_EQ(s->Alpha("Arrow"), 0);
   EXPECT_EQ(s->Alpha("Arrow2"), 1);
   EXPECT_EQ(s->platform.cursorShown, 1);
+  EXPECT_EQ(ups, 1);
   EXPECT_NE(host::GetRotation("top9").z, held);  // rocking again
   EXPECT_TRUE(StageProbe::calls.empty());
 
@@ -266,12 +275,17 @@ TEST(PlacementDrags, LetGoElsewhereThePieceJumpsBackAndCanBeTakenAgain) {
 
 TEST(PlacementDrags, HintArrowBobsFromTheSlotsLocalPlacePlusThreeQuarters) {
   auto s = PlacementScene({"scene11", "window12"}, "s11_Drag4");
-  host::SetPosition("Arrow", {7, 7, 3});
+  // The arrow still bobs where an earlier step put it; that bob must not carry
+  // it off in the rest of the frame of the press.
+  host::SetPosition("Arrow", {7, 3, 3});
+  host::AttachComponent("Arrow", "LeftArrowEffect");
+  s->Frame(3);
   s->Press({-4, -2, 0});
   s->Frame();
   const Vec3 arrow{kSlotLocal.x, kSlotLocal.y + 0.75f, 0};
   ExpectVec(host::GetPosition("Arrow"), arrow, 0);
   EXPECT_EQ(s->CountOf("Arrow", "DownArrowEffect"), 1);
+  EXPECT_EQ(s->CountOf("Arrow", "LeftArrowEffect"), 0);
   s->Frame(30);  // half a second of bob: 0.2 below
   ExpectVec(host::GetPosition("Arrow"), arrow - Vec3{0, 0.2f, 0}, 1e-3f);
 }

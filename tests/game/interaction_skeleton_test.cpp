@@ -1,5 +1,3 @@
-#include <cmath>
-#include <numbers>
 #include <string>
 
 #include "game/effects/DownArrowEffect.h"
@@ -93,8 +91,8 @@ class DragSkeleton : public ::testing::Test {
  protected:
   void Build(Vec3 at) {
     stage = std::make_unique<Stage>(fixture::DragScene(R"([
-      {"name": "box", "position": [)" + std::to_string(at.x) + "," + std::to_string(at.y) + "," +
-                                                     std::to_string(at.z) + R"(],
+      {"name": "box", "position": [)" + std::to_string(at.x) +
+                                                       "," + std::to_string(at.y) + "," + std::to_string(at.z) + R"(],
        "sprite": {"order": 10}, "collider": {"size": [1, 1, 1]}, "behaviours": ["Drag"]}
     ])"));
     drag = host::GetComponent<Drag>("box");
@@ -185,7 +183,8 @@ TEST_F(DragSkeleton, UnsubscribedHandlersAreNotCalled) {
 
 std::unique_ptr<Stage> MixScene(float x, float y) {
   auto s = std::make_unique<Stage>(fixture::DragScene(R"([
-    {"name": "sack", "position": [)" + std::to_string(x) + "," + std::to_string(y) + R"(],
+    {"name": "sack", "position": [)" + std::to_string(x) +
+                                                      "," + std::to_string(y) + R"(],
      "sprite": {"order": 10}, "collider": {"size": [1, 1, 1]}, "behaviours": ["DragMixIngredients"]}
   ])"));
   host::SetSpriteColor("Arrow", 1, 1, 1, 1);
@@ -199,9 +198,8 @@ TEST(DragMixIngredients, DropTestIsStrictOnEveryBorder) {
     bool inside;
   };
   const Case cases[] = {
-      {1.16f, 1.5f, false}, {2.31f, 1.5f, false}, {1.5f, 0.67f, false}, {1.5f, 2.55f, false},
-      {1.0f, 1.5f, false},  {1.5f, 3.0f, false},  {1.17f, 0.68f, true}, {2.3f, 2.54f, true},
-      {1.7f, 1.6f, true},
+      {1.16f, 1.5f, false}, {2.31f, 1.5f, false}, {1.5f, 0.67f, false}, {1.5f, 2.55f, false}, {1.0f, 1.5f, false},
+      {1.5f, 3.0f, false},  {1.17f, 0.68f, true}, {2.3f, 2.54f, true},  {1.7f, 1.6f, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y);
@@ -240,8 +238,8 @@ TEST(DragMixIngredients, ChangeOrderSkipsInactiveObjectsAndThoseWithoutASprite) 
     const char* name;
     int order;
   };
-  for (Want w : {Want{"sack", 17}, {"shown", 12}, {"tiled", 12}, {"off", 5}, {"underOff", 5}, {"underBare", 12},
-                 {"label", 5}})
+  for (Want w :
+       {Want{"sack", 17}, {"shown", 12}, {"tiled", 12}, {"off", 5}, {"underOff", 5}, {"underBare", 12}, {"label", 5}})
     EXPECT_EQ(host::GetSortingOrder(w.name), w.order) << w.name;
 }
 
