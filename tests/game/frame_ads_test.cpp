@@ -117,6 +117,7 @@ struct AccountCase {
   const char* account;
   const char* url;  // "" : nothing opens
 };
+void PrintTo(const AccountCase& c, std::ostream* os) { *os << '"' << c.account << '"'; }
 
 class FrameAdsLoadMoreFun : public ::testing::TestWithParam<AccountCase> {};
 

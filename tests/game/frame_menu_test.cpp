@@ -26,6 +26,7 @@ struct MenuState {
   std::function<void(Game&)> reach;
   bool check, exit, playRate, privacy, backOpens;
 };
+void PrintTo(const MenuState& s, std::ostream* os) { *os << s.name; }
 
 class FrameMenuBackKey : public ::testing::TestWithParam<MenuState> {};
 
@@ -211,6 +212,7 @@ struct VideoCase {
   bool supported, ready;
   const char* op;  // what each opening asks for
 };
+void PrintTo(const VideoCase& c, std::ostream* os) { *os << c.name; }
 
 class FrameMenuExitAdvert : public ::testing::TestWithParam<VideoCase> {};
 

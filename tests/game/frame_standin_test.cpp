@@ -16,6 +16,7 @@ struct Row {
   const char* particles;
   int next;
 };
+void PrintTo(const Row& r, std::ostream* os) { *os << r.script; }
 
 // Written out again from the stage flow table, so a slip in either shows.
 const Row kRows[] = {
@@ -104,6 +105,7 @@ struct FinaleButton {
   int scene;        // loaded by the tap; -1: none
   const char* url;  // opened by the tap; "": none
 };
+void PrintTo(const FinaleButton& b, std::ostream* os) { *os << b.name; }
 
 class FrameFinale : public ::testing::TestWithParam<FinaleButton> {};
 
