@@ -308,9 +308,13 @@ void Renderer::DrawParticles(const Object& o) {
   bool turns = false, grows = false, halo = false;
   float aspect = 1;
   if (!ps.picture.empty()) {
-    const Picture* p = GetPicture(ps.picture);
+    Picture* p = GetPicture(ps.picture);
     if (!p) return;
     tex = p->tex;
+    if (settings_.fitPictures) {
+      Fit(*p, view_.ppu);
+      if (p->fitted) tex = p->fitted;
+    }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     aspect = static_cast<float>(p->h) / static_cast<float>(p->w);
     turns = true;

@@ -117,7 +117,7 @@ struct SdlSession {
   ~SdlSession() {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Quit();  // also ends what SDL started on the side (D-Bus, the GL driver)
   }
 };
 
@@ -168,6 +168,8 @@ int RunWindow(const RunOptions& o) {
   SDL_GetRendererInfo(sdl.renderer, &info);
   software = software || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  // Smooth scaling where it is cheap; the software renderer's is not.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, software ? "0" : "1");
 
   // The platform and the sound outlive the host, whose teardown may still use them.
   WindowPlatform platform(sdl.window, sdl.renderer);
@@ -204,7 +206,7 @@ int RunWindow(const RunOptions& o) {
   Renderer renderer(sdl.renderer, RenderSettings{o.mediaDir + "/art", o.fontFile, software});
   PointerInput input(sdl.window, platform);
 
-  // Without vsync, frames are paced to the display's rate by waiting.
+  // The display's rate, for pacing frames when vsync does not.
   int hz = 60;
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(sdl.window)), &mode) == 0 && mode.refresh_rate > 0)
@@ -244,10 +246,9 @@ int RunWindow(const RunOptions& o) {
       renderer.Draw(h);
       Clock::time_point t1 = Clock::now();
       SDL_RenderPresent(sdl.renderer);
-      if (!vsync) {
-        double spent = std::chrono::duration<double>(Clock::now() - last).count();
-        if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
-      }
+      // Without vsync, or when it does not hold (a hidden window), wait out the frame.
+      double spent = std::chrono::duration<double>(Clock::now() - last).count();
+      if ((!vsync || spent < period * 0.5) && spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
       Clock::time_point now = Clock::now();
       double real = std::chrono::duration<double>(now - last).count();
       last = now;
