@@ -132,49 +132,48 @@ void Host::AwakeScene(const std::vector<ObjectId>& created) {
 // Frame --------------------------------------------------------------------------
 
 void Host::StartPending() {
-  for (ObjectId id : world_.Ordered()) {
-    Object* o = world_.Get(id);
-    if (!o || !o->activeInHierarchy()) continue;
-    std::vector<BehaviourId> ids;
-    for (auto& b : o->behaviours())
+  // Collected first: a Start may attach behaviours, which start next frame.
+  std::vector<BehaviourId>& ids = scratch_;
+  ids.clear();
+  world_.Each([&](Object& o) {
+    if (!o.activeInHierarchy()) return;
+    for (auto& b : o.behaviours())
       if (!b->started() && b->enabled()) ids.push_back(b->id());
-    for (BehaviourId bid : ids) {
-      Behaviour* b = world_.Get(bid);
-      if (!b || b->started() || !b->enabled()) continue;
-      world_.Awake(*b);  // an object switched on late wakes its behaviours first
-      world_.MarkStarted(*b);
-      Guard("Start of " + b->kind().name + " on \"" + o->name + "\"", [&] { b->Start(); });
-    }
+  });
+  for (BehaviourId bid : ids) {
+    Behaviour* b = world_.Get(bid);
+    if (!b || b->started() || !b->enabled() || b->destroying() || !b->object().activeInHierarchy()) continue;
+    world_.Awake(*b);  // an object switched on late wakes its behaviours first
+    world_.MarkStarted(*b);
+    Guard([&] { return "Start of " + b->kind().name + " on \"" + b->object().name + "\""; }, [&] { b->Start(); });
   }
 }
 
 void Host::UpdateBehaviours() {
-  std::vector<BehaviourId> ids;
-  for (ObjectId id : world_.Ordered()) {
-    Object* o = world_.Get(id);
-    if (!o || !o->activeInHierarchy()) continue;
-    for (auto& b : o->behaviours())
+  std::vector<BehaviourId>& ids = scratch_;
+  ids.clear();
+  world_.Each([&](Object& o) {
+    if (!o.activeInHierarchy()) return;
+    for (auto& b : o.behaviours())
       if (b->started()) ids.push_back(b->id());
-  }
+  });
   for (BehaviourId bid : ids) {
     Behaviour* b = world_.Get(bid);
     if (!b || !b->enabled() || b->destroying() || !b->object().activeInHierarchy()) continue;
-    Guard("Update of " + b->kind().name + " on \"" + b->object().name + "\"", [&] { b->Update(); });
+    Guard([&] { return "Update of " + b->kind().name + " on \"" + b->object().name + "\""; }, [&] { b->Update(); });
   }
 }
 
 void Host::UpdateAnimators(float dt) {
-  for (ObjectId id : world_.Ordered()) {
-    Object* o = world_.Get(id);
-    if (o && o->animator && o->activeInHierarchy()) StepAnimator(world_, *o, dt);
-  }
+  world_.Each([&](Object& o) {
+    if (o.animator && o.activeInHierarchy()) StepAnimator(world_, o, dt);
+  });
 }
 
 void Host::UpdateParticles(float dt) {
-  for (ObjectId id : world_.Ordered()) {
-    Object* o = world_.Get(id);
-    if (o && o->particles) StepParticles(*o->particles, world_.WorldPosition(*o), dt, rng_);
-  }
+  world_.Each([&](Object& o) {
+    if (o.particles) StepParticles(*o.particles, world_.WorldPosition(o), dt, rng_);
+  });
 }
 
 void Host::StopDeadVoices() {
@@ -276,14 +275,14 @@ void Host::ResetAnimator(Object& o) {
 // Camera ----------------------------------------------------------------------------
 
 Object* Host::MainCamera() {
+  Object* main = nullptr;
   Object* any = nullptr;
-  for (ObjectId id : world_.Ordered()) {
-    Object* o = world_.Get(id);
-    if (!o->camera || !o->activeInHierarchy()) continue;
-    if (o->camera->main) return o;
-    if (!any) any = o;
-  }
-  return any;
+  world_.Each([&](Object& o) {
+    if (main || !o.camera || !o.activeInHierarchy()) return;
+    if (o.camera->main) main = &o;
+    else if (!any) any = &o;
+  });
+  return main ? main : any;
 }
 
 Vec2 Host::ViewHalfExtents() {

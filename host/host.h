@@ -130,6 +130,7 @@ class Host {
   float dt_ = 0;
   double physicsAcc_ = 0;
   std::vector<std::pair<int, ObjectId>> voices_;
+  std::vector<BehaviourId> scratch_;
   Host* previous_ = nullptr;
 };
 

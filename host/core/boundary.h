@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "host/core/types.h"
 
@@ -14,15 +15,21 @@ namespace host {
 void SetDiagSink(std::function<void(const std::string&)> sink);
 void Diag(const std::string& text);
 
-template <class F>
-bool Guard(std::string_view where, F&& f) {
+// `where` names the callback for the diagnostic: a string, or a callable that
+// makes one (so the hot paths build no string unless something fails).
+template <class Where, class F>
+bool Guard(Where&& where, F&& f) {
+  auto name = [&]() -> std::string {
+    if constexpr (std::is_invocable_v<Where>) return where();
+    else return std::string(where);
+  };
   try {
     f();
     return true;
   } catch (const HostError& e) {
-    Diag(std::string(where) + ": " + e.what());
+    Diag(name() + ": " + e.what());
   } catch (const std::exception& e) {
-    Diag(std::string(where) + ": unexpected error: " + e.what());
+    Diag(name() + ": unexpected error: " + e.what());
   }
   return false;
 }

@@ -29,6 +29,13 @@ class World {
   Object* FindPath(std::string_view path) const;
   Object* FindChild(const Object& from, std::string_view path) const;
   std::vector<ObjectId> Ordered() const;  // live objects, scene order
+  // Visits live objects in scene order without copying the list. Objects made
+  // during the walk are visited too; destruction only marks, so it is safe.
+  template <class F>
+  void Each(F&& f) const {
+    for (size_t i = 0; i < order_.size(); ++i)
+      if (Object* o = Get(order_[i])) f(*o);
+  }
   size_t Count() const { return live_; }
 
   void SetActive(Object& o, bool on);

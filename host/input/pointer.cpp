@@ -44,13 +44,11 @@ template <class F>
 void SendToBehaviours(World& w, ObjectId id, const char* what, F f) {
   Object* o = w.Get(id);
   if (!o || !Receives(*o)) return;
-  std::vector<BehaviourId> ids;
-  for (auto& b : o->behaviours()) ids.push_back(b->id());
-  for (BehaviourId bid : ids) {
-    Behaviour* b = w.Get(bid);
-    o = w.Get(id);
-    if (!b || !o || !Receives(*o) || !b->enabled() || b->destroying()) continue;
-    Guard(std::string(what) + " of " + b->kind().name + " on \"" + o->name + "\"", [&] { f(*b); });
+  const size_t n = o->behaviours().size();
+  for (size_t i = 0; i < n && i < o->behaviours().size(); ++i) {
+    Behaviour* b = o->behaviours()[i].get();
+    if (!Receives(*o) || !b->enabled() || b->destroying()) continue;
+    Guard([&] { return std::string(what) + " of " + b->kind().name + " on \"" + o->name + "\""; }, [&] { f(*b); });
   }
 }
 

@@ -32,14 +32,14 @@ void Send(World& w, ObjectId self, ObjectId other, F f) {
   Object* s = w.Get(self);
   Object* o = w.Get(other);
   if (!s || !o) return;
-  // Copy ids first: a handler may attach or destroy behaviours.
-  std::vector<BehaviourId> ids;
-  for (auto& b : s->behaviours()) ids.push_back(b->id());
-  for (BehaviourId id : ids) {
-    Behaviour* b = w.Get(id);
+  // By index over the count at the start: a handler may attach behaviours
+  // (they join next time); destruction only marks until the end of the frame.
+  const size_t n = s->behaviours().size();
+  for (size_t i = 0; i < n && i < s->behaviours().size(); ++i) {
+    Behaviour* b = s->behaviours()[i].get();
     Object* oo = w.Get(other);
-    if (!b || !oo || !b->enabled() || b->destroying() || !s->activeInHierarchy()) continue;
-    Guard("trigger of " + b->kind().name + " on \"" + s->name + "\"", [&] { f(*b, *oo); });
+    if (!oo || !b->enabled() || b->destroying() || !s->activeInHierarchy()) continue;
+    Guard([&] { return "trigger of " + b->kind().name + " on \"" + s->name + "\""; }, [&] { f(*b, *oo); });
   }
 }
 }  // namespace
@@ -85,13 +85,12 @@ bool Overlap2D(const Box& a, const Box& b) {
 void Triggers::Step(World& world) {
   live_.clear();
   boxes_.clear();
-  for (ObjectId id : world.Ordered()) {
-    Object* o = world.Get(id);
-    if (o && Live(*o)) {
-      live_.push_back(id);
-      boxes_.push_back(WorldBox(world, *o));
+  world.Each([&](Object& o) {
+    if (Live(o)) {
+      live_.push_back(o.id());
+      boxes_.push_back(WorldBox(world, o));
     }
-  }
+  });
   now_.clear();
   for (size_t i = 0; i < live_.size(); ++i) {
     const Object& a = *world.Get(live_[i]);
@@ -107,8 +106,9 @@ void Triggers::Step(World& world) {
   auto contains = [&](const std::vector<Pair>& v, const Pair& p) {
     return std::any_of(v.begin(), v.end(), [&](const Pair& q) { return same(p, q); });
   };
-  std::vector<Pair> previous = pairs_;
-  pairs_ = now_;
+  std::vector<Pair>& previous = previous_;
+  previous.swap(pairs_);
+  pairs_.assign(now_.begin(), now_.end());
   // Exits: pairs that were touching and are still both live but apart now.
   for (const Pair& p : previous) {
     if (contains(now_, p) || p.is2D) continue;

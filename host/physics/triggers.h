@@ -24,7 +24,10 @@ bool Overlap2D(const Box& a, const Box& b);
 class Triggers {
  public:
   void Step(World& world);
-  void Clear() { pairs_.clear(); }
+  void Clear() {
+    pairs_.clear();
+    previous_.clear();
+  }
   size_t PairCount() const { return pairs_.size(); }
 
  private:
@@ -34,6 +37,7 @@ class Triggers {
   };
   std::vector<Pair> pairs_;
   std::vector<Pair> now_;
+  std::vector<Pair> previous_;
   std::vector<ObjectId> live_;
   std::vector<Box> boxes_;
 };

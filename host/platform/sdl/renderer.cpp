@@ -357,22 +357,17 @@ void Renderer::Draw(Host& h) {
   World& w = h.world();
   SDL_GetRendererOutputSize(r_, &view_.w, &view_.h);
   items_.clear();
-  const Object* cam = nullptr;
-  bool camMain = false;
-  for (ObjectId id : w.Ordered()) {
-    const Object* o = w.Get(id);
-    if (!o || !o->activeInHierarchy()) continue;
-    if (o->camera && !camMain && (!cam || o->camera->main)) {
-      cam = o;
-      camMain = o->camera->main;
-    }
+  const Object* cam = h.MainCamera();
+  w.Each([&](const Object& obj) {
+    const Object* o = &obj;
+    if (!o->activeInHierarchy()) return;
     uint64_t so = o->sceneOrder();
     if (o->sprite) items_.push_back({o->sprite->sortingOrder, so, kSprite, o});
     if (o->text) items_.push_back({o->text->sortingOrder, so, kText, o});
     if (o->progress) items_.push_back({o->progress->sortingOrder, so, kBar, o});
     if (o->particles && !o->particles->particles.empty())
       items_.push_back({o->particles->sortingOrder, so, kParticles, o});
-  }
+  });
   float size = cam && cam->camera->size > 0 ? cam->camera->size : 5.0f;
   Vec3 cp = cam ? w.WorldPosition(*cam) : Vec3{};
   view_.cx = cp.x;
