@@ -1,6 +1,7 @@
 #pragma once
 // Easing curves, inline so that the service's update loop can use them without
-// a call per tween. Standard closed forms; v is clamped to 0..1 first.
+// a call per tween. Standard closed forms. Curve clamps v to 0..1; CurveIn01
+// is for callers that already know it is in range.
 #include <algorithm>
 #include <cmath>
 
@@ -38,8 +39,8 @@ inline float Spring(float v) {
   return (std::sin(v * kPi * (0.2f + 2.5f * v * v * v)) * std::pow(w, 2.2f) + v) * (1.0f + 1.2f * w);
 }
 
-[[gnu::always_inline]] inline float Curve(Ease e, float v) {
-  v = std::min(std::max(v, 0.0f), 1.0f);
+// For v already in 0..1 (the service's update knows it is).
+[[gnu::always_inline]] inline float CurveIn01(Ease e, float v) {
   constexpr float c1 = 1.70158f, c2 = c1 * 1.525f, c3 = c1 + 1.0f;
   constexpr float c4 = 2.0f * kPi / 3.0f, c5 = 2.0f * kPi / 4.5f;
   switch (e) {
@@ -127,5 +128,7 @@ inline float Spring(float v) {
   }
   return v;
 }
+
+inline float Curve(Ease e, float v) { return CurveIn01(e, std::min(std::max(v, 0.0f), 1.0f)); }
 
 }  // namespace host::curves

@@ -1,10 +1,11 @@
 #include "host/tween/service.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
-#include <limits>
 #include <map>
+#include <utility>
 
 #include "host/core/boundary.h"
 #include "host/core/world.h"
@@ -31,6 +32,7 @@ enum Flag : uint8_t {
   kPaused = 2,
   kDead = 4,      // stopped, finished, or its object is gone
   kBackward = 8,  // pingPong: on the way back
+  kMove = 16,     // kind is Move: lets the update test its fast case with one mask
 };
 
 constexpr int kKinds = 4;
@@ -321,7 +323,7 @@ struct TweenService::Impl {
       h.begin = h.duration > 0 ? h.begin + h.duration : clock;
       if (h.loop == Loop::PingPong) h.flags ^= kBackward;
       Complete(c);
-      if (h.flags & kDead) return;
+      if (h.flags & (kDead | kPaused)) return;  // the method stopped or paused it
       if (h.duration == 0) return;
     }
     if (Object* obj = world.Get(h.obj))
@@ -368,22 +370,28 @@ struct TweenService::Impl {
     cold.resize(w);
   }
 
+  template <Ease E>
+  size_t Span(size_t r, size_t& w);
   void Run();
 };
 
-// One frame's walk. Tweens go by in chunks: a first pass over a chunk's
-// records works out the new value of every move in mid-flight and asks for
-// the objects it will write; a second pass writes them and hands everything
-// else (delays ending, ends of cycles, completions, other kinds) to Step.
-void TweenService::Impl::Run() {
-  constexpr size_t kAhead = PFD;
+// One frame's walk, in start order. A move in mid-flight on a root object (or
+// in local values) is done inline; everything else (delays ending, ends of
+// cycles, completions, other kinds, parents) goes through Step. The walk goes
+// by runs of tweens with the same curve, each run in a loop made for its
+// curve, so the curve is picked once per run rather than once per tween.
+template <Ease E>
+size_t TweenService::Impl::Span(size_t r, size_t& w) {
+  // How far ahead to ask for the objects that are about to be written: far
+  // enough for a fetch from memory to land in time.
+  constexpr size_t kAhead = 8;
   const size_t n = hot.size();
   Hot* const hs = hot.data();
   Cold* const cs = cold.data();
   const double now = clock;
-  size_t w = 0;
-  for (size_t r = 0; r < n; ++r) {
+  for (; r < n && hs[r].ease == E; ++r) {
     if (r + kAhead < n)
+      // Only a hint: a stale address costs a wasted fetch, never a wrong value.
       if (const auto at = reinterpret_cast<uintptr_t>(hs[r + kAhead].hint)) {
         __builtin_prefetch(reinterpret_cast<const void*>(at + offPos), 1);
         __builtin_prefetch(reinterpret_cast<const void*>(at + offParent), 0);
@@ -391,13 +399,13 @@ void TweenService::Impl::Run() {
     Hot& h = hs[r];
     bool done = false;
     const float time = static_cast<float>(now - h.begin);
-    if (!(h.flags & (kDead | kPending | kPaused)) && h.kind == TweenKind::Move && time < h.duration) [[likely]] {
+    if ((h.flags & (kDead | kPending | kPaused | kMove)) == kMove && time < h.duration) [[likely]] {
       Object* o = world.Get(h.obj);
-      if (h.hint != o) h.hint = o;
+      if (h.hint != o) h.hint = o;  // kept clean when it stays, so the record is only read
       if (o && (h.local || !o->parent().valid())) [[likely]] {
-        float v = time * h.inv;
+        float v = std::min(time * h.inv, 1.0f);
         if (h.flags & kBackward) v = 1.0f - v;
-        Masked(o->localPosition, Lerp(h.from, h.to, v), h.mask);
+        Masked(o->localPosition, Lerp(h.from, h.to, curves::CurveIn01(E, v)), h.mask);
         done = true;
       }
     }
@@ -410,6 +418,17 @@ void TweenService::Impl::Run() {
       ++w;
     }
   }
+  return r;
+}
+
+void TweenService::Impl::Run() {
+  // One loop per curve, indexed by Ease (Punch is the last one).
+  using SpanFn = size_t (Impl::*)(size_t, size_t&);
+  static constexpr auto kSpans = []<size_t... I>(std::index_sequence<I...>) {
+    return std::array<SpanFn, sizeof...(I)>{&Impl::Span<static_cast<Ease>(I)>...};
+  }(std::make_index_sequence<static_cast<size_t>(Ease::Punch) + 1>{});
+  size_t w = 0;
+  for (size_t r = 0; r < hot.size();) r = (this->*kSpans[static_cast<size_t>(hot[r].ease)])(r, w);
   hot.resize(w);
   cold.resize(w);
 }
@@ -455,7 +474,7 @@ void TweenService::Start(TweenKind kind, ObjectId target, Axes axes, TweenOpts o
   // Inside Update the clock already holds this frame's time, so a tween started
   // by a completion counts from the next Update, as does one started before it.
   Counts& cnt = m.CountsOf(target);
-  h.flags = kPending;
+  h.flags = kPending | (kind == TweenKind::Move ? kMove : 0);
   if (opts.d > 0) {
     h.begin = m.clock + opts.d;
   } else {

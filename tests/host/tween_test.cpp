@@ -352,6 +352,18 @@ TEST_F(Tweens, DifferentKindsRunTogether) {
   EXPECT_EQ(O(obj).localEuler.z, 45);
 }
 
+TEST_F(Tweens, MixedCurvesSideBySide) {
+  const Ease eases[] = {Ease::Linear, Ease::OutBounce, Ease::OutBounce, Ease::InQuad, Ease::Linear};
+  std::vector<ObjectId> objs;
+  for (Ease e : eases) {
+    objs.push_back(world.Create("o"));
+    Start(TweenKind::Move, objs.back(), {.x = 8}, {.t = 1, .ease = e});
+  }
+  Run(3);
+  for (size_t i = 0; i < objs.size(); ++i)
+    EXPECT_NEAR(O(objs[i]).localPosition.x, 8 * Evaluate(eases[i], 0.375f), 1e-5) << i;
+}
+
 TEST_F(Tweens, RotateTakesTheShortestWayPerAxis) {
   struct Case {
     float start, end, want;
@@ -582,12 +594,17 @@ TEST_F(Tweens, CompletionSeesEachTweenOnceWhileFinishedOnesAreSqueezedOut) {
   EXPECT_EQ(O(y).localScale.x, 2);
 }
 
-TEST_F(Tweens, LoopCompletionMayStopItself) {
-  Start(TweenKind::Move, obj, {.x = 4}, {.t = 0.25f, .loop = Loop::Loop, .then = "Hook"});
-  probe->hook = [&] { tw.Stop(obj); };
-  Run(1, 2.0f);  // eight cycles due, the first one stops it
-  EXPECT_EQ(probe->done, 1);
-  EXPECT_EQ(tw.Count(), 0u);
+TEST_F(Tweens, LoopCompletionMayStopOrPauseItsOwnTween) {
+  for (bool pause : {false, true}) {
+    SCOPED_TRACE(pause ? "pause" : "stop");
+    tw.Clear();
+    probe->done = 0;
+    Start(TweenKind::Move, obj, {.x = 4}, {.t = 0.25f, .loop = Loop::Loop, .then = "Hook"});
+    probe->hook = [&] { pause ? tw.Pause(obj) : tw.Stop(obj); };
+    Run(1, 2.0f);  // eight cycles due; the first one's method ends the catching up
+    EXPECT_EQ(probe->done, 1);
+    EXPECT_EQ(tw.Count(), pause ? 1u : 0u);
+  }
 }
 
 TEST_F(Tweens, LoopCompletionRestartingTheSameTweenIsDropped) {
