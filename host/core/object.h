@@ -21,6 +21,13 @@ class Object {
   Vec3 localEuler{};  // degrees
   Vec3 localScale{1, 1, 1};
 
+ private:
+  // Next to the transform: a tween update reads both from one cache line.
+  ObjectId id_{};
+  ObjectId parent_{};
+
+ public:
+
   std::optional<Sprite> sprite;
   std::optional<BoxCollider> collider;
   std::optional<Button> button;
@@ -32,7 +39,7 @@ class Object {
   std::optional<Camera> camera;
 
   ObjectId id() const { return id_; }
-  ObjectId parent() const { return parent_; }
+  const ObjectId& parent() const { return parent_; }
   const std::vector<ObjectId>& children() const { return children_; }
   const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
 
@@ -54,8 +61,6 @@ class Object {
 
  private:
   friend class World;
-  ObjectId id_{};
-  ObjectId parent_{};
   std::vector<ObjectId> children_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
   bool active_ = true;

@@ -123,12 +123,6 @@ ObjectId World::Create(std::string name, ObjectId parent) {
   return id;
 }
 
-Object* World::Get(ObjectId id) const {
-  if (id.index >= slots_.size()) return nullptr;
-  const Slot& s = slots_[id.index];
-  return (s.gen == id.gen && s.obj) ? s.obj.get() : nullptr;
-}
-
 Object& World::Require(ObjectId id, std::string_view what) const {
   if (Object* o = Get(id)) return *o;
   throw HostError("missing object " + std::string(what));
@@ -268,12 +262,6 @@ void World::Awake(Behaviour& b) {
   if (b.awoken_) return;
   b.awoken_ = true;
   Guard("Awake of " + b.kind_->name, [&] { b.Awake(); });
-}
-
-Behaviour* World::Get(BehaviourId id) const {
-  if (id.index >= bslots_.size()) return nullptr;
-  const BSlot& s = bslots_[id.index];
-  return s.gen == id.gen ? s.b : nullptr;
 }
 
 void World::MarkTree(Object& o) {

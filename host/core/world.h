@@ -21,7 +21,11 @@ class World {
 
   // Objects ------------------------------------------------------------
   ObjectId Create(std::string name, ObjectId parent = {});
-  Object* Get(ObjectId id) const;
+  Object* Get(ObjectId id) const {
+    if (id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return (s.gen == id.gen && s.obj) ? s.obj.get() : nullptr;
+  }
   Object& Require(ObjectId id, std::string_view what) const;  // throws HostError
   // First match in scene order; active objects win over inactive ones.
   Object* Find(std::string_view name) const;
@@ -45,7 +49,11 @@ class World {
   // Behaviours -----------------------------------------------------------
   // Creates the behaviour; awake is called at once (in the failure boundary).
   Behaviour& Attach(Object& o, const KindInfo& kind, bool awake = true);
-  Behaviour* Get(BehaviourId id) const;
+  Behaviour* Get(BehaviourId id) const {
+    if (id.index >= bslots_.size()) return nullptr;
+    const BSlot& s = bslots_[id.index];
+    return s.gen == id.gen ? s.b : nullptr;
+  }
   void Awake(Behaviour& b);
   void MarkStarted(Behaviour& b) { b.started_ = true; }
 
