@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/core/behaviour.h"
+#include "host/core/part.h"
 #include "host/core/types.h"
 #include "host/media/parts.h"
 
@@ -28,15 +29,15 @@ class Object {
 
  public:
 
-  std::optional<Sprite> sprite;
-  std::optional<BoxCollider> collider;
-  std::optional<Button> button;
-  std::optional<AudioSource> audio;
-  std::optional<ParticleSystem> particles;
-  std::optional<Animator> animator;
-  std::optional<Text> text;
-  std::optional<ProgressBar> progress;
-  std::optional<Camera> camera;
+  Part<Sprite> sprite;
+  Part<BoxCollider> collider;
+  Part<Button> button;
+  Part<AudioSource> audio;
+  Part<ParticleSystem> particles;
+  Part<Animator> animator;
+  Part<Text> text;
+  Part<ProgressBar> progress;
+  Part<Camera> camera;
 
   ObjectId id() const { return id_; }
   const ObjectId& parent() const { return parent_; }

@@ -126,7 +126,7 @@ struct TweenService::Impl {
   bool updating = false;
   size_t gapBegin = 0, gapEnd = 0;  // hot[gapBegin, gapEnd) are stale copies during Update
   // Where in an Object the update writes and reads, for prefetching: the
-  // position, and the parent handle (beside the children list).
+  // position, and the parent handle beside it.
   uintptr_t offPos = 0, offParent = 0;
 
   // Completion names, interned; deques keep references stable while a
@@ -443,7 +443,7 @@ void TweenService::Start(TweenKind kind, ObjectId target, Axes axes, TweenOpts o
   if (!m.offPos) {
     const auto at = [o](const void* p) { return reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(o); };
     m.offPos = at(&o->localPosition);
-    m.offParent = at(&o->children());
+    m.offParent = at(&o->parent());
   }
 
   Hot h;
