@@ -17,8 +17,9 @@ build: configure
 play: build
 	./$(BUILD)/brickling
 
-test: CMAKE_FLAGS += -DBRICKLING_WERROR=ON
-test: build
+# Warnings are errors here, so what passes locally passes in CI.
+test:
+	$(MAKE) build BUILD=$(BUILD) CMAKE_FLAGS="$(CMAKE_FLAGS) -DBRICKLING_WERROR=ON"
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 sanitize:
