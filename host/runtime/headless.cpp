@@ -25,16 +25,8 @@ void PrintStats(const std::vector<double>& frameMs) {
 }
 
 int RunHeadless(const RunOptions& o) {
-  HostConfig cfg;
-  cfg.scenesDir = o.scenesDir;
-  cfg.seed = o.seed;
-  std::unique_ptr<Host> hp;
-  try {
-    hp = std::make_unique<Host>(cfg);
-  } catch (const SceneError& e) {
-    std::fprintf(stderr, "brickling: %s\n", e.what());
-    return 2;
-  }
+  std::unique_ptr<Host> hp = MakeHost(o);
+  if (!hp) return 2;
   Host& h = *hp;
   ModelAudio audio;
   audio.LoadLengths(o.mediaDir + "/sounds/lengths.txt");

@@ -4,6 +4,18 @@
 
 namespace host {
 
+std::unique_ptr<Host> MakeHost(const RunOptions& o) {
+  HostConfig cfg;
+  cfg.scenesDir = o.scenesDir;
+  cfg.seed = o.seed;
+  try {
+    return std::make_unique<Host>(cfg);
+  } catch (const SceneError& e) {
+    std::fprintf(stderr, "brickling: %s\n", e.what());
+    return nullptr;
+  }
+}
+
 RunSinks::~RunSinks() {
   if (log_) std::fclose(log_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces both runtimes share: the log, trace and diagnostic sinks, screenshots.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 namespace host {
 
 class Host;
+
+// The host for a run, on the build table of --scenes; null (and the reason on
+// stderr) when the table cannot be read.
+std::unique_ptr<Host> MakeHost(const RunOptions& o);
 
 class RunSinks {
  public:

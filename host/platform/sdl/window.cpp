@@ -182,16 +182,8 @@ int RunWindow(const RunOptions& o) {
     model.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
   }
 
-  HostConfig cfg;
-  cfg.scenesDir = o.scenesDir;
-  cfg.seed = o.seed;
-  std::unique_ptr<Host> hp;
-  try {
-    hp = std::make_unique<Host>(cfg);
-  } catch (const SceneError& e) {
-    std::fprintf(stderr, "brickling: %s\n", e.what());
-    return 2;
-  }
+  std::unique_ptr<Host> hp = MakeHost(o);
+  if (!hp) return 2;
   Host& h = *hp;
   RunSinks sinks;
   if (!sinks.Open(h, o)) return 2;
