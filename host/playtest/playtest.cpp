@@ -1,5 +1,6 @@
 #include "host/playtest/playtest.h"
 
+#include <chrono>
 #include <cmath>
 #include <sstream>
 
@@ -127,7 +128,13 @@ int Playtest::InitialScene(const std::vector<PlaytestLine>& lines, int fallback)
 }
 
 bool Playtest::Step() {
+  if (!timer_) {
+    h_.Frame(dt_);
+    return !h_.quitRequested();
+  }
+  auto t0 = std::chrono::steady_clock::now();
   h_.Frame(dt_);
+  timer_(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   return !h_.quitRequested();
 }
 

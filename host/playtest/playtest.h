@@ -36,6 +36,8 @@ class Playtest {
   Playtest(Host& host, std::string file, float dt);
   // Writes a PNG of the current view; returns an error text or "".
   void SetScreenshot(std::function<std::string(const std::string&)> shot) { shot_ = std::move(shot); }
+  // Told the wall-clock milliseconds of every frame (for --stats).
+  void SetFrameTimer(std::function<void(double)> timer) { timer_ = std::move(timer); }
   // The build index to load first: the script's leading `start N`, else `fallback`.
   static int InitialScene(const std::vector<PlaytestLine>& lines, int fallback);
   // The first malformed line as "FILE:LINE: reason", or "". Run checks first
@@ -52,6 +54,7 @@ class Playtest {
   float dt_;
   size_t logMark_ = 0;
   std::function<std::string(const std::string&)> shot_;
+  std::function<void(double)> timer_;
 };
 
 }  // namespace host

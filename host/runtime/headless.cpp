@@ -66,6 +66,7 @@ int RunHeadless(const RunOptions& o) {
       }
       h.LoadNow(Playtest::InitialScene(lines, o.start));
       pt.SetScreenshot([&](const std::string& file) { return Screenshot(h, file, o); });
+      if (o.stats) pt.SetFrameTimer([&](double ms) { frameMs.push_back(ms); });
       PlaytestResult r = pt.Run(lines);
       if (o.stats) PrintStats(frameMs);
       if (!r.passed) {
