@@ -473,3 +473,26 @@ TEST(WindowRuntime, GameShowsAPictureUnderXvfb) {
 }
 
 }  // namespace
+
+namespace {
+struct Pressable : host::Behaviour {
+  void Press() {}
+};
+host::Register<Pressable> regPressable("RenderPressable", [](auto& k) { k.Method("Press", &Pressable::Press); });
+}  // namespace
+
+TEST_F(RenderTest, ASwitchedOffButtonLooksDimmed) {
+  const char* button = R"({"name": "b", "sprite": {"picture": "white"}, "behaviours": ["RenderPressable"],
+                           "button": {"method": "Press", "interactable": %s}})";
+  char on[512], off[512];
+  std::snprintf(on, sizeof on, button, "true");
+  std::snprintf(off, sizeof off, button, "false");
+  Load(on);
+  Rgb lit = Shot().AtWorld(0, 0);
+  NewHost();
+  Load(off);
+  Rgb dim = Shot().AtWorld(0, 0);
+  EXPECT_TRUE(Near(lit, {255, 255, 255})) << lit;
+  EXPECT_LT(dim.r, 200) << dim;
+  EXPECT_TRUE(Near(dim, {dim.r, dim.r, dim.r}, 2)) << "dimmed, not recoloured: " << dim;
+}

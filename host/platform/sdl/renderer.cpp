@@ -28,6 +28,8 @@ void Tint(SDL_Texture* t, Color c, float alpha) {
 
 enum Part { kSprite, kText, kBar, kParticles };
 
+constexpr float kOffButtonShade = 0.6f;
+
 // Scales `src` into `dst` with bilinear filtering, halving first while the
 // step is below one half, so small pictures do not shimmer.
 bool Shrink(SDL_Surface* src, SDL_Surface* dst) {
@@ -214,6 +216,14 @@ void Renderer::Pill(float cx, float cy, float w, float h, float angle, Color c) 
 void Renderer::DrawSprite(const World& w, const Object& o) {
   const Sprite& s = *o.sprite;
   float a = Clamp01(s.color.a);
+  // A button that is switched off looks dimmed, as buttons do, so a child can
+  // tell that tapping it now does nothing.
+  Color tint = s.color;
+  if (o.button && !o.button->interactable) {
+    tint.r *= kOffButtonShade;
+    tint.g *= kOffButtonShade;
+    tint.b *= kOffButtonShade;
+  }
   if (a <= 0 || s.picture.empty()) return;
   Picture* p = GetPicture(s.picture);
   if (!p) return;
@@ -226,7 +236,7 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
   if (s.tiled && s.size) {
     // The picture repeats at its own size across `size`, from the top left.
     SDL_SetTextureBlendMode(p->tex, p->opaque && a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    Tint(p->tex, s.color, a);
+    Tint(p->tex, tint, a);
     float tw = p->w / kPixelsPerUnit * pl.sx * ppu, th = p->h / kPixelsPerUnit * std::fabs(pl.sy) * ppu;
     if (tw < 1 || th < 1) return;
     float rad = -pl.angle / kRadToDeg, cs = std::cos(rad), sn = std::sin(rad);
@@ -256,13 +266,13 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
       float reach = 0.5f * (wpx + hpx);
       if (x + reach < 0 || y + reach < 0 || x - reach > view_.w || y - reach > view_.h) return;
       if (a >= 1 && flip == 0 && std::fabs(pl.angle) < 0.01f) {
-        Tint(tex, s.color, a);
+        Tint(tex, tint, a);
         return CopySplit(tex, p->fit, static_cast<int>(x - wpx * 0.5f), static_cast<int>(y - hpx * 0.5f));
       }
     }
   }
   SDL_SetTextureBlendMode(tex, p->opaque && a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  Tint(tex, s.color, a);
+  Tint(tex, tint, a);
   Quad(tex, nullptr, x, y, wpx, hpx, pl.angle, static_cast<SDL_RendererFlip>(flip));
 }
 
