@@ -15,7 +15,7 @@ struct RunOptions {
   std::string traceFile;  // --trace FILE: JSON lines
   bool stats = false;     // --stats: frame-time percentiles and peak memory on exit
   bool failOnDiag = false;  // --fail-on-diag: a playtest fails on any host diagnostic
-  long frames = -1;       // --frames N: headless run length without a playtest
+  long frames = -1;       // --frames N: run length (headless without a playtest, or the window)
   std::string scenesDir;  // --scenes DIR
   std::string mediaDir;   // --media DIR: built pictures and sounds
   std::string fontFile;   // --font FILE
