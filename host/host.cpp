@@ -84,16 +84,7 @@ void Host::LoadFileNow(const std::string& path, int index) { Instantiate(index, 
 void Host::Instantiate(int index, const std::string& path) {
   // The old scene goes only once the new file has been read; a file that does
   // not validate leaves nothing behind (the loader removes what it made).
-  nlohmann::json doc;
-  {
-    std::ifstream in(path);
-    if (!in) throw SceneError(path + ": cannot open the scene file");
-    try {
-      doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-      throw SceneError(path + ": not valid JSON: " + e.what());
-    }
-  }
+  nlohmann::json doc = ReadJsonFile(path, "scene file");
   world_.UnloadScene();
   scheduler_.DropDead(world_);
   tweens_.DropDead();

@@ -40,6 +40,7 @@ struct KindInfo {
   std::map<std::string, std::function<void(Behaviour&)>, std::less<>> methods;
   std::map<std::string, std::function<void(Behaviour&, int)>, std::less<>> intMethods;
   std::vector<FieldInfo> fields;
+  bool yields = false;  // a stand-in: a real kind of the same name replaces it
 
   bool HasMethod(std::string_view m) const { return methods.count(m) || intMethods.count(m); }
   const FieldInfo* Field(std::string_view f) const {
@@ -61,6 +62,7 @@ class Kinds {
  private:
   std::map<std::string, std::unique_ptr<KindInfo>, std::less<>> kinds_;
   std::map<std::type_index, const KindInfo*> byType_;
+  std::vector<std::unique_ptr<KindInfo>> retired_;  // replaced stand-ins stay valid
 };
 
 class Behaviour {
@@ -124,6 +126,11 @@ template <class T>
 class KindBuilder {
  public:
   explicit KindBuilder(KindInfo& k) : k_(k) {}
+  // This kind stands in until a real kind of the same name is registered.
+  KindBuilder& Yields() {
+    k_.yields = true;
+    return *this;
+  }
   KindBuilder& Method(const std::string& name, void (T::*m)()) {
     k_.methods[name] = [m](Behaviour& b) { (static_cast<T&>(b).*m)(); };
     return *this;

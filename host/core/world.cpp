@@ -31,11 +31,20 @@ Kinds& Kinds::Get() {
 }
 
 void Kinds::Add(std::unique_ptr<KindInfo> k, std::type_index type) {
-  // Two classes under one kind name is a build fault; the first one stays so
-  // that no handle to it is left dangling.
-  if (kinds_.count(k->name)) {
-    std::fprintf(stderr, "brickling: behaviour kind \"%s\" registered twice; keeping the first\n", k->name.c_str());
-    return;
+  auto it = kinds_.find(k->name);
+  if (it != kinds_.end()) {
+    const bool replace = it->second->yields && !k->yields;
+    if (!replace) {
+      // Two real classes under one kind name is a build fault; the first stays.
+      if (!k->yields)
+        std::fprintf(stderr, "brickling: behaviour kind \"%s\" registered twice; keeping the first\n",
+                     k->name.c_str());
+      byType_[type] = k.get();
+      retired_.push_back(std::move(k));
+      return;
+    }
+    retired_.push_back(std::move(it->second));
+    kinds_.erase(it);
   }
   std::string n = k->name;
   byType_[type] = k.get();
@@ -184,22 +193,26 @@ bool Object::activeInHierarchy() const {
   return true;
 }
 
+// By index over the counts at the start: an OnDisable may attach behaviours or
+// make children, which grows the lists under the walk (they were never live).
 void World::NotifyDisable(Object& o) {
-  for (auto& b : o.behaviours_)
-    if (b->enabled_ && b->awoken_) Guard("OnDisable of " + b->kind_->name, [&] { b->OnDisable(); });
-  for (ObjectId c : o.children_)
-    if (Object* co = Get(c); co && co->active_) NotifyDisable(*co);
+  const size_t nb = o.behaviours_.size();
+  for (size_t i = 0; i < nb && i < o.behaviours_.size(); ++i) {
+    Behaviour& b = *o.behaviours_[i];
+    if (b.enabled_ && b.awoken_) Guard("OnDisable of " + b.kind_->name, [&] { b.OnDisable(); });
+  }
+  const size_t nc = o.children_.size();
+  for (size_t i = 0; i < nc && i < o.children_.size(); ++i)
+    if (Object* co = Get(o.children_[i]); co && co->active_) NotifyDisable(*co);
 }
 
 void World::SetActive(Object& o, bool on) {
   if (o.active_ == on) return;
-  if (!on && o.activeInHierarchy()) {
-    o.active_ = false;
-    // Only the behaviours that were live see the disable.
-    o.active_ = true;
-    NotifyDisable(o);
-  }
+  // Only the behaviours that were live see the disable. The flag is off before
+  // they hear it, so an OnDisable that switches the object off again is a no-op.
+  const bool wasLive = !on && o.activeInHierarchy();
   o.active_ = on;
+  if (wasLive) NotifyDisable(o);
 }
 
 void World::SetPersistent(Object& o, bool on) {
@@ -287,8 +300,12 @@ void World::Remove(Object& o) {
   for (ObjectId c : kids)
     if (Object* co = Get(c)) Remove(*co);
   if (o.activeInHierarchy()) {
-    for (auto& b : o.behaviours_)
-      if (b->enabled_ && b->awoken_) Guard("OnDisable of " + b->kind_->name, [&] { b->OnDisable(); });
+    // By index: an OnDisable may attach behaviours to the object going away.
+    const size_t n = o.behaviours_.size();
+    for (size_t i = 0; i < n && i < o.behaviours_.size(); ++i) {
+      Behaviour& b = *o.behaviours_[i];
+      if (b.enabled_ && b.awoken_) Guard("OnDisable of " + b.kind_->name, [&] { b.OnDisable(); });
+    }
   }
   for (auto& b : o.behaviours_) {
     BSlot& bs = bslots_[b->id_.index];

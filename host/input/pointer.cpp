@@ -110,9 +110,10 @@ void Pointer::Process(Host& h) {
   backPending_ = false;
   World& w = h.world();
   bool downNow = false;
-  auto queue = std::move(queue_);
-  queue_.clear();
-  for (const Ev& e : queue) {
+  // Events a callback queues wait for the next frame.
+  taken_.clear();
+  taken_.swap(queue_);
+  for (const Ev& e : taken_) {
     switch (e.kind) {
       case Ev::Down: {
         if (held_) break;  // a second press while held is a second finger: ignored, where it is too

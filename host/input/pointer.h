@@ -37,6 +37,7 @@ class Pointer {
     Vec2 pos;
   };
   std::vector<Ev> queue_;
+  std::vector<Ev> taken_;  // the queue being delivered; swapped, so neither gives up its buffer
   Vec2 pos_{};
   bool held_ = false;
   bool backPending_ = false;

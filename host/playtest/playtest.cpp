@@ -81,9 +81,12 @@ std::string Malformed(const PlaytestLine& l, int sceneCount) {
   const size_t nargs = l.words.size() - 1;
   if (nargs < spec->minArgs || nargs > spec->maxArgs) return "wrong number of arguments for " + cmd;
   double v = 0;
+  // Bounds keep every count a frame loop or an int can hold (and a typo from
+  // running for ever): a day of game time, the --frames limit.
+  constexpr double kMaxSeconds = 86400, kMaxFrames = 1e8;
   auto num = [&](size_t k) { return Number(l.words[k], v); };
-  auto secs = [&](size_t k) { return num(k) && v >= 0; };
-  auto whole = [&](size_t k) { return num(k) && v >= 0 && v == std::floor(v); };
+  auto secs = [&](size_t k) { return num(k) && v >= 0 && v <= kMaxSeconds; };
+  auto whole = [&](size_t k) { return num(k) && v >= 0 && v == std::floor(v) && v <= kMaxFrames; };
   if (cmd == "start") {
     if (!whole(1)) return "start needs a build index";
     if (v >= sceneCount) return "no scene with build index " + l.words[1];
@@ -102,9 +105,11 @@ std::string Malformed(const PlaytestLine& l, int sceneCount) {
     if (nargs == 2 && !secs(2)) return cmd + ": bad seconds";
   } else if (cmd == "until-scene") {
     if (!whole(1)) return "until-scene needs a build index";
+    if (v >= sceneCount) return "no scene with build index " + l.words[1];
     if (nargs == 2 && !secs(2)) return "until-scene: bad seconds";
   } else if (cmd == "expect-scene") {
     if (!whole(1)) return "expect-scene needs a build index";
+    if (v >= sceneCount) return "no scene with build index " + l.words[1];
   } else if (cmd == "expect-pos") {
     if (!num(2) || !num(3) || (nargs == 4 && !secs(4))) return "expect-pos needs NAME X Y [TOL]";
   } else if (cmd == "expect-alpha") {

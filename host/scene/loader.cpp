@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -33,12 +35,25 @@ class Reader {
   float Num(const json& j, const std::string& path) const {
     if (!j.is_number()) Fail(path, "expected a number");
     double v = j.get<double>();
-    if (!std::isfinite(v)) Fail(path, "expected a finite number");
+    // Past the float range the value would turn into infinity on the way in.
+    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) Fail(path, "expected a finite number");
     return static_cast<float>(v);
   }
   int Int(const json& j, const std::string& path) const {
     if (!j.is_number_integer()) Fail(path, "expected an integer");
+    // get<int> would wrap a wider value silently (a count of 2^32 + 5 reads as 5).
+    if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
+                               : (j.get<int64_t>() < INT_MIN || j.get<int64_t>() > INT_MAX))
+      Fail(path, "expected an integer from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX));
     return j.get<int>();
+  }
+  // Pictures and sounds are looked up by name in the built media folders; a
+  // path would reach outside them.
+  std::string AssetName(const json& j, const std::string& path) const {
+    std::string s = Str(j, path);
+    if (s.find('/') != std::string::npos || s.find('\\') != std::string::npos || s.find("..") != std::string::npos)
+      Fail(path, "expected a name, not a path: \"" + s + "\"");
+    return s;
   }
   bool Bool(const json& j, const std::string& path) const {
     if (!j.is_boolean()) Fail(path, "expected true or false");
@@ -71,9 +86,15 @@ class Reader {
             j.size() == 4 ? Num(j[3], path + "/3") : 1.0f};
   }
 
+  // Deeper trees than any scene needs would only run the reader off its stack.
+  static constexpr int kMaxDepth = 64;
+
   void Objects(const json& arr, const std::string& path, ObjectId parent) {
     if (!arr.is_array()) Fail(path, "expected an array of objects");
+    if (depth_ >= kMaxDepth) Fail(path, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    ++depth_;
     for (size_t i = 0; i < arr.size(); ++i) One(arr[i], path + "/" + std::to_string(i), parent);
+    --depth_;
   }
 
   void One(const json& j, const std::string& path, ObjectId parent) {
@@ -128,11 +149,11 @@ class Reader {
   void SpritePart(Object& o, const json& j, const std::string& p) {
     CheckKeys(j, p, {"picture", "collection", "color", "order", "tiled", "size", "flipX"});
     Sprite s;
-    if (j.contains("picture")) s.picture = Str(j["picture"], p + "/picture");
+    if (j.contains("picture")) s.picture = AssetName(j["picture"], p + "/picture");
     if (j.contains("collection")) {
       if (!j["collection"].is_array()) Fail(p + "/collection", "expected an array of picture names");
       for (size_t i = 0; i < j["collection"].size(); ++i)
-        s.collection.push_back(Str(j["collection"][i], p + "/collection/" + std::to_string(i)));
+        s.collection.push_back(AssetName(j["collection"][i], p + "/collection/" + std::to_string(i)));
     }
     if (!s.picture.empty() && std::find(s.collection.begin(), s.collection.end(), s.picture) == s.collection.end())
       s.collection.push_back(s.picture);
@@ -176,7 +197,7 @@ class Reader {
     CheckKeys(j, p, {"clip", "loop", "playOnAwake", "volume"});
     AudioSource a;
     if (!j.contains("clip")) Fail(p, "audio source without a \"clip\"");
-    a.clip = Str(j["clip"], p + "/clip");
+    a.clip = AssetName(j["clip"], p + "/clip");
     if (j.contains("loop")) a.loop = Bool(j["loop"], p + "/loop");
     if (j.contains("playOnAwake")) a.playOnAwake = Bool(j["playOnAwake"], p + "/playOnAwake");
     if (j.contains("volume")) a.volume = Num(j["volume"], p + "/volume");
@@ -190,7 +211,7 @@ class Reader {
     if (j.contains("preset")) s.preset = Str(j["preset"], p + "/preset");
     static const std::set<std::string> presets{"smoke", "sparks", "confetti", "fireworks", "sand", "water", "stars"};
     if (!presets.count(s.preset)) Fail(p + "/preset", "unknown particle preset \"" + s.preset + "\"");
-    if (j.contains("picture")) s.picture = Str(j["picture"], p + "/picture");
+    if (j.contains("picture")) s.picture = AssetName(j["picture"], p + "/picture");
     if (j.contains("loop")) s.loop = Bool(j["loop"], p + "/loop");
     if (j.contains("playOnAwake")) s.playOnAwake = Bool(j["playOnAwake"], p + "/playOnAwake");
     if (j.contains("duration")) s.duration = Num(j["duration"], p + "/duration");
@@ -380,6 +401,7 @@ class Reader {
 
   World& w_;
   std::string file_;
+  int depth_ = 0;
   std::vector<ObjectId> created_;
   std::vector<ObjectId> pendingInactive_;
   std::vector<BehaviourId> disabled_;
@@ -426,35 +448,34 @@ LoadedScene LoadScene(World& world, const json& doc, const std::string& file) {
   return {r.created_};
 }
 
-LoadedScene LoadSceneFile(World& world, const std::string& path) {
+json ReadJsonFile(const std::string& path, const char* what) {
   std::ifstream in(path);
-  if (!in) throw SceneError(path + ": cannot open the scene file");
-  json doc;
+  if (!in) throw SceneError(path + ": cannot open the " + what);
   try {
-    doc = json::parse(in);
-  } catch (const json::parse_error& e) {
+    return json::parse(in);
+  } catch (const json::exception& e) {
+    // parse_error, and out_of_range for a number such as 1e400.
     throw SceneError(path + ": not valid JSON: " + e.what());
+  } catch (const std::exception& e) {
+    // A read error (a folder in place of the file) comes as an ios failure.
+    throw SceneError(path + ": cannot read the " + what + ": " + e.what());
   }
-  return LoadScene(world, doc, path);
+}
+
+LoadedScene LoadSceneFile(World& world, const std::string& path) {
+  return LoadScene(world, ReadJsonFile(path, "scene file"), path);
 }
 
 std::vector<std::string> LoadBuildTable(const std::string& dir) {
   std::string path = dir + "/build.json";
-  std::ifstream in(path);
-  if (!in) throw SceneError(path + ": cannot open the build-index table");
-  json doc;
-  try {
-    doc = json::parse(in);
-  } catch (const json::parse_error& e) {
-    throw SceneError(path + ": not valid JSON: " + e.what());
-  }
+  json doc = ReadJsonFile(path, "build-index table");
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
     throw SceneError(path + ": /scenes: expected an array of scene files");
   std::vector<std::string> r;
   for (size_t i = 0; i < doc["scenes"].size(); ++i) {
     if (!doc["scenes"][i].is_string()) throw SceneError(path + ": /scenes/" + std::to_string(i) + ": expected a file name");
     std::string f = doc["scenes"][i].get<std::string>();
-    if (f.find("..") != std::string::npos || f.find('/') != std::string::npos)
+    if (f.empty() || f == "." || f.find("..") != std::string::npos || f.find('/') != std::string::npos)
       throw SceneError(path + ": /scenes/" + std::to_string(i) + ": a scene file name, not a path");
     r.push_back(dir + "/" + f);
   }

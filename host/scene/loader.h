@@ -20,6 +20,10 @@ struct LoadedScene {
 LoadedScene LoadScene(World& world, const nlohmann::json& doc, const std::string& file);
 LoadedScene LoadSceneFile(World& world, const std::string& path);
 
+// Reads a JSON file; any fault (missing, unreadable, not JSON) is a SceneError
+// naming the file. `what` names the file in the message ("scene file").
+nlohmann::json ReadJsonFile(const std::string& path, const char* what);
+
 // The build-index table: build.json {"scenes": ["mainmenu.json", ...]}.
 std::vector<std::string> LoadBuildTable(const std::string& scenesDir);
 

@@ -166,6 +166,24 @@ TEST(SceneLoader, BrokenFilesNameTheFileAndThePath) {
       {"persistent child", R"([ { "name": "a", "children": [ { "name": "b", "persistent": true } ] } ])",
        "/objects/0/children/0/persistent", "root"},
       {"camera of no size", R"([ { "name": "a", "camera": { "size": 0 } } ])", "/objects/0/camera/size", "size"},
+      // Hostile values: each would load as something else than was written.
+      {"position past the float range", R"([ { "name": "a", "position": [1e300, 0] } ])", "/objects/0/position/0",
+       "finite"},
+      {"sorting order past the int range", R"([ { "name": "a", "sprite": { "order": 99999999999 } } ])",
+       "/objects/0/sprite/order", "integer from"},
+      {"particle count that would wrap to 4", R"([ { "name": "a", "particles": { "count": 4294967300 } } ])",
+       "/objects/0/particles/count", "integer from"},
+      {"int field past the int range",
+       R"([ { "name": "a", "behaviours": [ { "kind": "Loaded", "fields": { "count": 18446744073709551615 } } ] } ])",
+       "/objects/0/behaviours/0/fields/count", "integer from"},
+      {"picture given a path", R"([ { "name": "a", "sprite": { "picture": "../../etc/secret" } } ])",
+       "/objects/0/sprite/picture", "not a path"},
+      {"collection entry given a path", R"([ { "name": "a", "sprite": { "collection": ["ok", "/tmp/x"] } } ])",
+       "/objects/0/sprite/collection/1", "not a path"},
+      {"particle picture given a path", R"([ { "name": "a", "particles": { "picture": "..\\x" } } ])",
+       "/objects/0/particles/picture", "not a path"},
+      {"sound clip given a path", R"([ { "name": "a", "audio": { "clip": "../music" } } ])", "/objects/0/audio/clip",
+       "not a path"},
   };
   for (const Row& r : rows) {
     World w;
@@ -205,7 +223,69 @@ TEST(SceneLoader, TopLevelFaults) {
   }
 }
 
+// A tree nested past any real scene is refused before it runs the reader off
+// its stack.
+TEST(SceneLoader, DeepNestingIsAnErrorNotACrash) {
+  const int depth = 100000;
+  std::string doc = R"({ "objects": [)";
+  for (int i = 0; i < depth; ++i) doc += R"({ "name": "a", "children": [)";
+  for (int i = 0; i < depth; ++i) doc += "] }";
+  doc += "] }";
+  World w;
+  try {
+    LoadScene(w, nlohmann::json::parse(doc), "deep.json");
+    FAIL() << "loaded";
+  } catch (const SceneError& e) {
+    const std::string msg = e.what();
+    EXPECT_EQ(msg.rfind("deep.json: /objects/0/children/0/children/", 0), 0u) << msg.substr(0, 200);
+    EXPECT_NE(msg.find("nested deeper"), std::string::npos) << msg.substr(0, 200);
+  }
+  EXPECT_EQ(w.Count(), 0u);
+}
+
 class SceneFiles : public HostTest {};
+
+// Whatever is wrong with the file itself, the error is a SceneError naming it,
+// from the loader and from the host's own load alike.
+TEST_F(SceneFiles, UnreadableFilesNameTheFile) {
+  struct Row {
+    const char* what;
+    const char* text;  // null: a folder where the file should be
+    const char* says;
+  };
+  const Row rows[] = {
+      {"number too large for JSON", R"({ "objects": [ { "name": "a", "position": [1e400, 0] } ] })", "not valid JSON"},
+      {"a folder", nullptr, "cannot read the scene file"},
+  };
+  for (const Row& r : rows) {
+    const auto path = hosttest::ScratchDir() / "odd.json";
+    std::filesystem::remove_all(path);
+    if (r.text)
+      hosttest::WriteFile(path, r.text);
+    else
+      std::filesystem::create_directories(path);
+    World w;
+    try {
+      LoadSceneFile(w, path.string());
+      ADD_FAILURE() << r.what << ": loaded";
+    } catch (const SceneError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(path.string() + ": " + r.says, 0), 0u) << r.what << ": " << e.what();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << r.what << ": not a SceneError: " << e.what();
+    }
+    HostConfig cfg;
+    cfg.buildTable = {path.string()};
+    Host h(cfg);
+    try {
+      h.LoadNow(0);
+      ADD_FAILURE() << r.what << ": the host loaded it";
+    } catch (const SceneError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(path.string() + ": " + r.says, 0), 0u) << r.what << ": " << e.what();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << r.what << ": the host threw something else than a SceneError: " << e.what();
+    }
+  }
+}
 
 TEST_F(SceneFiles, FileThatDoesNotParseNamesTheFile) {
   const std::string path = hosttest::WriteFile(hosttest::ScratchDir() / "bad.json", "{ \"objects\": [ { \"name\": \"a\", } ] }");
@@ -252,6 +332,9 @@ TEST_F(SceneFiles, BuildTableFaults) {
       {"{ \"scene\": [] }", "/scenes"},
       {"{ \"scenes\": [ \"../a.json\" ] }", "/scenes/0"},
       {"{ \"scenes\": [ ", "not valid JSON"},
+      {"{ \"scenes\": [ \"\" ] }", "/scenes/0"},
+      {"{ \"scenes\": [ \".\" ] }", "/scenes/0"},
+      {"{ \"scenes\": [ \"a.json\" ], \"note\": 1e400 }", "not valid JSON"},
   };
   for (const Row& r : rows) {
     const fs::path dir = hosttest::ScratchDir() / "table";

@@ -142,3 +142,23 @@ TEST_F(Objects, KeptObjectsSurviveLoadsAndTheRestGoes) {
 }
 
 }  // namespace
+
+namespace {
+struct StandIn : host::Behaviour {};
+struct RealOne : host::Behaviour {};
+struct LateStandIn : host::Behaviour {};
+}  // namespace
+
+// A stand-in kind gives way to the real kind of the same name, whichever
+// registers first, and the replaced kind stays valid.
+TEST(KindsRegistry, AStandInYieldsToTheRealKind) {
+  host::Register<StandIn> a("registry_probe", [](auto& k) { k.Yields(); });
+  host::Register<RealOne> b("registry_probe");
+  host::Register<LateStandIn> c("registry_probe", [](auto& k) { k.Yields(); });
+  const host::KindInfo* k = host::Kinds::Get().Find("registry_probe");
+  ASSERT_NE(k, nullptr);
+  EXPECT_FALSE(k->yields);
+  auto made = k->make();
+  EXPECT_NE(dynamic_cast<RealOne*>(made.get()), nullptr);
+  EXPECT_NE(host::Kinds::Get().Find(std::type_index(typeid(StandIn))), nullptr);
+}

@@ -167,6 +167,15 @@ TEST_F(Playtests, MalformedLinesFailBeforeTheRunStarts) {
       {"drag goal slowly", "drag"},
       {"start 9", "9"},
       {"start first", "start"},
+      // Numbers past what a run can mean: no cast of them, no endless run.
+      {"frames 1e300", "frames"},
+      {"wait 1e300", "wait"},
+      {"hold 1e12", "hold"},
+      {"drag 1 2 1e300", "drag"},
+      {"until-log \"x\" 1e300", "until-log"},
+      {"until-scene 1e20", "until-scene"},
+      {"until-scene 5", "5"},
+      {"expect-scene 1e20", "expect-scene"},
   };
   for (const Row& r : rows) {
     PlaytestResult res = Play(std::string("wait 1\n# then\n") + r.bad + "\n");
