@@ -4,7 +4,7 @@
 #include "game/frame/stage_skeleton.h"
 
 namespace {
-host::Register<scene12> reg("scene12", scene12::Describe);
+host::Register<StandinFinale> reg("scene12", StandinFinale::Describe);
 using host::Ease;
 using host::Loop;
 
@@ -14,26 +14,27 @@ const game::StageEnding& Ending() {
 }
 
 // Each finale button bounces in, then pulses and spins for good.
-void BringIn(scene12& s, const char* button, float y, float spin, const char* then) {
+void BringIn(StandinFinale& s, const char* button, float y, float spin, const char* then) {
   s.Move(button, {.x = 3.75f, .y = y}, {.t = 1, .ease = Ease::OutBounce, .then = then});
   s.Scale(button, {.x = 1.1f, .y = 1.1f}, {.t = 0.5f, .ease = Ease::OutElastic, .loop = Loop::PingPong});
   s.Rotate(button, {.z = spin}, {.t = 4, .d = 0.1f, .ease = Ease::OutElastic, .loop = Loop::Loop});
 }
 }  // namespace
 
-void scene12::Describe(host::KindBuilder<scene12>& k) {
-  k.Method("Step20", &scene12::Step20)
-      .Method("next11", &scene12::next11)
-      .Method("particles", &scene12::particles)
-      .Method("move2", &scene12::move2)
-      .Method("move3", &scene12::move3)
-      .Method("ssf", &scene12::ssf)
-      .Method("replay", &scene12::replay)
-      .Method("home", &scene12::home)
-      .Method("rateUs", &scene12::rateUs);
+void StandinFinale::Describe(host::KindBuilder<StandinFinale>& k) {
+  k.Yields();
+  k.Method("Step20", &StandinFinale::Step20)
+      .Method("next11", &StandinFinale::next11)
+      .Method("particles", &StandinFinale::particles)
+      .Method("move2", &StandinFinale::move2)
+      .Method("move3", &StandinFinale::move3)
+      .Method("ssf", &StandinFinale::ssf)
+      .Method("replay", &StandinFinale::replay)
+      .Method("home", &StandinFinale::home)
+      .Method("rateUs", &StandinFinale::rateUs);
 }
 
-void scene12::Start() {
+void StandinFinale::Start() {
   host::EnableButton("replay", false);
   host::EnableButton("home", false);
   host::EnableButton("rateUs", false);
@@ -41,29 +42,29 @@ void scene12::Start() {
   Schedule("Step20", 1);
 }
 
-void scene12::Update() { host::SetLandscapeLeft(); }
+void StandinFinale::Update() { host::SetLandscapeLeft(); }
 
-void scene12::Step20() { game::SkeletonStep20(*this, Ending()); }
+void StandinFinale::Step20() { game::SkeletonStep20(*this, Ending()); }
 
-void scene12::next11() {
+void StandinFinale::next11() {
   VoAdsManager::ShowInterstitial();
   VoAdsManager::InitializeInterstitial();
   particles();
   BringIn(*this, "replay", -2.143f, -1080, "move2");
 }
 
-void scene12::particles() { game::SkeletonParticles(Ending()); }
+void StandinFinale::particles() { game::SkeletonParticles(Ending()); }
 
-void scene12::move2() { BringIn(*this, "home", -0.345f, 1080, "move3"); }
+void StandinFinale::move2() { BringIn(*this, "home", -0.345f, 1080, "move3"); }
 
-void scene12::move3() { BringIn(*this, "rateUs", 1.516f, -1080, "ssf"); }
+void StandinFinale::move3() { BringIn(*this, "rateUs", 1.516f, -1080, "ssf"); }
 
-void scene12::ssf() {
+void StandinFinale::ssf() {
   host::EnableButton("replay", true);
   host::EnableButton("home", true);
   host::EnableButton("rateUs", true);
 }
 
-void scene12::replay() { host::LoadStage(1); }
-void scene12::home() { host::LoadStage(0); }
-void scene12::rateUs() { VoAdsManager::RateUs(); }
+void StandinFinale::replay() { host::LoadStage(1); }
+void StandinFinale::home() { host::LoadStage(0); }
+void StandinFinale::rateUs() { VoAdsManager::RateUs(); }

@@ -4,7 +4,7 @@
 // home and rate bounce in one after the other and unlock once all are in.
 #include "host/api.h"
 
-class scene12 : public host::Behaviour {
+class StandinFinale : public host::Behaviour {
  public:
   void Start() override;
   void Update() override;
@@ -19,5 +19,5 @@ class scene12 : public host::Behaviour {
   void home();
   void rateUs();
 
-  static void Describe(host::KindBuilder<scene12>& k);
+  static void Describe(host::KindBuilder<StandinFinale>& k);
 };

@@ -3,7 +3,8 @@
 // its stage's ending one second after start, so the whole chain of scenes can be
 // walked, and keeps the advert calls its stage makes, so the banner and video
 // requests over a walk are those of the real game. When a stage's own script
-// lands, its line below and its registration go.
+// lands, its registration goes. No class takes a stage's own name here, so a
+// real stage class can never meet a stand-in of the same name in one program.
 #include <string>
 
 #include "game/frame/VoAdsManager.h"
@@ -53,13 +54,3 @@ class StandinStage : public host::Behaviour {
 };
 
 }  // namespace game
-
-class scene3 final : public game::StandinStage<3> {};
-class scene4 final : public game::StandinStage<4> {};
-class scene5 final : public game::StandinStage<5> {};
-class scene8 final : public game::StandinStage<8> {};
-class scene9 final : public game::StandinStage<9> {};
-class scene6 final : public game::StandinStage<6> {};
-class scene7 final : public game::StandinStage<7> {};
-class scene10 final : public game::StandinStage<10> {};
-class scene11 final : public game::StandinStage<11> {};
