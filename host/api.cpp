@@ -250,6 +250,7 @@ bool BackKeyReleased() { return H().pointer().BackReleased(); }
 float Time() { return static_cast<float>(H().time()); }
 float DeltaTime() { return H().deltaTime(); }
 float RandomRange(float lo, float hi) {
+  if (hi < lo) std::swap(lo, hi);
   std::uniform_real_distribution<float> d(lo, hi);
   return d(H().rng());
 }

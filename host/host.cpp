@@ -45,7 +45,7 @@ Host::~Host() {
 }
 
 void Host::GameLog(const std::string& text) {
-  logLines_.push_back(text);
+  if (keepLog_) logLines_.push_back(text);
   trace_.Event(frame_, time_, "log", {{"text", text}});
   if (logSink_) logSink_(text);
 }

@@ -75,7 +75,10 @@ class Host {
   void GameLog(const std::string& text);
   void Diagnostic(const std::string& text);
   uint64_t diagCount() const { return diagCount_; }
+  // Every Log line of the run, for playtests and tests. The window runtime turns
+  // this off: handlers that log every frame would grow it without end.
   const std::vector<std::string>& logLines() const { return logLines_; }
+  void SetKeepLog(bool on) { keepLog_ = on; }
 
   // Sound and particles per object (media units implement these).
   void PlaySound(Object& o);
@@ -121,6 +124,7 @@ class Host {
   std::function<void(const std::string&)> logSink_, diagSink_;
   std::vector<std::string> logLines_;
   uint64_t diagCount_ = 0;
+  bool keepLog_ = true;
 
   int sceneIndex_ = -1;
   std::optional<int> pendingLoad_;

@@ -185,6 +185,7 @@ int RunWindow(const RunOptions& o) {
   std::unique_ptr<Host> hp = MakeHost(o);
   if (!hp) return 2;
   Host& h = *hp;
+  h.SetKeepLog(false);
   RunSinks sinks;
   if (!sinks.Open(h, o)) return 2;
   h.SetPlatform(&platform);
