@@ -55,11 +55,11 @@ bool Number(const std::string& s, double& v) {
   }
 }
 
-struct Spec {
+struct CommandShape {
   const char* name;
   size_t minArgs, maxArgs;
 };
-const Spec kSpecs[] = {
+const CommandShape kCommands[] = {
     {"start", 1, 1},         {"wait", 1, 1},        {"frames", 1, 1},        {"tap", 1, 1},
     {"press", 1, 2},         {"drag", 1, 3},        {"hold", 1, 1},          {"release", 0, 0},
     {"back", 0, 0},          {"until-log", 1, 2},   {"until-scene", 1, 2},   {"until-visible", 1, 2},
@@ -67,8 +67,8 @@ const Spec kSpecs[] = {
     {"screenshot", 1, 1},
 };
 
-const Spec* FindSpec(const std::string& cmd) {
-  for (const Spec& s : kSpecs)
+const CommandShape* FindCommand(const std::string& cmd) {
+  for (const CommandShape& s : kCommands)
     if (cmd == s.name) return &s;
   return nullptr;
 }
@@ -76,10 +76,10 @@ const Spec* FindSpec(const std::string& cmd) {
 // What is wrong with a line's command and arguments, or "".
 std::string Malformed(const PlaytestLine& l, int sceneCount) {
   const std::string& cmd = l.words[0];
-  const Spec* spec = FindSpec(cmd);
-  if (!spec) return "unknown command \"" + cmd + "\"";
+  const CommandShape* shape = FindCommand(cmd);
+  if (!shape) return "unknown command \"" + cmd + "\"";
   const size_t nargs = l.words.size() - 1;
-  if (nargs < spec->minArgs || nargs > spec->maxArgs) return "wrong number of arguments for " + cmd;
+  if (nargs < shape->minArgs || nargs > shape->maxArgs) return "wrong number of arguments for " + cmd;
   double v = 0;
   // Bounds keep every count a frame loop or an int can hold (and a typo from
   // running for ever): a day of game time, the --frames limit.
@@ -181,10 +181,10 @@ PlaytestResult Playtest::Run(const std::vector<PlaytestLine>& lines) {
 
 std::string Playtest::Exec(const PlaytestLine& l, bool& stop) {
   const std::string& cmd = l.words[0];
-  const Spec* spec = FindSpec(cmd);
-  if (!spec) return "unknown command \"" + cmd + "\"";
+  const CommandShape* shape = FindCommand(cmd);
+  if (!shape) return "unknown command \"" + cmd + "\"";
   size_t nargs = l.words.size() - 1;
-  if (nargs < spec->minArgs || nargs > spec->maxArgs) return "wrong number of arguments for " + cmd;
+  if (nargs < shape->minArgs || nargs > shape->maxArgs) return "wrong number of arguments for " + cmd;
   auto num = [&](size_t k, double& v) { return Number(l.words[k], v); };
   World& w = h_.world();
   auto frames = [&](double seconds) { return std::max<long>(0, std::lround(seconds / dt_)); };
