@@ -36,8 +36,7 @@ void PlaceWallPiece(host::Behaviour& self, const PlacementMember& m, const std::
 
 void CallStageMethod(const char* stage, const char* method) {
   host::Object& o = host::Find(stage);
-  for (const auto& b : o.behaviours())
-    if (!b->destroying() && b->kind().methods.count(method)) return b->Call(method);
+  if (host::Behaviour* b = o.FindPublisher(method)) return b->Call(method);
   throw host::HostError("no behaviour on \"" + o.name + "\" publishes " + method);
 }
 

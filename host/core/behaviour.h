@@ -90,6 +90,7 @@ class Behaviour {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);
   bool started() const { return started_; }
+  bool awoken() const { return awoken_; }
   bool destroying() const { return destroying_; }
 
   // Calls a published method by name; throws HostError if it is not published.

@@ -50,6 +50,14 @@ class Object {
   bool destroying() const { return destroying_; }
   uint64_t sceneOrder() const { return order_; }
 
+  // First live behaviour whose kind publishes `method` (the one-int kind when
+  // `intArg`): where buttons and stage calls by name land.
+  Behaviour* FindPublisher(std::string_view method, bool intArg = false) const {
+    for (auto& b : behaviours_)
+      if (!b->destroying() && (intArg ? b->kind().intMethods.count(method) : b->kind().methods.count(method)))
+        return b.get();
+    return nullptr;
+  }
   // First live behaviour of that kind (one marked for destruction does not count).
   Behaviour* FindBehaviour(std::string_view kind) const;
   template <class T>

@@ -67,6 +67,17 @@ std::vector<std::string> Kinds::Names() const {
   return r;
 }
 
+namespace {
+// One never awake was never live and hears nothing.
+void CallDisable(Behaviour& b) {
+  if (b.awoken()) Guard([&] { return "OnDisable of " + b.kind().name; }, [&] { b.OnDisable(); });
+}
+// An enabled behaviour whose object is going out of play.
+void SendDisable(Behaviour& b) {
+  if (b.enabled()) CallDisable(b);
+}
+}  // namespace
+
 // Behaviour -------------------------------------------------------------------
 
 void Behaviour::SetEnabled(bool on) {
@@ -74,8 +85,7 @@ void Behaviour::SetEnabled(bool on) {
   enabled_ = on;
   // Only a live behaviour hears it: one not yet awake (a scene file's
   // "enabled": false) or on an inactive object was never on.
-  if (!on && awoken_ && owner_ && owner_->activeInHierarchy())
-    Guard("OnDisable of " + kind_->name, [&] { OnDisable(); });
+  if (!on && owner_ && owner_->activeInHierarchy()) CallDisable(*this);
 }
 
 void Behaviour::Call(std::string_view method) {
@@ -198,8 +208,7 @@ bool Object::activeInHierarchy() const {
 void World::NotifyDisable(Object& o) {
   const size_t nb = o.behaviours_.size();
   for (size_t i = 0; i < nb && i < o.behaviours_.size(); ++i) {
-    Behaviour& b = *o.behaviours_[i];
-    if (b.enabled_ && b.awoken_) Guard("OnDisable of " + b.kind_->name, [&] { b.OnDisable(); });
+    SendDisable(*o.behaviours_[i]);
   }
   const size_t nc = o.children_.size();
   for (size_t i = 0; i < nc && i < o.children_.size(); ++i)
@@ -274,7 +283,7 @@ Behaviour& World::Attach(Object& o, const KindInfo& kind, bool awake) {
 void World::Awake(Behaviour& b) {
   if (b.awoken_) return;
   b.awoken_ = true;
-  Guard("Awake of " + b.kind_->name, [&] { b.Awake(); });
+  Guard([&] { return "Awake of " + b.kind_->name; }, [&] { b.Awake(); });
 }
 
 void World::MarkTree(Object& o) {
@@ -302,17 +311,9 @@ void World::Remove(Object& o) {
   if (o.activeInHierarchy()) {
     // By index: an OnDisable may attach behaviours to the object going away.
     const size_t n = o.behaviours_.size();
-    for (size_t i = 0; i < n && i < o.behaviours_.size(); ++i) {
-      Behaviour& b = *o.behaviours_[i];
-      if (b.enabled_ && b.awoken_) Guard("OnDisable of " + b.kind_->name, [&] { b.OnDisable(); });
-    }
+    for (size_t i = 0; i < n && i < o.behaviours_.size(); ++i) SendDisable(*o.behaviours_[i]);
   }
-  for (auto& b : o.behaviours_) {
-    BSlot& bs = bslots_[b->id_.index];
-    bs.b = nullptr;
-    ++bs.gen;
-    bfree_.push_back(b->id_.index);
-  }
+  for (auto& b : o.behaviours_) ReleaseSlot(*b);
   Detach(o);
   Slot& s = slots_[o.id_.index];
   uint32_t idx = o.id_.index;
@@ -320,6 +321,13 @@ void World::Remove(Object& o) {
   ++s.gen;
   free_.push_back(idx);
   --live_;
+}
+
+void World::ReleaseSlot(Behaviour& b) {
+  BSlot& bs = bslots_[b.id_.index];
+  bs.b = nullptr;
+  ++bs.gen;  // handles to it go stale
+  bfree_.push_back(b.id_.index);
 }
 
 void World::Sweep() {
@@ -333,12 +341,8 @@ void World::Sweep() {
     for (size_t j = 0; j < v.size();) {
       if (v[j]->destroying_) {
         Behaviour& b = *v[j];
-        if (b.enabled_ && b.awoken_ && o->activeInHierarchy())
-          Guard("OnDisable of " + b.kind_->name, [&] { b.OnDisable(); });
-        BSlot& bs = bslots_[b.id_.index];
-        bs.b = nullptr;
-        ++bs.gen;
-        bfree_.push_back(b.id_.index);
+        if (o->activeInHierarchy()) SendDisable(b);
+        ReleaseSlot(b);
         v.erase(v.begin() + static_cast<long>(j));
       } else {
         ++j;

@@ -88,6 +88,7 @@ class World {
   void Remove(Object& o);
   void Detach(Object& child);
   void NotifyDisable(Object& o);
+  void ReleaseSlot(Behaviour& b);
 
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;

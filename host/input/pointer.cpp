@@ -57,14 +57,10 @@ void FireButton(Host& h, Object& o) {
   if (!btn.interactable || btn.method.empty()) return;
   World& w = h.world();
   Object* target = btn.target.empty() ? &o : w.Get(btn.targetId);
-  std::string where = "button \"" + o.name + "\" -> " + btn.method;
-  Guard(where, [&] {
+  Guard([&] { return "button \"" + o.name + "\" -> " + btn.method; }, [&] {
     if (!target) throw HostError("missing object \"" + btn.target + "\"");
-    for (auto& b : target->behaviours()) {
-      if (b->destroying()) continue;
-      if (btn.arg && b->kind().intMethods.count(btn.method)) return b->Call(btn.method, *btn.arg);
-      if (!btn.arg && b->kind().methods.count(btn.method)) return b->Call(btn.method);
-    }
+    if (Behaviour* b = target->FindPublisher(btn.method, btn.arg.has_value()))
+      return btn.arg ? b->Call(btn.method, *btn.arg) : b->Call(btn.method);
     throw HostError("no behaviour on \"" + target->name + "\" publishes " + btn.method);
   });
 }

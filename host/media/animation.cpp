@@ -118,7 +118,7 @@ void StepAnimator(World& w, Object& o, float dt) {
       Behaviour* b = w.Get(bid);
       if (!b || b->destroying() || !b->kind().methods.count(m)) continue;
       handled = true;
-      Guard("animation event " + m + " on \"" + self->name + "\"", [&] { b->Call(m); });
+      Guard([&] { return "animation event " + m + " on \"" + self->name + "\""; }, [&] { b->Call(m); });
     }
     if (!handled) Diag("animation event " + m + " on \"" + self->name + "\": no behaviour publishes it");
   }

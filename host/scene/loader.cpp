@@ -375,18 +375,13 @@ class Reader {
       Object* t = b.target.empty() ? &o : w_.FindPath(b.target);
       if (!t) Fail(path + "/target", "no object named \"" + b.target + "\" in this scene");
       b.targetId = t->id();
-      bool found = false;
-      for (auto& beh : t->behaviours())
-        found = found || (b.arg ? beh->kind().intMethods.count(b.method) : beh->kind().methods.count(b.method));
-      if (!found)
+      if (!t->FindPublisher(b.method, b.arg.has_value()))
         Fail(path + "/method", "no behaviour on \"" + t->name + "\" publishes " + b.method + (b.arg ? "(int)" : "()"));
     }
     for (auto& a : animPaths_)
       if (!w_.FindChild(*w_.Get(a.owner), a.path)) Fail(a.where + "/path", "no child \"" + a.path + "\"");
     for (auto& e : animEvents_) {
-      bool found = false;
-      for (auto& beh : w_.Get(e.owner)->behaviours()) found = found || beh->kind().methods.count(e.method);
-      if (!found) Fail(e.where + "/method", "no behaviour on this object publishes " + e.method + "()");
+      if (!w_.Get(e.owner)->FindPublisher(e.method)) Fail(e.where + "/method", "no behaviour on this object publishes " + e.method + "()");
     }
     for (ObjectId id : pendingInactive_) SetInactive(id);
     for (BehaviourId id : disabled_) Disable(id);

@@ -26,7 +26,7 @@ void Scheduler::RunDue(World& world, double now) {
     items_.erase(best);
     Behaviour* b = world.Get(item.target);
     if (!b || b->destroying()) continue;  // its scene or object is gone: silent
-    Guard("scheduled " + item.method, [&] { b->Call(item.method); });
+    Guard([&] { return "scheduled " + item.method; }, [&] { b->Call(item.method); });
   }
 }
 
