@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/frame/GameManager.h"
-#include "game/frame/VoAdsManager.h"
+#include "game/shell/GameManager.h"
+#include "game/ads/VoAdsManager.h"
 #include "host/host.h"
 #include "host/playtest/playtest.h"
 

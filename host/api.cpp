@@ -65,6 +65,8 @@ Object& Find(std::string_view name) { return Target(name).Resolve(); }
 Object* TryFind(std::string_view name) { return W().Find(name); }
 
 void LoadStage(int index) { H().RequestLoad(index); }
+int BuildIndex() { return H().sceneIndex(); }
+int SceneCount() { return H().sceneCount(); }
 void QuitApp() { H().RequestQuit(); }
 void Log(const std::string& text) { H().GameLog(text); }
 

@@ -20,6 +20,8 @@ Object* TryFind(std::string_view name);
 
 // Scenes and process
 void LoadStage(int index);
+int BuildIndex();   // the build index of the running scene
+int SceneCount();   // scenes in the build table
 void QuitApp();
 void Log(const std::string& text);
 void OpenUrl(const std::string& url);

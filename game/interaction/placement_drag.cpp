@@ -1,6 +1,6 @@
 #include "game/interaction/placement_drag.h"
 
-#include "game/frame/GameManager.h"
+#include "game/shell/GameManager.h"
 
 namespace game {
 

@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/frame/GameManager.h"
-#include "game/frame/VoAdsManager.h"
+#include "game/shell/GameManager.h"
+#include "game/ads/VoAdsManager.h"
 #include "host/api.h"
 #include "host/host.h"
 #include "host/scene/loader.h"

@@ -1,7 +1,7 @@
 // The main menu: intro, back key, exit dialog, privacy panel, rate.
 #include <functional>
 
-#include "game/frame/mainmenu.h"
+#include "game/shell/mainmenu.h"
 #include "game/ads/ad_services.h"
 #include "tests/game/frame_support.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/GameManager.h"
-#include "game/frame/VoAdsManager.h"
+#include "game/shell/GameManager.h"
+#include "game/ads/VoAdsManager.h"
 #include "host/api.h"
 #include "host/host.h"
 

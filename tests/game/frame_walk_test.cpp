@@ -1,72 +1,73 @@
-// One walk through all fourteen scenes, from the menu's play to the finale's
-// home: the banner is shown and hidden where the stages say, and every advert
-// request is child-directed.
+// One walk through all fourteen scenes as walk.play plays them, from the menu's
+// play to the finale's home: the banner is shown and hidden where the stages
+// say, and every advert request is child-directed. The walk itself lives in
+// the playtest, so it follows the stages as they land; this test reads what
+// happened from the trace.
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "host/playtest/playtest.h"
 #include "tests/game/frame_support.h"
 
 namespace {
 
 using frame_test::Game;
 
-// The stages' own task buttons (the stand-ins have none).
-const char* const kTaskButtons[] = {"FireButton", "right", "up"};
+const std::string kWalk = BRICKLING_ASSETS_SRC "/../tests/playtests/walk.play";
 
-bool Live(Game& run, const char* name) {
-  host::Object* o = host::TryFind(name);
-  return o && o->activeInHierarchy() && o->button && o->button->interactable && (!o->collider || o->collider->enabled) &&
-         (!o->sprite || o->sprite->color.a > 0.99f) && run.h().InView(run.Pos(name));
+// The banner's state at a frame, from the trace's show and hide records.
+bool BannerAt(Game& run, long frame) {
+  bool shown = false;
+  for (const auto& r : run.Records("ad")) {
+    if (r["frame"].get<long>() > frame) break;
+    const std::string op = r["op"];
+    if (op == "banner.show") shown = true;
+    if (op == "banner.hide") shown = false;
+  }
+  return shown;
 }
 
-const char* const kScripts[] = {"mainmenu", "loading", "scene1", "scene2",  "scene3",  "scene4",  "scene5",
-                                "scene8",   "scene9",  "scene6", "scene7",  "scene10", "scene11", "scene12"};
-
 TEST(FrameWalk, BannerOverOneWalkOfAllFourteenScenes) {
-  for (const char* f : {"scene1.json", "scene2.json"})
-    if (!std::filesystem::exists(frame_test::kScenes + "/" + f)) GTEST_SKIP() << f << " is not there yet";
   Game run;
   ASSERT_EQ(run.h().sceneCount(), 14);
-  auto visible = [] { return VoAdsManager::banner && VoAdsManager::banner->visible(); };
+  std::ifstream in(kWalk);
+  ASSERT_TRUE(in) << kWalk;
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<host::PlaytestLine> lines;
+  std::string error;
+  ASSERT_TRUE(host::ParsePlaytest(text.str(), lines, error)) << error;
+  host::Playtest play(run.h(), kWalk, run.dt());
+  ASSERT_EQ(play.Check(lines), "");
+  run.h().LoadNow(host::Playtest::InitialScene(lines, 0));
+  const host::PlaytestResult result = play.Run(lines);
+  ASSERT_TRUE(result.passed) << result.message;
 
-  run.h().LoadNow(0);
-  run.Frames(1);
-  ASSERT_TRUE(run.Until([&] { return run.Interactable("play"); }, 8));
-  EXPECT_TRUE(visible()) << "menu";
-  run.Tap("play");
-  ASSERT_EQ(run.h().sceneIndex(), 1);
-  EXPECT_TRUE(visible()) << "loading screen";
-  ASSERT_TRUE(run.Until([&] { return run.h().sceneIndex() == 2; }, 4));
-
-  // Banner state by build index while each stage runs, as the stages set it.
-  const bool shown[] = {true, true, false, true, true, true, true, false, false, false, false, false, false, false};
-  for (int index = 2; index <= 12; ++index) {
-    ASSERT_EQ(run.h().sceneIndex(), index);
-    run.Seconds(0.2);
-    EXPECT_EQ(visible(), shown[index]) << "build index " << index;
-    // A child taps whatever task button lights up until "next" comes in.
-    ASSERT_TRUE(run.Until(
-        [&] {
-          if (run.h().InView(run.Pos("next"))) return true;
-          for (const char* b : kTaskButtons)
-            if (Live(run, b)) run.Tap(b);
-          return false;
-        },
-        60))
-        << kScripts[index];
-    run.Seconds(1.1);
-    EXPECT_EQ(visible(), shown[index]) << "build index " << index << " at its end";
-    run.Tap("next");
+  // Every scene once, in build-index order, then home and play once more.
+  std::vector<long> loadedAt;
+  std::vector<int> order;
+  for (const auto& r : run.Records("load")) {
+    order.push_back(r["index"]);
+    loadedAt.push_back(r["frame"]);
   }
+  std::vector<int> want;
+  for (int i = 0; i < 14; ++i) want.push_back(i);
+  want.push_back(0);  // home
+  want.push_back(1);  // and play again
+  ASSERT_EQ(order, want);
 
-  ASSERT_EQ(run.h().sceneIndex(), 13);
-  EXPECT_FALSE(visible()) << "finale";
-  run.Seconds(5.2);
-  run.Tap("home");
-  ASSERT_EQ(run.h().sceneIndex(), 0);
-  run.Seconds(0.4);
-  EXPECT_FALSE(visible()) << "back at the menu, before the intro's first step";
-  run.Seconds(0.2);
-  EXPECT_TRUE(visible()) << "the intro shows it again";
+  // Banner state by build index, 0.2 s into each stage and in its last frame.
+  const bool shown[] = {true, true, false, true, true, true, true, false, false, false, false, false, false, false};
+  const long early = std::lround(0.2 / run.dt());
+  for (int index = 2; index <= 13; ++index) {
+    EXPECT_EQ(BannerAt(run, loadedAt[index] + early), shown[index]) << "build index " << index;
+    EXPECT_EQ(BannerAt(run, loadedAt[index + 1] - 1), shown[index]) << "build index " << index << " at its end";
+  }
+  // Back at the menu: hidden until the intro's first step shows it again.
+  const long home = loadedAt[14];
+  EXPECT_FALSE(BannerAt(run, home + std::lround(0.4 / run.dt())));
+  EXPECT_TRUE(BannerAt(run, home + std::lround(0.6 / run.dt())));
 
   size_t loads = 0;
   for (const auto& r : run.Records("ad")) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/frame/GameManager.h"
+#include "game/shell/GameManager.h"
 #include "host/api.h"
 #include "host/host.h"
 #include "host/scene/loader.h"

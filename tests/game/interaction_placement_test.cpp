@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "game/effects/ButtonEffect.h"
-#include "game/interaction/s10_Drag1.h"
-#include "game/interaction/s10_Drag2.h"
-#include "game/interaction/s11_Drag1.h"
-#include "game/interaction/s11_Drag2.h"
-#include "game/interaction/s11_Drag3.h"
-#include "game/interaction/s11_Drag4.h"
-#include "game/interaction/s4_Drag2.h"
-#include "game/interaction/s6_Drag1.h"
-#include "game/interaction/s7_Drag1.h"
+#include "game/stages/fitting/s10_Drag1.h"
+#include "game/stages/fitting/s10_Drag2.h"
+#include "game/stages/fitting/s11_Drag1.h"
+#include "game/stages/fitting/s11_Drag2.h"
+#include "game/stages/fitting/s11_Drag3.h"
+#include "game/stages/fitting/s11_Drag4.h"
+#include "game/stages/structure/s4_Drag2.h"
+#include "game/stages/fitting/s6_Drag1.h"
+#include "game/stages/fitting/s7_Drag1.h"
 #include "tests/game/interaction_fixture.h"
 
 using fixture::ExpectVec;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/frame/GameManager.h"
+#include "game/shell/GameManager.h"
 
 namespace {
 host::Register<TruckCollider> reg("TruckCollider");

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/frame/GameManager.h"
-#include "game/frame/VoAdsManager.h"
+#include "game/shell/GameManager.h"
+#include "game/ads/VoAdsManager.h"
 
 namespace {
 host::Register<scene1> reg("scene1", scene1::Describe);

@@ -2,7 +2,7 @@
 // Stage 1 (build index 2): three taps on the fire button, three shots at the
 // old building; each turns the cannon, fires a ball, cracks one part and
 // knocks it over. The third hit ends the stage.
-#include "game/frame/stage_skeleton.h"
+#include "game/shell/stage_skeleton.h"
 #include "host/api.h"
 
 class scene1 : public host::Behaviour {

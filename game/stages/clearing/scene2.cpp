@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/frame/VoAdsManager.h"
+#include "game/ads/VoAdsManager.h"
 
 namespace {
 host::Register<scene2> reg("scene2", scene2::Describe);

@@ -2,7 +2,7 @@
 // Stage 2 (build index 3): the loader drives across the site on the right
 // button, scooping the rubble into its bucket; the carrier comes; on the up
 // button the loader tips its load into the carrier, which drives away.
-#include "game/frame/stage_skeleton.h"
+#include "game/shell/stage_skeleton.h"
 #include "host/api.h"
 
 class scene2 : public host::Behaviour {

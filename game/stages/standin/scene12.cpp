@@ -1,7 +1,9 @@
 #include "game/stages/standin/scene12.h"
 
-#include "game/frame/VoAdsManager.h"
-#include "game/frame/stage_skeleton.h"
+#include "game/shell/build_indices.h"
+
+#include "game/ads/VoAdsManager.h"
+#include "game/shell/stage_skeleton.h"
 
 namespace {
 host::Register<StandinFinale> reg("scene12", StandinFinale::Describe);
@@ -65,6 +67,6 @@ void StandinFinale::ssf() {
   host::EnableButton("rateUs", true);
 }
 
-void StandinFinale::replay() { host::LoadStage(1); }
-void StandinFinale::home() { host::LoadStage(0); }
+void StandinFinale::replay() { host::LoadStage(game::kLoadingIndex); }
+void StandinFinale::home() { host::LoadStage(game::kMainMenuIndex); }
 void StandinFinale::rateUs() { VoAdsManager::RateUs(); }

@@ -7,8 +7,8 @@
 // real stage class can never meet a stand-in of the same name in one program.
 #include <string>
 
-#include "game/frame/VoAdsManager.h"
-#include "game/frame/stage_skeleton.h"
+#include "game/ads/VoAdsManager.h"
+#include "game/shell/stage_skeleton.h"
 #include "host/api.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/frame/VoAdsManager.h"
+#include "game/ads/VoAdsManager.h"
 
 #include <vector>
 

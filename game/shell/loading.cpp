@@ -1,6 +1,7 @@
-#include "game/frame/loading.h"
+#include "game/shell/loading.h"
+#include "game/shell/build_indices.h"
 
-#include "game/frame/VoAdsManager.h"
+#include "game/ads/VoAdsManager.h"
 
 namespace {
 host::Register<loading> reg("loading", loading::Describe);
@@ -16,6 +17,6 @@ void loading::Update() {
   host::SetProgress(slider, host::GetProgress(slider) + 0.006f);
   if (host::GetProgress(slider) >= 1) {
     VoAdsManager::ShowInterstitial();
-    host::LoadStage(2);
+    host::LoadStage(game::kFirstStageIndex);
   }
 }

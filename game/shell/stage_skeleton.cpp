@@ -1,25 +1,25 @@
-#include "game/frame/stage_skeleton.h"
+#include "game/shell/stage_skeleton.h"
 
 namespace game {
 
 namespace {
 // In the order of play.
 const StageEnding kEndings[] = {
-    {"scene1", " Next Button Comes in the Scene 1 ... Canon Fire ", 3.5f, -1.5f, "goodsound", "Line1", 3},
+    {"scene1", " Next Button Comes in the Scene 1 ... Canon Fire ", 3.5f, -1.5f, "goodsound", "Line1", true},
     {"scene2", " Next Button Comes in the Scene 2 .... Debris Pick .... Surface Clean ", 8.5f, -1.95f, "wellsound",
-     "Line2", 4},
-    {"scene3", " Next Button Comes in the Scene 3 ... Cement  Mixture ", 8.6f, -2.4f, "nicesound", "spiral5", 5},
-    {"scene4", " Next Button Comes in the Scene 4 ... Construction scene ", 2.45f, -2.2f, "yeee", "Line1", 6},
+     "Line2", true},
+    {"scene3", " Next Button Comes in the Scene 3 ... Cement  Mixture ", 8.6f, -2.4f, "nicesound", "spiral5", true},
+    {"scene4", " Next Button Comes in the Scene 4 ... Construction scene ", 2.45f, -2.2f, "yeee", "Line1", true},
     {"scene5", " Next Button Comes in the scene 5 .... Mini Game ... Pillar wali ", 9.0f, 0.35f, "wellsound",
-     "spiral5", 7},
-    {"scene8", " Next Button Comes in the Scene 8 ... Plaster wala ", 8.5f, -4.96f, "goodsound", "spiral5", 8},
-    {"scene9", " Next Button Comes in the Scene 9 .... Painting wala  ", 7.09f, -4.71f, "wellsound", "Line2", 9},
+     "spiral5", true},
+    {"scene8", " Next Button Comes in the Scene 8 ... Plaster wala ", 8.5f, -4.96f, "goodsound", "spiral5", true},
+    {"scene9", " Next Button Comes in the Scene 9 .... Painting wala  ", 7.09f, -4.71f, "wellsound", "Line2", true},
     {"scene6", " Next Button Comes in the scene Scene 6 ... Interiour Designing ", 2.42f, -2.45f, "nicesound", "Line5",
-     10},
-    {"scene7", " Next Button Comes in the scene Scene 7 ... Food wala  ", 2.99f, -2.53f, "yeee", "Line1", 11},
-    {"scene10", " Next Buttonm Comes in the Scene 10 ... Topping wala scene ", 3.05f, -2.0f, "nicesound", "Line1", 12},
-    {"scene11", "  Next Button Comes in the Scene 11 .... Windows Fixing  ", 2.46f, -2.74f, "goodsound", "Line5", 13},
-    {"scene12", " Next Button Comes in the Scene 8 ... Last Scene ... Final Scene ", 0, 0, "yeee", "spiral5", -1,
+     true},
+    {"scene7", " Next Button Comes in the scene Scene 7 ... Food wala  ", 2.99f, -2.53f, "yeee", "Line1", true},
+    {"scene10", " Next Buttonm Comes in the Scene 10 ... Topping wala scene ", 3.05f, -2.0f, "nicesound", "Line1", true},
+    {"scene11", "  Next Button Comes in the Scene 11 .... Windows Fixing  ", 2.46f, -2.74f, "goodsound", "Line5", true},
+    {"scene12", " Next Button Comes in the Scene 8 ... Last Scene ... Final Scene ", 0, 0, "yeee", "spiral5", false,
      "next11"},
 };
 }  // namespace
@@ -48,7 +48,7 @@ void SkeletonParticles(const StageEnding& e) {
 }
 
 void SkeletonPlay(const StageEnding& e) {
-  if (e.nextIndex >= 0) host::LoadStage(e.nextIndex);
+  if (e.loadsNext) host::LoadStage(host::BuildIndex() + 1);
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "game/interaction/s11_Drag3.h"
+#include "game/stages/fitting/s11_Drag3.h"
 
 static host::Register<s11_Drag3> reg("s11_Drag3");
 

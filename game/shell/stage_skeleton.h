@@ -15,7 +15,7 @@ struct StageEnding {
   float nextX, nextY;  // where "next" bounces to
   const char* rewardSound;
   const char* rewardParticles;
-  int nextIndex;  // build index that play loads; -1: none
+  bool loadsNext;  // play loads the build index after the running one
   const char* then = "next1";  // the step Step20 schedules
 };
 
@@ -28,7 +28,7 @@ void SkeletonStep20(host::Behaviour& script, const StageEnding& e);
 void SkeletonNext1(host::Behaviour& script, const StageEnding& e);
 // particles: reward sound, then reward particles.
 void SkeletonParticles(const StageEnding& e);
-// play: load the next build index.
+// play: load the build index after the running one (build.json's order).
 void SkeletonPlay(const StageEnding& e);
 
 // Registers the skeleton's methods on a stage script's kind. The class must

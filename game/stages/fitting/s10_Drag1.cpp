@@ -1,4 +1,4 @@
-#include "game/interaction/s10_Drag1.h"
+#include "game/stages/fitting/s10_Drag1.h"
 
 static host::Register<s10_Drag1> reg("s10_Drag1");
 

@@ -1,4 +1,4 @@
-#include "game/frame/GameManager.h"
+#include "game/shell/GameManager.h"
 
 GameManager* GameManager::instance = nullptr;
 

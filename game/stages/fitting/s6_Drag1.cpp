@@ -1,4 +1,4 @@
-#include "game/interaction/s6_Drag1.h"
+#include "game/stages/fitting/s6_Drag1.h"
 
 static host::Register<s6_Drag1> reg("s6_Drag1");
 

@@ -1,7 +1,8 @@
-#include "game/frame/mainmenu.h"
+#include "game/shell/mainmenu.h"
+#include "game/shell/build_indices.h"
 
-#include "game/frame/GameManager.h"
-#include "game/frame/VoAdsManager.h"
+#include "game/shell/GameManager.h"
+#include "game/ads/VoAdsManager.h"
 
 namespace {
 host::Register<mainmenu> reg("mainmenu", mainmenu::Describe);
@@ -88,7 +89,7 @@ void mainmenu::cd2() { host::SetLocalPosition("cloud2", {-6, 1.95f, 0}); }
 
 void mainmenu::play() {
   GameManager::Instance()->exit = false;
-  host::LoadStage(1);
+  host::LoadStage(game::kLoadingIndex);
 }
 
 void mainmenu::rate() { VoAdsManager::RateUs(); }

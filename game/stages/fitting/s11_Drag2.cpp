@@ -1,4 +1,4 @@
-#include "game/interaction/s11_Drag2.h"
+#include "game/stages/fitting/s11_Drag2.h"
 
 static host::Register<s11_Drag2> reg("s11_Drag2");
 

@@ -1,4 +1,4 @@
-#include "game/interaction/s7_Drag1.h"
+#include "game/stages/fitting/s7_Drag1.h"
 
 static host::Register<s7_Drag1> reg("s7_Drag1");
 

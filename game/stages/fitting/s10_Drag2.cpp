@@ -1,4 +1,4 @@
-#include "game/interaction/s10_Drag2.h"
+#include "game/stages/fitting/s10_Drag2.h"
 
 static host::Register<s10_Drag2> reg("s10_Drag2");
 

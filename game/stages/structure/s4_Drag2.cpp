@@ -1,4 +1,4 @@
-#include "game/interaction/s4_Drag2.h"
+#include "game/stages/structure/s4_Drag2.h"
 
 static host::Register<s4_Drag2> reg("s4_Drag2");
 
