@@ -188,6 +188,8 @@ void ResetAnimator(const Target& obj) { H().ResetAnimator(obj.Resolve()); }
 void SetActive(const Target& obj, bool on) { W().SetActive(obj.Resolve(), on); }
 bool IsActive(const Target& obj) { return obj.Resolve().activeInHierarchy(); }
 void SetTag(const Target& obj, const std::string& tag) { obj.Resolve().tag = tag; }
+std::string NameOf(const Target& obj) { return obj.Resolve().name; }
+std::string TagOf(const Target& obj) { return obj.Resolve().tag; }
 void SetParent(const Target& child, const Target& parent) { W().SetParent(child.Resolve(), &parent.Resolve()); }
 void DestroyObject(const Target& obj) { W().Destroy(obj.Resolve()); }
 void KeepAcrossLoads(const Target& obj) { W().SetPersistent(obj.Resolve(), true); }

@@ -56,6 +56,8 @@ void ResetAnimator(const Target& obj);
 void SetActive(const Target& obj, bool on);
 bool IsActive(const Target& obj);  // active in the hierarchy
 void SetTag(const Target& obj, const std::string& tag);
+std::string NameOf(const Target& obj);
+std::string TagOf(const Target& obj);
 void SetParent(const Target& child, const Target& parent);
 void DestroyObject(const Target& obj);
 // The object (lifted to the root if need be) survives later scene loads.

@@ -9,7 +9,7 @@ host::Register<TruckCollider> reg("TruckCollider");
 }
 
 void TruckCollider::OnTriggerEnter(host::Object& other) {
-  if (object().name != "TruckCollider" || other.tag != "debris") return;
+  if (host::NameOf(object()) != "TruckCollider" || host::TagOf(other) != "debris") return;
   host::Log(" Truck And Debris  Collision ");
   // Untagged and without its collider, a piece is never caught twice.
   host::SetTag(other, "Untagged");
