@@ -1,5 +1,7 @@
 #include "host/host.h"
 
+#include "host/core/view.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -278,10 +280,8 @@ Object* Host::MainCamera() {
 
 Vec2 Host::ViewHalfExtents() {
   Object* cam = MainCamera();
-  float size = cam ? cam->camera->size : 5.0f;
-  Vec2 screen = platform_->ScreenSize();
-  float aspect = screen.y > 0 ? screen.x / screen.y : 16.0f / 9.0f;
-  return {size * aspect, size};
+  if (!cam) return host::ViewHalfExtents(5, 16.0f / 9.0f, platform_->ScreenSize());
+  return host::ViewHalfExtents(cam->camera->size, cam->camera->aspect, platform_->ScreenSize());
 }
 
 Vec3 Host::ScreenToWorld(Vec3 s) {

@@ -14,8 +14,13 @@ class Platform {
   virtual void SetFullScreen(bool /*on*/) {}
   virtual void ShowCursor() {}
   virtual void SetLandscapeLeft() {}
-  // Drawable size in pixels; the main camera's aspect follows it.
-  virtual Vec2 ScreenSize() const { return {1280, 720}; }
+  // Drawable size in pixels; the view follows it (host/core/view.h).
+  virtual Vec2 ScreenSize() const { return screen_; }
+  // The headless screen's size (--size); a window reports its own.
+  void SetScreenSize(Vec2 s) { screen_ = s; }
+
+ private:
+  Vec2 screen_{1280, 720};
 };
 
 // Sound playback. Voices are small integers; -1 is no voice.

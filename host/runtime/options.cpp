@@ -7,8 +7,27 @@ namespace host {
 const char* Usage() {
   return "usage: brickling [--headless] [--playtest FILE] [--start N] [--fps N] [--seed N]\n"
          "                 [--log FILE] [--trace FILE] [--stats] [--frames N] [--fail-on-diag]\n"
-         "                 [--scenes DIR] [--media DIR] [--font FILE]\n";
+         "                 [--scenes DIR] [--media DIR] [--font FILE] [--size WxH]\n";
 }
+
+namespace {
+// "1024x768": two whole numbers from 16 to 8192.
+bool ParseSize(const std::string& s, int& w, int& h) {
+  const size_t x = s.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= s.size()) return false;
+  long v[2];
+  const std::string part[2] = {s.substr(0, x), s.substr(x + 1)};
+  for (int k = 0; k < 2; ++k) {
+    char* end = nullptr;
+    if (part[k].empty() || part[k].size() > 5 || part[k][0] < '0' || part[k][0] > '9') return false;
+    v[k] = std::strtol(part[k].c_str(), &end, 10);
+    if (!end || *end || v[k] < 16 || v[k] > 8192) return false;
+  }
+  w = static_cast<int>(v[0]);
+  h = static_cast<int>(v[1]);
+  return true;
+}
+}  // namespace
 
 bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
   auto intArg = [&](int& i, long lo, long hi, long& out) {
@@ -43,6 +62,11 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     else if (a == "--start") { if (!intArg(i, 0, 999, v)) return false; o.start = static_cast<int>(v); }
     else if (a == "--fps") { if (!intArg(i, 1, 1000, v)) return false; o.fps = static_cast<int>(v); }
     else if (a == "--seed") { if (!intArg(i, 0, 2147483647L, v)) return false; o.seed = static_cast<uint64_t>(v); }
+    else if (a == "--size") {
+      std::string wh;
+      if (!strArg(i, wh)) return false;
+      if (!ParseSize(wh, o.width, o.height)) return error = "--size takes WxH, e.g. 1024x768 (each 16 to 8192)", false;
+    }
     else if (a == "--frames") { if (!intArg(i, 0, 100000000L, v)) return false; o.frames = v; }
     else return error = "unknown option " + a, false;
   }

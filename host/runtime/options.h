@@ -19,6 +19,8 @@ struct RunOptions {
   std::string scenesDir;  // --scenes DIR
   std::string mediaDir;   // --media DIR: built pictures and sounds
   std::string fontFile;   // --font FILE
+  int width = 1280;       // --size WxH: the headless screen, the window's first size
+  int height = 720;
 };
 
 // Parses argv; on a usage error returns false with a message.

@@ -9,7 +9,9 @@ std::unique_ptr<Host> MakeHost(const RunOptions& o) {
   cfg.scenesDir = o.scenesDir;
   cfg.seed = o.seed;
   try {
-    return std::make_unique<Host>(cfg);
+    auto h = std::make_unique<Host>(cfg);
+    h->platform().SetScreenSize({static_cast<float>(o.width), static_cast<float>(o.height)});
+    return h;
   } catch (const SceneError& e) {
     std::fprintf(stderr, "brickling: %s\n", e.what());
     return nullptr;

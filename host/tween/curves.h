@@ -14,8 +14,10 @@ inline constexpr float kPi = 3.14159265358979f;
 // "ease default" is OutQuad: a quick start that settles gently, which suits
 // pieces sliding into place. Tweens resolve it once, when they start.
 inline constexpr Ease kDefaultEase = Ease::OutQuad;
-// Punch-position tweens that name no curve run their shake on easeOutExpo time.
-inline constexpr Ease kDefaultPunchEase = Ease::OutExpo;
+// Punch-position tweens that name no curve run their shake on plain time. The
+// shake already decays; on easeOutExpo time its peak fell between the first two
+// frames of a short punch, so a 0.2 s recoil never showed at 60 fps.
+inline constexpr Ease kDefaultPunchEase = Ease::Linear;
 
 inline float OutBounce(float v) {
   // Four parabolic arcs; the arc is picked without branches so that tweens at
@@ -28,10 +30,13 @@ inline float OutBounce(float v) {
   return n * u * u + add[i];
 }
 
-// The punch shape with amplitude 1: 0 at both ends, a decaying shake between.
+// The punch shape with amplitude 1: 0 at both ends, a decaying shake between:
+// out, back past the start, a little out again. Its first lobe is wide enough
+// that the first frame of a 0.2 s punch lands near the peak at 30 fps and up.
 inline float PunchShape(float v) {
   if (v <= 0.0f || v >= 1.0f) return 0.0f;
-  return std::exp2(-10.0f * v) * std::sin(2.0f * kPi * v / 0.3f);
+  const float w = 1.0f - v;
+  return w * w * std::sin(3.0f * kPi * v);
 }
 
 inline float Spring(float v) {

@@ -142,6 +142,29 @@ Shot FireOnce(Visit& r, double after = 2.0) {
   return s;
 }
 
+// The recoil is a short jolt a child can see (a tenth of a unit is ten pixels
+// at 16:9), whatever the frame rate, and the barrel comes back to rest.
+TEST(Demolition, CannonRecoilShowsAtEveryFrameRate) {
+  for (float dt : {1.0f / 30, 1.0f / 60, 1.0f / 144}) {
+    SCOPED_TRACE("frame time " + std::to_string(dt));
+    Visit r(2);
+    ASSERT_TRUE(r.Until([&] { return r.Live("FireButton"); }, 5));
+    const float rest = host::GetPosition("canon_recoil").y;
+    r.Tap("FireButton");
+    float deepest = 0;
+    bool fired = false;
+    for (int k = 0; k < std::lround(3 / dt); ++k) {
+      r.h.Frame(dt);
+      fired = fired || r.Parent("ball1") == "scene1";
+      deepest = std::min(deepest, host::GetPosition("canon").y - rest);
+    }
+    EXPECT_TRUE(fired);
+    EXPECT_LT(deepest, -0.1f);
+    EXPECT_GT(deepest, -0.6f) << "a jolt, not a jump off the carriage";
+    EXPECT_NEAR(host::GetPosition("canon").y, rest, 1e-4f);
+  }
+}
+
 TEST(Demolition, ThreeShotsAngleCountAndFireButtonTiming) {
   Visit r(2);
   EXPECT_EQ(r.Text("count"), "0");

@@ -103,7 +103,7 @@ TEST(Easing, CurvesMatchReferenceValues) {
       {"OutElastic", Ease::OutElastic, {0, 0.911611652, 1.015625, 1.00552427, 1}},
       {"InOutElastic", Ease::InOutElastic, {0, 0.0119694444, 0.5, 0.988030556, 1}},
       {"Spring", Ease::Spring, {0, 0.663336709, 1.0510158, 0.986345141, 1}},
-      {"Punch", Ease::Punch, {0, -0.153093109, -0.0270632939, 0, 0}},
+      {"Punch", Ease::Punch, {0, 0.397747564, -0.25, 0.0441941738, 0}},
   };
   const float at[5] = {0, 0.25f, 0.5f, 0.75f, 1};
   for (const Row& r : rows)
@@ -483,22 +483,22 @@ TEST_F(Tweens, PunchAddsOnTopAndEndsWithNoOffset) {
   frame();
   frame();
   EXPECT_NEAR(O(obj).localPosition.x, 2, 1e-5);
-  EXPECT_NEAR(O(obj).localPosition.y, 1 + 2 * -0.153093109f, 1e-5);  // 2 * punch(0.25) on top
+  EXPECT_NEAR(O(obj).localPosition.y, 1 + 2 * 0.397747564f, 1e-5);  // 2 * punch(0.25) on top
   for (int i = 0; i < 6; ++i) frame();
   EXPECT_EQ(O(obj).localPosition.x, 8);
   EXPECT_NEAR(O(obj).localPosition.y, 4, 1e-5);
   EXPECT_EQ(tw.Count(), 0u);
 }
 
-TEST_F(Tweens, PunchDefaultsToOutExpoTime) {
+TEST_F(Tweens, PunchDefaultsToPlainTime) {
   Start(TweenKind::Punch, obj, {.x = 1}, {.t = 1});
   Run(2);
-  EXPECT_NEAR(O(obj).localPosition.x, -0.00332315178f, 1e-5);  // punch(outExpo(0.25))
+  EXPECT_NEAR(O(obj).localPosition.x, 0.397747564f, 1e-5);  // punch(0.25): the shake itself
   tw.Stop(obj);
   O(obj).localPosition = {};
   Start(TweenKind::Punch, obj, {.x = 1}, {.t = 1, .ease = Ease::Punch});
   Run(2);
-  EXPECT_NEAR(O(obj).localPosition.x, -0.153093109f, 1e-5);  // the bare shape
+  EXPECT_NEAR(O(obj).localPosition.x, 0.397747564f, 1e-5);  // the bare shape
 }
 
 TEST_F(Tweens, RepeatedPunchesDoNotWalkTheObjectAway) {

@@ -1,5 +1,7 @@
 #include "host/platform/sdl/renderer.h"
 
+#include "host/core/view.h"
+
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
@@ -378,11 +380,13 @@ void Renderer::Draw(Host& h) {
     if (o->particles && !o->particles->particles.empty())
       items_.push_back({o->particles->sortingOrder, so, kParticles, o});
   });
-  float size = cam && cam->camera->size > 0 ? cam->camera->size : 5.0f;
+  const Vec2 screen{static_cast<float>(view_.w), static_cast<float>(view_.h)};
+  const Vec2 half = cam ? ViewHalfExtents(cam->camera->size, cam->camera->aspect, screen)
+                        : ViewHalfExtents(5, 16.0f / 9.0f, screen);
   Vec3 cp = cam ? w.WorldPosition(*cam) : Vec3{};
   view_.cx = cp.x;
   view_.cy = cp.y;
-  view_.ppu = static_cast<float>(view_.h) / (2 * size);
+  view_.ppu = static_cast<float>(view_.h) / (2 * half.y);
   Color bg = cam ? cam->camera->background : Color{0, 0, 0, 1};
   SDL_SetRenderDrawColor(r_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
   SDL_RenderClear(r_);

@@ -45,9 +45,13 @@ std::string Screenshot(Host& h, const std::string& file, const RunOptions& o) {
   if (const std::string& e = InitPictureAndFontLibs(); !e.empty()) return e;
   ShotTarget& t = Shot();
   // A new host (or one that went back in time) starts with fresh caches.
-  if (t.renderer && (t.host != &h || h.frame() < t.frame || t.media != o.mediaDir || t.font != o.fontFile)) t.Close();
+  const Vec2 size = h.platform().ScreenSize();
+  const int w = static_cast<int>(size.x), ht = static_cast<int>(size.y);
+  if (t.renderer && (t.host != &h || h.frame() < t.frame || t.media != o.mediaDir || t.font != o.fontFile ||
+                     t.surface->w != w || t.surface->h != ht))
+    t.Close();
   if (!t.renderer) {
-    t.surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    t.surface = SDL_CreateRGBSurfaceWithFormat(0, w, ht, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!t.surface) return std::string("screenshot surface: ") + SDL_GetError();
     t.sdl = SDL_CreateSoftwareRenderer(t.surface);
     if (!t.sdl) {

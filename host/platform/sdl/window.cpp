@@ -147,7 +147,7 @@ int RunWindow(const RunOptions& o) {
     std::fprintf(stderr, "brickling: %s\n", e.c_str());
     return 2;
   }
-  sdl.window = SDL_CreateWindow("Brickling", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+  sdl.window = SDL_CreateWindow("Brickling", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!sdl.window) {
     std::fprintf(stderr, "brickling: cannot open the window: %s\n", SDL_GetError());
