@@ -66,6 +66,10 @@ Object* TryFind(std::string_view name) { return W().Find(name); }
 
 void LoadStage(int index) { H().RequestLoad(index); }
 int BuildIndex() { return H().sceneIndex(); }
+std::string Setting(std::string_view key) { return H().setting(key); }
+void SetMuted(bool on) { H().SetMuted(on); }
+bool IsMuted() { return H().muted(); }
+void Spawn(const std::string& prefab) { H().Spawn(prefab); }
 int SceneCount() { return H().sceneCount(); }
 void QuitApp() { H().RequestQuit(); }
 void Log(const std::string& text) { H().GameLog(text); }

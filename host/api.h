@@ -30,6 +30,13 @@ void SetFullScreen(bool on);
 void ShowCursor();
 // A trace record (`--trace`): event name plus fields, with frame and time added.
 void TraceEvent(const std::string& event, const nlohmann::json& fields);
+// A setting from the command line ("parental-gate", "lang"); "" when not given.
+std::string Setting(std::string_view key);
+// All sound at once: muted sounds still play, silently.
+void SetMuted(bool on);
+bool IsMuted();
+// Adds a prefab (assets/scenes/prefabs/NAME.json) to the running scene.
+void Spawn(const std::string& prefab);
 
 // Parts
 void SetSpriteColor(const Target& obj, float r, float g, float b, float a);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 
 #include "host/core/boundary.h"
@@ -31,6 +33,34 @@ Host::Host(HostConfig cfg) : cfg_(std::move(cfg)), tweens_(world_), rng_(static_
   buildTable_ = cfg_.buildTable;
   if (buildTable_.empty() && !cfg_.scenesDir.empty()) buildTable_ = LoadBuildTable(cfg_.scenesDir);
   host::SetDiagSink([this](const std::string& t) { Diagnostic(t); });
+}
+
+std::string Host::setting(std::string_view key) const {
+  auto it = settings_.find(key);
+  return it == settings_.end() ? std::string() : it->second;
+}
+
+void Host::SetMuted(bool on) {
+  muted_ = on;
+  audio_->SetMasterVolume(on ? 0.0f : 1.0f);
+}
+
+std::vector<ObjectId> Host::Spawn(const std::string& prefab) {
+  // A plain name, so a prefab can only come from the prefabs folder.
+  bool plain = !prefab.empty() && prefab.size() <= 64;
+  for (char c : prefab) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-');
+  if (!plain) throw HostError("Spawn: \"" + prefab + "\" is not a prefab name (letters, digits, _ and -)");
+  std::string dir = cfg_.scenesDir;
+  if (dir.empty() && !buildTable_.empty()) dir = std::filesystem::path(buildTable_.front()).parent_path().string();
+  const std::string path = (std::filesystem::path(dir) / "prefabs" / (prefab + ".json")).string();
+  try {
+    nlohmann::json doc = ReadJsonFile(path, "prefab file");
+    LoadedScene s = LoadScene(world_, doc, path);
+    AwakeScene(s.created);
+    return s.created;
+  } catch (const SceneError& e) {
+    throw HostError(e.what());
+  }
 }
 
 Host::~Host() {

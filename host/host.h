@@ -3,6 +3,7 @@
 // fixed order. Game code reaches it through host/api.h.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -37,7 +38,10 @@ class Host {
   Host& operator=(const Host&) = delete;
 
   void SetPlatform(Platform* p) { platform_ = p; }
-  void SetAudio(AudioBackend* a) { audio_ = a; }
+  void SetAudio(AudioBackend* a) {
+    audio_ = a;
+    audio_->SetMasterVolume(muted_ ? 0.0f : 1.0f);
+  }
   Platform& platform() { return *platform_; }
   AudioBackend& audio() { return *audio_; }
 
@@ -58,6 +62,19 @@ class Host {
   float deltaTime() const { return dt_; }
 
   void RequestQuit();
+
+  // Game settings from the command line ("parental-gate" = "off", "lang" = "de").
+  void SetSetting(const std::string& key, const std::string& value) { settings_[key] = value; }
+  // A setting, or "" when it was not given.
+  std::string setting(std::string_view key) const;
+  // Silences all sound at once; every sound still plays, at volume 0.
+  void SetMuted(bool on);
+  bool muted() const { return muted_; }
+
+  // Adds the objects of a prefab file (prefabs/NAME.json beside the scene
+  // files) to the running scene, awake at once; they go with the scene.
+  // Throws HostError for a bad name or a file that does not load.
+  std::vector<ObjectId> Spawn(const std::string& prefab);
   bool quitRequested() const { return quit_; }
 
   World& world() { return world_; }
@@ -129,6 +146,8 @@ class Host {
   int sceneIndex_ = -1;
   std::optional<int> pendingLoad_;
   bool quit_ = false;
+  bool muted_ = false;
+  std::map<std::string, std::string, std::less<>> settings_;
   uint64_t frame_ = 0;
   double time_ = 0;
   float dt_ = 0;

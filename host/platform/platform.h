@@ -30,6 +30,8 @@ class AudioBackend {
   virtual int Play(const std::string& clip, bool loop, float volume, double now) = 0;
   virtual void Stop(int voice) = 0;
   virtual bool IsPlaying(int voice, double now) const = 0;
+  // 0 silences every voice without stopping any; 1 is full volume.
+  virtual void SetMasterVolume(float /*volume*/) {}
 };
 
 }  // namespace host

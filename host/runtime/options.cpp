@@ -7,7 +7,8 @@ namespace host {
 const char* Usage() {
   return "usage: brickling [--headless] [--playtest FILE] [--start N] [--fps N] [--seed N]\n"
          "                 [--log FILE] [--trace FILE] [--stats] [--frames N] [--fail-on-diag]\n"
-         "                 [--scenes DIR] [--media DIR] [--font FILE] [--size WxH]\n";
+         "                 [--scenes DIR] [--media DIR] [--font FILE] [--size WxH]\n"
+         "                 [--mute] [--no-parental-gate] [--lang CODE]\n";
 }
 
 namespace {
@@ -53,6 +54,14 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     if (a == "--headless") o.headless = true;
     else if (a == "--stats") o.stats = true;
     else if (a == "--fail-on-diag") o.failOnDiag = true;
+    else if (a == "--mute") o.mute = true;
+    else if (a == "--no-parental-gate") o.parentalGate = false;
+    else if (a == "--lang") {
+      if (!strArg(i, o.lang)) return false;
+      if (o.lang.empty() || o.lang.size() > 16 ||
+          o.lang.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_-") != std::string::npos)
+        return error = "--lang takes a language code such as de or pt_BR", false;
+    }
     else if (a == "--playtest") { if (!strArg(i, o.playtest)) return false; }
     else if (a == "--log") { if (!strArg(i, o.logFile)) return false; }
     else if (a == "--trace") { if (!strArg(i, o.traceFile)) return false; }

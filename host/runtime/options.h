@@ -19,6 +19,9 @@ struct RunOptions {
   std::string scenesDir;  // --scenes DIR
   std::string mediaDir;   // --media DIR: built pictures and sounds
   std::string fontFile;   // --font FILE
+  bool mute = false;       // --mute: all sound silenced (M in the window toggles it)
+  bool parentalGate = true;  // --no-parental-gate: links leave the game at once
+  std::string lang;       // --lang CODE: the spoken praise's language
   int width = 1280;       // --size WxH: the headless screen, the window's first size
   int height = 720;
 };

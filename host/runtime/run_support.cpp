@@ -11,6 +11,9 @@ std::unique_ptr<Host> MakeHost(const RunOptions& o) {
   try {
     auto h = std::make_unique<Host>(cfg);
     h->platform().SetScreenSize({static_cast<float>(o.width), static_cast<float>(o.height)});
+    h->SetMuted(o.mute);
+    if (!o.parentalGate) h->SetSetting("parental-gate", "off");
+    if (!o.lang.empty()) h->SetSetting("lang", o.lang);
     return h;
   } catch (const SceneError& e) {
     std::fprintf(stderr, "brickling: %s\n", e.what());

@@ -32,6 +32,7 @@ bool MixerAudio::Open(const std::string& soundsDir, std::string& error) {
   }
   Mix_Init(MIX_INIT_OGG);
   open_ = true;
+  Mix_MasterVolume(static_cast<int>(std::lround(master_ * MIX_MAX_VOLUME)));
   channelVoice_.assign(static_cast<size_t>(Mix_AllocateChannels(kChannels)), -1);
   return true;
 }
@@ -80,6 +81,11 @@ void MixerAudio::Stop(int voice) {
 bool MixerAudio::IsPlaying(int voice, double) const {
   int ch = ChannelOf(voice);
   return ch >= 0 && Mix_Playing(ch) != 0;
+}
+
+void MixerAudio::SetMasterVolume(float volume) {
+  master_ = std::clamp(volume, 0.0f, 1.0f);
+  if (open_) Mix_MasterVolume(static_cast<int>(std::lround(master_ * MIX_MAX_VOLUME)));
 }
 
 }  // namespace host

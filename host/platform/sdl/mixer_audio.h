@@ -24,6 +24,7 @@ class MixerAudio : public AudioBackend {
   int Play(const std::string& clip, bool loop, float volume, double now) override;
   void Stop(int voice) override;
   bool IsPlaying(int voice, double now) const override;
+  void SetMasterVolume(float volume) override;
 
   static constexpr int kChannels = 32;
 
@@ -33,6 +34,7 @@ class MixerAudio : public AudioBackend {
 
   std::string dir_;
   bool open_ = false;
+  float master_ = 1;
   std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: missing, reported once
   // Voices are never reused. A channel remembers the voice it was last given,
   // so an old voice whose channel now plays another sound reads as stopped.

@@ -223,6 +223,8 @@ int RunWindow(const RunOptions& o) {
         if (e.type == SDL_QUIT) closed = true;
         else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
           platform.SetFullScreen(!platform.fullScreen());
+        else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_M && !e.key.repeat)
+          h.SetMuted(!h.muted());
         else if (e.type == SDL_KEYUP &&
                  (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
           h.pointer().Back();
