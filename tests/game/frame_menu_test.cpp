@@ -243,6 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Services, FrameMenuExitAdvert, ::testing::ValuesIn(kVid
 
 TEST(FrameMenu, RateOpensTheStorePage) {
   Game run;
+  run.h().SetSetting("parental-gate", "off");  // the direct link, without the grown-ups' gate
   ToMenu(run);
   run.Tap("rate");
   EXPECT_EQ(run.Urls(), std::vector<std::string>{"market://details?id=com.example.brickling"});

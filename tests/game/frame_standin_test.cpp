@@ -109,6 +109,7 @@ class FrameFinale : public ::testing::TestWithParam<FinaleButton> {};
 TEST_P(FrameFinale, ButtonsComeInOneByOneAndActOnlyOnceAllHaveArrived) {
   const FinaleButton& b = GetParam();
   Game run;
+  run.h().SetSetting("parental-gate", "off");  // the direct link, without the grown-ups' gate
   run.h().LoadNow(0);
   run.Frames(1);
   run.h().LoadNow(13);
