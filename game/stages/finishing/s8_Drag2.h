@@ -15,6 +15,9 @@ class s8_Drag2 : public host::Behaviour, public game::ToolDragCore {
   void OnPointerUp() override;
   void downArrow(float x, float y) { game::downArrow(x, y); }
 
+  // Whether a world position lies inside wall w's area (w = 1..4).
+  static bool InsideWall(int w, host::Vec3 p);
+
  private:
   void Smooth(int w);
 };
