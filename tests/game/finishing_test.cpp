@@ -471,7 +471,7 @@ TEST(Painting, LeavingTheWallDoesNotStopTheSoapSound) {
 }
 
 // The dip hint is placed from the bucket's local position, the dip itself
-// tested on its world position. With the bucket under a parent the two part.
+// tested on its world position. With the bucket under a parent the two differ.
 TEST(Painting, DipTestsTheBucketsWorldPositionWhileItsHintUsesTheLocalOne) {
   Finishing run(8);
   run.ChooseColour(1);
