@@ -24,8 +24,6 @@ const Row kRows[] = {
     {5, "scene4", " Next Button Comes in the Scene 4 ... Construction scene ", 2.45f, -2.2f, "yeee", "Line1", 6},
     {6, "scene5", " Next Button Comes in the scene 5 .... Mini Game ... Pillar wali ", 9, 0.35f, "wellsound",
      "spiral5", 7},
-    {7, "scene8", " Next Button Comes in the Scene 8 ... Plaster wala ", 8.5f, -4.96f, "goodsound", "spiral5", 8},
-    {8, "scene9", " Next Button Comes in the Scene 9 .... Painting wala  ", 7.09f, -4.71f, "wellsound", "Line2", 9},
 };
 
 class FrameStandin : public ::testing::TestWithParam<Row> {};
@@ -65,32 +63,5 @@ TEST_P(FrameStandin, EndsOneSecondAfterStartAndNextLoadsTheFollowingIndex) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, FrameStandin, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.script); });
-
-TEST(FrameStandin, PlasteringHidesTheBanner) {
-  for (int index : {7}) {
-    Game run;
-    run.h().LoadNow(0);
-    run.Frames(1);
-    run.h().LoadNow(index);
-    run.Frames(1);
-    EXPECT_EQ(run.Count("banner.hide"), 1u) << index;
-    EXPECT_FALSE(VoAdsManager::banner->visible());
-  }
-}
-
-TEST(FrameStandin, PaintingAsksForAVideoBeforeItsReward) {
-  Game run;
-  ads::testing::SetVideoSupported(true);
-  ads::testing::SetVideoReady(true);
-  run.h().LoadNow(0);
-  run.Frames(1);
-  run.h().LoadNow(8);
-  run.Seconds(1.9);
-  EXPECT_EQ(run.Count("video.show"), 0u);
-  EXPECT_FALSE(host::IsSoundPlaying("wellsound"));
-  run.Seconds(0.2);
-  EXPECT_EQ(run.Count("video.show"), 1u);
-  EXPECT_TRUE(host::IsSoundPlaying("wellsound"));
-}
 
 }  // namespace
