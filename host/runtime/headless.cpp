@@ -30,6 +30,12 @@ int RunHeadless(const RunOptions& o) {
   Host& h = *hp;
   ModelAudio audio;
   audio.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
+  // Tests stay the same on every machine: only --lang changes the language here.
+  const std::string lang = ChooseLanguage(o, {});
+  if (!lang.empty()) {
+    audio.LoadLengths(o.mediaDir + "/sounds/lang/" + lang + "/lengths.txt");
+    h.SetSetting("lang", lang);
+  }
   h.SetAudio(&audio);
   RunSinks sinks;
   if (!sinks.Open(h, o)) return 2;

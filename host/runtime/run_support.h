@@ -25,6 +25,11 @@ class RunSinks {
   FILE* log_ = nullptr;
 };
 
+// The spoken praise's language: --lang, else the first of `preferred` (locale
+// names such as "de_DE.UTF-8" or "pt-BR") that the built sounds have in
+// SOUNDS/lang/CODE/; "" (English) when none is.
+std::string ChooseLanguage(const RunOptions& o, const std::vector<std::string>& preferred);
+
 // Writes a PNG of the current view (SDL software renderer); "" or an error text.
 std::string Screenshot(Host& h, const std::string& file, const RunOptions& o);
 void PrintStats(const std::vector<double>& frameMs);

@@ -122,4 +122,15 @@ TEST(MixerAudioMute, SetBeforeOpenHolds) {
   EXPECT_EQ(Mix_MasterVolume(-1), 0);
 }
 
+// A language's clip stands in for the one beside it; other clips stay as they are.
+TEST_F(MixerAudioTest, TheLanguagesClipIsPlayedInItsPlace) {
+  fs::create_directories(dir_ / "lang" / "de");
+  WriteWav(dir_ / "lang" / "de" / "hallo.wav", 30);
+  EXPECT_FALSE(audio_.IsPlaying(audio_.Play("hallo", false, 1, 0), 0)) << "not in English";
+  audio_.SetLanguage("de");
+  EXPECT_TRUE(audio_.IsPlaying(audio_.Play("hallo", false, 1, 0), 0));
+  EXPECT_TRUE(audio_.IsPlaying(audio_.Play("tone", false, 1, 0), 0)) << "no German tone: the English one";
+  EXPECT_EQ(diags_.size(), 1u) << "only the English run missed hallo";
+}
+
 }  // namespace
