@@ -10,7 +10,7 @@
 #include "host/core/target.h"
 #include "host/tween/tween.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace host {
 

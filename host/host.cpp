@@ -9,6 +9,8 @@
 #include "host/platform/headless/model_audio.h"
 #include "host/scene/loader.h"
 
+#include <nlohmann/json.hpp>
+
 namespace host {
 
 namespace {
