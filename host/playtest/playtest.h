@@ -14,6 +14,7 @@
 namespace host {
 
 class Host;
+struct PlaytestRun;
 
 struct PlaytestLine {
   int number = 0;  // 1-based line in the file
@@ -46,8 +47,8 @@ class Playtest {
   PlaytestResult Run(const std::vector<PlaytestLine>& lines);
 
  private:
+  friend struct PlaytestRun;  // the command handlers (playtest.cpp)
   bool Step();  // one frame; false once QuitApp has ended the run
-  std::string Exec(const PlaytestLine& l, bool& stop);
 
   Host& h_;
   std::string file_;
