@@ -50,7 +50,7 @@ class Playtest {
   friend struct PlaytestRun;  // the command handlers (playtest.cpp)
   bool Step();  // one frame; false once QuitApp has ended the run
 
-  Host& h_;
+  Host& h_;  // the runtime that owns the host runs the playtest inside its life
   std::string file_;
   float dt_;
   size_t logMark_ = 0;

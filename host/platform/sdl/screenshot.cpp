@@ -21,7 +21,7 @@ struct ShotTarget {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* sdl = nullptr;
   std::unique_ptr<Renderer> renderer;
-  const Host* host = nullptr;
+  const Host* host = nullptr;  // compared only, never followed: a new host means fresh caches
   uint64_t frame = 0;
   std::string media, font;
 
