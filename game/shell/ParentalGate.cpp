@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>  // trace records
+
 namespace {
 host::Register<ParentalGate> reg("ParentalGate", ParentalGate::Describe);
 constexpr const char* kGate = "ParentalGate";
