@@ -117,4 +117,9 @@ T& AttachComponent(const Target& obj) {
   return static_cast<T&>(AttachKind(obj, KindOf(std::type_index(typeid(T)))));
 }
 
+// Added for structure
+// The object's i-th child (0 first, in scene order), or HostError if it has fewer.
+ObjectId ChildAt(const Target& obj, int i);
+void SetLocalRotation(const Target& obj, Vec3 euler);
+
 }  // namespace host

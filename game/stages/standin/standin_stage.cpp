@@ -7,9 +7,6 @@ void DescribeStandin(host::KindBuilder<T>& k) {
   k.Yields();
 }
 
-host::Register<game::StandinStage<3>> reg3("scene3", DescribeStandin<game::StandinStage<3>>);
-host::Register<game::StandinStage<4>> reg4("scene4", DescribeStandin<game::StandinStage<4>>);
-host::Register<game::StandinStage<5>> reg5("scene5", DescribeStandin<game::StandinStage<5>>);
 host::Register<game::StandinStage<8>> reg8("scene8", DescribeStandin<game::StandinStage<8>>);
 host::Register<game::StandinStage<9>> reg9("scene9", DescribeStandin<game::StandinStage<9>>);
 host::Register<game::StandinStage<6>> reg6("scene6", DescribeStandin<game::StandinStage<6>>);
