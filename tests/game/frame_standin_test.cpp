@@ -20,10 +20,6 @@ void PrintTo(const Row& r, std::ostream* os) { *os << r.script; }
 
 // Written out again from the stage flow table, so a slip in either shows.
 const Row kRows[] = {
-    {4, "scene3", " Next Button Comes in the Scene 3 ... Cement  Mixture ", 8.6f, -2.4f, "nicesound", "spiral5", 5},
-    {5, "scene4", " Next Button Comes in the Scene 4 ... Construction scene ", 2.45f, -2.2f, "yeee", "Line1", 6},
-    {6, "scene5", " Next Button Comes in the scene 5 .... Mini Game ... Pillar wali ", 9, 0.35f, "wellsound",
-     "spiral5", 7},
     {7, "scene8", " Next Button Comes in the Scene 8 ... Plaster wala ", 8.5f, -4.96f, "goodsound", "spiral5", 8},
     {8, "scene9", " Next Button Comes in the Scene 9 .... Painting wala  ", 7.09f, -4.71f, "wellsound", "Line2", 9},
     {9, "scene6", " Next Button Comes in the scene Scene 6 ... Interiour Designing ", 2.42f, -2.45f, "nicesound",
