@@ -309,6 +309,54 @@ TEST(WallBuilding, PlacingTheWallPieceHidesItsMortarLayer) {
   EXPECT_TRUE(s.diags.empty()) << s.diags.front();
 }
 
+// Written out again from the course table, so a slip in either shows.
+struct Course {
+  const char* stroke;  // the trowel's animator state on the course's layer
+  float camX, camY;    // where the view is while the course is laid
+  host::Vec3 waits;    // where the wall piece slides in to
+};
+const Course kCourses[] = {
+    {"backs", -2.3f, -3.2f, {-3.65f, -2.5f, 0}},       {"KandiSide1", -2.3f, -3.2f, {-3.65f, -2.5f, 0}},
+    {"KandiSide3", -2.3f, -3.2f, {-3.65f, -2.5f, 0}},  {"backs", 4, -3.2f, {2.35f, -2.5f, 0}},
+    {"KandiSide2", 4, -3.2f, {2.35f, -2.5f, 0}},       {"KandiSide4", 4, -3.2f, {2.35f, -2.5f, 0}},
+    {"KandiFront", 0, -3.2f, {-2.35f, -2.45f, 0}},     {"KandiFront", 0, -3.2f, {-2.35f, -2.45f, 0}},
+    {"KandiPillar1", 0, -3.2f, {-1.25f, -2.15f, 0}},   {"KandiPillar1", 0, -3.2f, {-1.25f, -2.15f, 0}},
+    {"KandiUpper1", 0, -1.2f, {-2.35f, -0.55f, 0}},    {"KandiUpper2", 0, -1.2f, {-2.35f, -0.55f, 0}},
+    {"KandiUpper2", 0, -1.2f, {-2.35f, -0.55f, 0}},    {"KandiUpper2", 0, -1.2f, {-2.35f, -0.55f, 0}},
+};
+
+TEST(WallBuilding, FourteenCoursesWithTheirStrokesAndFourPans) {
+  Stage s(5);
+  for (int n = 1; n <= 14; ++n) {
+    const Course& c = kCourses[n - 1];
+    const std::string wall = "wall" + std::to_string(n);
+    ASSERT_TRUE(s.Until([&] { return s.Live("kandi"); }, 6)) << "course " << n;
+    // The view is the course's, and the bucket and trowel stand where they do on every view.
+    ExpectAt(host::GetLocalPosition("LumoCamera"), {c.camX, c.camY, 0});
+    ExpectAt(s.Pos("balti"), {c.camX + 3, c.camY - 0.4f, 0});
+    ExpectAt(s.Pos("moving"), {c.camX + 4.2f, c.camY + 1, 0});
+    s.Tap("kandi");
+    ASSERT_TRUE(s.Until([&] { return host::GetComponent<s4_Drag1>("moving") != nullptr; }, 1));
+    const long entered = s.Logged(" On Trigger Enter ");
+    TrowelOnto(s, n);
+    ASSERT_TRUE(s.Until([&] { return s.Logged(" On Trigger Enter ") > entered; }, 0.2)) << "course " << n;
+    EXPECT_EQ(s.Obj("kandi").animator->current, c.stroke) << "course " << n;
+    ASSERT_TRUE(s.Until([&] { return s.Logged(" Kandi Back at its Position ") == n; }, 4)) << "course " << n;
+    s.Release();
+    ASSERT_TRUE(s.Until([&] { return host::GetComponent<s4_Drag2>(wall) != nullptr; }, 2.5)) << wall;
+    ExpectAt(s.Pos(wall), c.waits);
+    s.Frames(1);
+    s.PressOn(wall);
+    s.Sweep(s.Pos(wall), s.Pos(wall + "a"), 20, [&] { return s.Shown(wall + "a"); });
+    s.Release();
+    ASSERT_TRUE(s.Shown(wall + "a")) << wall;
+  }
+  ASSERT_TRUE(s.Until([&] { return s.Logged(" Next Button Comes in the Scene 4 ... Construction scene ") == 1; }, 3));
+  EXPECT_FALSE(s.h().InView(s.Pos("balti")));
+  EXPECT_FALSE(s.h().InView(s.Pos("moving")));
+  EXPECT_TRUE(s.diags.empty()) << s.diags.front();
+}
+
 // ------------------------------------------------------------------ stage 5
 
 host::Vec3 Carrier(Stage& s) { return s.Pos("Moving"); }
