@@ -290,4 +290,13 @@ void CallPublished(const Target& obj, std::string_view method) {
   b->Call(method);
 }
 
+// Added for structure
+ObjectId ChildAt(const Target& obj, int i) {
+  Object& o = obj.Resolve();
+  if (i < 0 || static_cast<size_t>(i) >= o.children().size())
+    throw HostError("\"" + o.name + "\" has no child " + std::to_string(i));
+  return o.children()[static_cast<size_t>(i)];
+}
+void SetLocalRotation(const Target& obj, Vec3 e) { obj.Resolve().localEuler = e; }
+
 }  // namespace host

@@ -139,4 +139,9 @@ Behaviour* BehaviourById(BehaviourId id);
 // HostError if none does.
 void CallPublished(const Target& obj, std::string_view method);
 
+// Added for structure
+// The object's i-th child (0 first, in scene order), or HostError if it has fewer.
+ObjectId ChildAt(const Target& obj, int i);
+void SetLocalRotation(const Target& obj, Vec3 euler);
+
 }  // namespace host

@@ -33,6 +33,7 @@ struct Button {
   std::string target;  // object name or path; empty: this object
   std::optional<int> arg;
   bool interactable = true;
+  bool dimWhenOff = true;  // false: a switched-off button keeps its colours (a slot that becomes part of the picture)
   Vec2 size{1, 1};  // hit area when the object has no collider
   ObjectId targetId{};  // resolved at load
 };

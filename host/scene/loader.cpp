@@ -183,13 +183,14 @@ class Reader {
   }
 
   void ButtonPart(Object& o, const json& j, const std::string& p) {
-    CheckKeys(j, p, {"method", "target", "arg", "interactable", "size"});
+    CheckKeys(j, p, {"method", "target", "arg", "interactable", "dim", "size"});
     Button b;
     if (!j.contains("method")) Fail(p, "button without a \"method\"");
     b.method = Str(j["method"], p + "/method");
     if (j.contains("target")) b.target = Str(j["target"], p + "/target");
     if (j.contains("arg")) b.arg = Int(j["arg"], p + "/arg");
     if (j.contains("interactable")) b.interactable = Bool(j["interactable"], p + "/interactable");
+    if (j.contains("dim")) b.dimWhenOff = Bool(j["dim"], p + "/dim");
     if (j.contains("size")) b.size = V2(j["size"], p + "/size");
     o.button = b;
     buttons_.push_back({o.id(), p});

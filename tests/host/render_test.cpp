@@ -498,3 +498,10 @@ TEST_F(RenderTest, ASwitchedOffButtonLooksDimmed) {
   EXPECT_LT(dim.r, 200) << dim;
   EXPECT_TRUE(Near(dim, {dim.r, dim.r, dim.r}, 2)) << "dimmed, not recoloured: " << dim;
 }
+
+// A slot that becomes part of the picture when it is switched off keeps its colours.
+TEST_F(RenderTest, ASwitchedOffButtonThatSaysNoDimKeepsItsColours) {
+  Load(R"({"name": "b", "sprite": {"picture": "white"}, "behaviours": ["RenderPressable"],
+           "button": {"method": "Press", "interactable": false, "dim": false}})");
+  EXPECT_TRUE(Near(Shot().AtWorld(0, 0), {255, 255, 255})) << Shot().AtWorld(0, 0);
+}

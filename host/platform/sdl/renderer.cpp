@@ -221,7 +221,7 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
   // A button that is switched off looks dimmed, as buttons do, so a child can
   // tell that tapping it now does nothing.
   Color tint = s.color;
-  if (o.button && !o.button->interactable) {
+  if (o.button && !o.button->interactable && o.button->dimWhenOff) {
     tint.r *= kOffButtonShade;
     tint.g *= kOffButtonShade;
     tint.b *= kOffButtonShade;
