@@ -9,6 +9,7 @@
 
 #include "game/shell/GameManager.h"
 #include "game/ads/VoAdsManager.h"
+#include "game/effects/BgSoundController.h"
 #include "host/api.h"
 #include "host/host.h"
 
@@ -88,6 +89,7 @@ class Game {
   static host::HostConfig Fresh(host::HostConfig cfg) {
     GameManager::ResetForTests();
     VoAdsManager::ResetForTests();
+    BgSoundController::ResetForTests();
     return cfg;
   }
   float dt_;
