@@ -28,6 +28,7 @@ void bgScrollling::Update() {
   float x = std::fmod(host::Time() * speed, 1.0f);
   if (x < 0) x += 1;
   if (x >= 1) x = 0;  // a tiny negative remainder rounds up to 1
+  x += 0.0f;          // -0 (time 0 at a negative speed) reads as 0
   host::Log("X1 :" + FloatText(x));
   host::SetTextureOffset(object(), {x, 0});
 }
