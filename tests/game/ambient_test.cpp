@@ -13,6 +13,7 @@
 
 #include "game/effects/BgSoundController.h"
 #include "game/effects/bgScrollling.h"
+#include "tests/game/frame_support.h"
 #include "tests/game/interaction_fixture.h"
 
 using fixture::ExpectVec;
@@ -324,6 +325,37 @@ TEST_F(SceneLoads, LeavingTheSceneRestoresTheSharedOffset) {
   ASSERT_NEAR(host::GetTextureOffset("sky").x, 0.1f / 60, 1e-6f) << "scrolled from 0 by the clock";
   Load(1);
   EXPECT_FLOAT_EQ(host::GetTextureOffset("far").x, 0.3f) << "the next scene finds the material as it was";
+}
+
+// The real scenes: the holder wakes in the menu, and its tune is the only
+// looping sound from there through the stages and back to the menu.
+TEST(MusicAcrossTheGame, OneTuneThatNothingRestartsOrDoubles) {
+  frame_test::Game g;
+  g.h().LoadNow(0);
+  g.Frames(2);
+  ASSERT_TRUE(host::IsSoundPlaying("BgMusic"));
+  const double startedAt = host::Find("BgMusic").audio->startedAt;
+  for (int index : {1, 2, 3, 0, 0, 1, 2, 0}) {
+    SCOPED_TRACE(index);
+    host::LoadStage(index);
+    g.Frames(3);
+    ASSERT_EQ(host::BuildIndex(), index);
+    int holders = 0;
+    g.h().world().Each([&](host::Object& o) {
+      holders += o.name == "BgMusic";
+      if (o.audio && o.audio->loop && o.name != "BgMusic") {
+        EXPECT_FALSE(host::IsSoundPlaying(o)) << o.name << " would play a second tune";
+      }
+    });
+    EXPECT_EQ(holders, 1);
+    EXPECT_TRUE(host::IsSoundPlaying("BgMusic"));
+    EXPECT_EQ(host::Find("BgMusic").audio->startedAt, startedAt);
+  }
+  // The menu's own sound is a short chime over the tune, not a tune of its own.
+  const host::AudioSource& own = *host::Find("bgsound").audio;
+  EXPECT_FALSE(own.loop);
+  EXPECT_NE(own.clip, host::Find("BgMusic").audio->clip);
+  EXPECT_TRUE(g.diags.empty()) << g.diags.front();
 }
 
 TEST(InsideOut, NormalsNegatedWindingReversedAndGivenToTheCollider) {
