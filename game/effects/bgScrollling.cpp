@@ -17,8 +17,7 @@ std::string FloatText(float v) {
 }  // namespace
 
 void bgScrollling::Start() {
-  const host::Vec2 o = host::GetTextureOffset(object());
-  savedOffset = {o.x, o.y, 0};
+  savedOffset = host::GetTextureOffset(object());
   saved_ = true;
   host::SetSortingOrder("collision", 50);
   host::PlayParticles("collision");
@@ -35,5 +34,5 @@ void bgScrollling::Update() {
 
 void bgScrollling::OnDisable() {
   // Nothing to put back before start has read it.
-  if (saved_) host::SetTextureOffset(object(), {savedOffset.x, savedOffset.y});
+  if (saved_) host::SetTextureOffset(object(), savedOffset);
 }

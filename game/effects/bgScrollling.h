@@ -6,7 +6,7 @@
 class bgScrollling : public host::Behaviour {
  public:
   float speed = 0;
-  host::Vec3 savedOffset{};  // x, y: the offset found at start
+  host::Vec2 savedOffset{};  // the offset found at start
 
   void Start() override;
   void Update() override;

@@ -9,13 +9,6 @@ std::shared_ptr<Material> MaterialLibrary::Find(std::string_view name) const {
   return it == byName_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<Material> MaterialLibrary::Get(const std::string& name, Vec2 offset) {
-  if (auto m = Find(name)) return m;
-  auto m = std::make_shared<Material>(Material{name, offset});
-  byName_[name] = m;
-  return m;
-}
-
 void MaterialLibrary::Add(std::shared_ptr<Material> m) {
   std::string name = m->name;
   byName_.try_emplace(std::move(name), std::move(m));

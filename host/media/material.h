@@ -22,8 +22,7 @@ struct Material {
 class MaterialLibrary {
  public:
   std::shared_ptr<Material> Find(std::string_view name) const;
-  // The material of that name, made with `offset` if there is none yet.
-  std::shared_ptr<Material> Get(const std::string& name, Vec2 offset = {});
+  // Adds a material unless one of its name is there already.
   void Add(std::shared_ptr<Material> m);
   size_t size() const { return byName_.size(); }
 
