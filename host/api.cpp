@@ -299,4 +299,35 @@ ObjectId ChildAt(const Target& obj, int i) {
 }
 void SetLocalRotation(const Target& obj, Vec3 e) { obj.Resolve().localEuler = e; }
 
+// Added for ambient ----------------------------------------------------------------------
+
+namespace {
+Material& MaterialOf(Object& o) {
+  Sprite& s = SpriteOf(o);
+  if (!s.material) throw HostError("\"" + o.name + "\" has no material");
+  return *s.material;
+}
+Mesh& MeshOf(Object& o) {
+  if (!o.mesh) throw HostError("\"" + o.name + "\" has no mesh");
+  return *o.mesh;
+}
+}  // namespace
+
+Vec2 GetTextureOffset(const Target& obj) { return MaterialOf(obj.Resolve()).offset; }
+void SetTextureOffset(const Target& obj, Vec2 offset) { MaterialOf(obj.Resolve()).offset = offset; }
+
+bool HasMesh(const Target& obj) { return obj.Resolve().mesh.has_value(); }
+Mesh GetMesh(const Target& obj) { return MeshOf(obj.Resolve()); }
+void SetMesh(const Target& obj, const Mesh& mesh) { obj.Resolve().mesh = mesh; }
+void SetColliderMesh(const Target& obj, const Mesh& mesh) {
+  Object& o = obj.Resolve();
+  if (!o.meshCollider) throw HostError("\"" + o.name + "\" has no mesh collider");
+  o.meshCollider->mesh = mesh;
+}
+
+Behaviour* GetBehaviour(BehaviourId id) {
+  Behaviour* b = W().Get(id);
+  return b && !b->destroying() ? b : nullptr;
+}
+
 }  // namespace host

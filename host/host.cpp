@@ -148,7 +148,8 @@ void Host::AwakeScene(const std::vector<ObjectId>& created) {
   }
   for (ObjectId id : created) {
     Object* o = world_.Get(id);
-    if (!o || !o->activeInHierarchy()) continue;
+    // One destroyed on awake (a second music holder) must not sound even for a frame.
+    if (!o || !o->activeInHierarchy() || o->destroying()) continue;
     if (o->audio && o->audio->playOnAwake) PlaySound(*o);
     if (o->particles && o->particles->playOnAwake) PlayParticles(*o);
   }

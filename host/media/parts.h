@@ -2,6 +2,7 @@
 // The optional parts an object may carry. Plain data; the systems that act on
 // them live in their own units (physics, input, media, platform).
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "host/core/types.h"
 
 namespace host {
+
+struct Material;
 
 struct Sprite {
   std::string picture;                  // picture name, as in assets/art
@@ -18,6 +21,7 @@ struct Sprite {
   bool tiled = false;
   std::optional<Vec2> size;  // drawn size in units; default: picture size
   bool flipX = false;
+  std::shared_ptr<Material> material;  // shared with every sprite that names it; may be empty
 };
 
 struct BoxCollider {

@@ -12,6 +12,7 @@
 #include "game/ads/VoAdsManager.h"
 #include <nlohmann/json.hpp>
 
+#include "game/effects/BgSoundController.h"
 #include "host/api.h"
 #include "host/host.h"
 #include "tests/support/harness.h"
@@ -66,6 +67,7 @@ class Game {
   static host::HostConfig Fresh(host::HostConfig cfg) {
     GameManager::ResetForTests();
     VoAdsManager::ResetForTests();
+    BgSoundController::ResetForTests();
     return cfg;
   }
   support::Harness run_;
