@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/core/quote.h"
 #include "host/host.h"
 #include "host/platform/headless/model_audio.h"
 #include "host/playtest/playtest.h"
@@ -23,6 +24,10 @@ void PrintStats(const std::vector<double>& frameMs) {
   std::fprintf(stderr, "frames %zu  frame ms p50 %.3f p95 %.3f p99 %.3f  peak memory %.1f MiB\n", v.size(), pct(0.5),
                pct(0.95), pct(0.99), ru.ru_maxrss / 1024.0);
 }
+
+namespace {
+int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lines);
+}  // namespace
 
 int RunHeadless(const RunOptions& o) {
   std::unique_ptr<Host> hp = MakeHost(o);
@@ -46,7 +51,7 @@ int RunHeadless(const RunOptions& o) {
     ss << in.rdbuf();
     std::string err;
     if (!ParsePlaytest(ss.str(), lines, err)) {
-      std::fprintf(stderr, "%s:%s\n", o.playtest.c_str(), err.substr(4).c_str());
+      std::fprintf(stderr, "%s:%s\n", o.playtest.c_str(), EscapeControls(err.substr(4)).c_str());
       return 1;
     }
   } else if (o.frames < 0) {
@@ -54,6 +59,19 @@ int RunHeadless(const RunOptions& o) {
     return 2;
   }
 
+  const int rc = RunLoaded(h, o, lines);
+  PrintRepeatedDiagnostics(h);
+  // A lost log or trace fails the run, whatever the game did.
+  if (std::string lost = sinks.Failure(h); !lost.empty()) {
+    std::fprintf(stderr, "%s\n", lost.c_str());
+    return 2;
+  }
+  return rc;
+}
+
+namespace {
+
+int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lines) {
   std::vector<double> frameMs;
   const float dt = 1.0f / static_cast<float>(o.fps);
   try {
@@ -61,7 +79,7 @@ int RunHeadless(const RunOptions& o) {
       Playtest pt(h, o.playtest, dt);
       // A malformed script (a bad `start` among others) fails before any scene loads.
       if (std::string bad = pt.Check(lines); !bad.empty()) {
-        std::fprintf(stderr, "%s\n", bad.c_str());
+        std::fprintf(stderr, "%s\n", EscapeControls(bad).c_str());
         return 1;
       }
       h.LoadNow(Playtest::InitialScene(lines, o.start));
@@ -70,7 +88,7 @@ int RunHeadless(const RunOptions& o) {
       PlaytestResult r = pt.Run(lines);
       if (o.stats) PrintStats(frameMs);
       if (!r.passed) {
-        std::fprintf(stderr, "%s\n", r.message.c_str());
+        std::fprintf(stderr, "%s\n", EscapeControls(r.message).c_str());
         return 1;
       }
       if (o.failOnDiag && h.diagCount() > 0) {
@@ -95,5 +113,7 @@ int RunHeadless(const RunOptions& o) {
   if (o.stats) PrintStats(frameMs);
   return 0;
 }
+
+}  // namespace
 
 }  // namespace host

@@ -20,10 +20,17 @@ class RunSinks {
   ~RunSinks();
   // Opens --log and --trace and points the host's sinks at them; false on error.
   bool Open(Host& h, const RunOptions& o);
+  // One line naming the log or trace that could not be written, or "".
+  std::string Failure(const Host& h) const;
 
  private:
   FILE* log_ = nullptr;
+  std::shared_ptr<int> logFailed_ = std::make_shared<int>(0);  // errno of the first failed write
+  std::string logName_, traceName_;
 };
+
+// The diagnostics that came more than once, with their counts, on stderr.
+void PrintRepeatedDiagnostics(const Host& h);
 
 // Writes a PNG of the current view (SDL software renderer); "" or an error text.
 std::string Screenshot(Host& h, const std::string& file, const RunOptions& o);
