@@ -1,0 +1,43 @@
+# Runs brickling_fixture headless and checks its exit status and error output:
+#   cmake -DEXE=... -DSCENES=DIR -DSCRATCH=DIR [-DARGS=a|b|c] [-DPLAY_TEXT=TEXT]
+#         -DRC=N -DERR=TEXT [-DONE_LINE=ON] -P expect_run.cmake
+# PLAY_TEXT becomes a playtest file, with <ESC> as the escape character and \n
+# as a line break. The error output must hold ERR (and be only that line with
+# ONE_LINE) and carry no control characters.
+string(REPLACE "|" ";" args "${ARGS}")
+set(cmd "${EXE}" --headless --scenes "${SCENES}" ${args})
+if(DEFINED PLAY_TEXT)
+  string(ASCII 27 esc)
+  string(REPLACE "<ESC>" "${esc}" text "${PLAY_TEXT}")
+  string(REPLACE "\\n" "\n" text "${text}")
+  string(MD5 tag "${PLAY_TEXT}")
+  set(play "${SCRATCH}/expect_${tag}.play")
+  file(WRITE "${play}" "${text}\n")
+  list(APPEND cmd --playtest "${play}")
+endif()
+execute_process(COMMAND ${cmd} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc STREQUAL "${RC}")
+  message(FATAL_ERROR "exit status ${rc}, expected ${RC}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+string(FIND "${err}" "${ERR}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the error output lacks \"${ERR}\"\nstderr:\n${err}")
+endif()
+if(ONE_LINE)
+  string(STRIP "${err}" stripped)
+  string(FIND "${stripped}" "\n" nl)
+  if(NOT nl EQUAL -1)
+    message(FATAL_ERROR "more than one line of error output:\n${err}")
+  endif()
+endif()
+# The failure is said once, not once per lost line.
+string(REGEX MATCHALL "cannot write" said "${err}")
+list(LENGTH said n)
+if(n GREATER 1)
+  message(FATAL_ERROR "the failure is reported ${n} times:\n${err}")
+endif()
+string(ASCII 27 esc)
+string(FIND "${err}" "${esc}" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "an escape character reached the error output:\n${err}")
+endif()
