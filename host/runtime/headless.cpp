@@ -8,7 +8,7 @@
 
 #include "host/core/quote.h"
 #include "host/host.h"
-#include "host/platform/headless/model_audio.h"
+#include "host/media/model_audio.h"
 #include "host/playtest/playtest.h"
 #include "host/runtime/options.h"
 #include "host/runtime/run_support.h"

@@ -32,8 +32,13 @@ class RunSinks {
 // The diagnostics that came more than once, with their counts, on stderr.
 void PrintRepeatedDiagnostics(const Host& h);
 
-// Writes a PNG of the current view (SDL software renderer); "" or an error text.
+// Writes a PNG of the current view (SDL software renderer, through the SDL
+// layer); "" or an error text.
 std::string Screenshot(Host& h, const std::string& file, const RunOptions& o);
+
+struct SdlLayer;
+// The SDL layer, loaded on first use; null with the reason in `error`.
+const SdlLayer* LoadSdlLayer(std::string& error);
 void PrintStats(const std::vector<double>& frameMs);
 
 }  // namespace host

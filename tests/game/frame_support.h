@@ -9,6 +9,8 @@
 
 #include "game/shell/GameManager.h"
 #include "game/ads/VoAdsManager.h"
+#include <nlohmann/json.hpp>
+
 #include "host/api.h"
 #include "host/host.h"
 

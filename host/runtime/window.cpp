@@ -10,11 +10,12 @@
 
 #include "host/core/boundary.h"
 #include "host/host.h"
-#include "host/platform/headless/model_audio.h"
+#include "host/media/model_audio.h"
 #include "host/platform/sdl/media_init.h"
 #include "host/platform/sdl/mixer_audio.h"
 #include "host/platform/sdl/renderer.h"
 #include "host/runtime/options.h"
+#include "host/platform/sdl/layer.h"
 #include "host/runtime/run_support.h"
 
 namespace host {
@@ -132,7 +133,7 @@ void PrintWorkStats(std::vector<double> ms, const char* renderer, bool vsync) {
 
 }  // namespace
 
-int RunWindow(const RunOptions& o) {
+int RunWindowRuntime(const RunOptions& o) {
   // Touches are the pointer themselves; SDL's mouse copies of them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
