@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -42,16 +43,29 @@ int RunHeadless(const RunOptions& o) {
   std::vector<PlaytestLine> lines;
   std::string script;
   if (!o.playtest.empty()) {
-    std::ifstream in(o.playtest);
-    if (!in) {
-      std::fprintf(stderr, "brickling: %s: cannot read the playtest\n", o.playtest.c_str());
+    const std::string file = EscapeControls(o.playtest);
+    // A folder opens as a stream that reads nothing: it would pass as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(o.playtest, ec)) {
+      std::fprintf(stderr, "brickling: %s: a folder, not a playtest\n", file.c_str());
       return 2;
     }
+    std::ifstream in(o.playtest);
     std::stringstream ss;
-    ss << in.rdbuf();
+    if (in) ss << in.rdbuf();  // an empty file inserts nothing, which is not a read error
+    if (!in.is_open() || in.bad()) {
+      std::fprintf(stderr, "brickling: %s: cannot read the playtest\n", file.c_str());
+      return 2;
+    }
     std::string err;
     if (!ParsePlaytest(ss.str(), lines, err)) {
-      std::fprintf(stderr, "%s:%s\n", o.playtest.c_str(), EscapeControls(err.substr(4)).c_str());
+      // The parser says "line N: reason"; the file goes in front as FILE:N: reason.
+      const std::string where = err.rfind("line ", 0) == 0 ? err.substr(5) : err;
+      std::fprintf(stderr, "%s:%s\n", file.c_str(), EscapeControls(where).c_str());
+      return 1;
+    }
+    if (lines.empty()) {
+      std::fprintf(stderr, "%s: the playtest has no commands\n", file.c_str());
       return 1;
     }
   } else if (o.frames < 0) {
@@ -102,6 +116,10 @@ int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lin
     }
     h.LoadNow(o.start);
     for (long k = 0; k < o.frames && !h.quitRequested(); ++k) {
+      if (!o.stats) {  // frame times are kept only to be reported
+        h.Frame(dt);
+        continue;
+      }
       auto t0 = std::chrono::steady_clock::now();
       h.Frame(dt);
       frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());

@@ -2,7 +2,7 @@
 #   cmake -DEXE=... -DSCENES=DIR -DSCRATCH=DIR [-DARGS=a|b|c] [-DPLAY_TEXT=TEXT]
 #         -DRC=N -DERR=TEXT [-DONE_LINE=ON] -P expect_run.cmake
 # PLAY_TEXT becomes a playtest file, with <ESC> as the escape character and \n
-# as a line break. The error output must hold ERR (and be only that line with
+# as a line break; <EMPTY> makes a file of no bytes. The error output must hold ERR (and be only that line with
 # ONE_LINE) and carry no control characters.
 string(REPLACE "|" ";" args "${ARGS}")
 set(cmd "${EXE}" --headless --scenes "${SCENES}" ${args})
@@ -12,7 +12,11 @@ if(DEFINED PLAY_TEXT)
   string(REPLACE "\\n" "\n" text "${text}")
   string(MD5 tag "${PLAY_TEXT}")
   set(play "${SCRATCH}/expect_${tag}.play")
-  file(WRITE "${play}" "${text}\n")
+  if(text STREQUAL "<EMPTY>")
+    file(WRITE "${play}" "")
+  else()
+    file(WRITE "${play}" "${text}\n")
+  endif()
   list(APPEND cmd --playtest "${play}")
 endif()
 execute_process(COMMAND ${cmd} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
