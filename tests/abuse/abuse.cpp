@@ -284,10 +284,11 @@ int Monkey_(const Args& a) {
     h->LoadNow(i);
     if (!Play(h, a, i, seconds, a.seed * 1000 + static_cast<uint64_t>(i), p, dog)) return 1;
     total += seconds;
-    std::printf("monkey: scene %2d %-16s %6.0f s game time, %7ld frames, %6llu actions, %5llu diagnostics, ended in "
-                "scene %d, slowest frame %.1f ms\n",
+    std::printf("monkey: scene %2d %-16s %6.0f s game time, %7ld frames, %6llu actions, %5llu distinct diagnostics, %3llu quits, "
+                "ended in scene %2d, slowest frame %.1f ms\n",
                 i, std::filesystem::path(h->scenePath(i)).filename().c_str(), seconds, p.frames,
-                static_cast<unsigned long long>(p.actions), static_cast<unsigned long long>(p.diags), h->sceneIndex(),
+                static_cast<unsigned long long>(p.actions), static_cast<unsigned long long>(p.diags),
+                static_cast<unsigned long long>(p.quits), h->sceneIndex(),
                 p.worstFrame * 1000);
     if (p.worstFrame > kStall) {
       std::fprintf(stderr, "monkey: scene %d: a frame took %.1f s\n", i, p.worstFrame);
@@ -356,7 +357,7 @@ int Mutate(const Args& a) {
     }
     refused += sceneRefused;
     std::printf("mutate: scene %2d %-16s %3zu objects removed in turn: %3ld played, %3ld refused by the loader, %5llu "
-                "diagnostics, slowest frame %.1f ms\n",
+                "distinct diagnostics, slowest frame %.1f ms\n",
                 i, std::filesystem::path(path).filename().c_str(), named.size(), static_cast<long>(named.size()) - sceneRefused,
                 sceneRefused, static_cast<unsigned long long>(p.diags), p.worstFrame * 1000);
     if (p.worstFrame > kStall) ++failures;
