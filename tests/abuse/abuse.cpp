@@ -46,7 +46,8 @@
 #endif
 #endif
 #ifdef BRICKLING_ASAN
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 // The game must open no connection of its own: any socket is counted and refused.

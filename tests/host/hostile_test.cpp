@@ -7,7 +7,21 @@
 #include "host/scene/loader.h"
 #include "tests/host/host_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BRICKLING_SLOW_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRICKLING_SLOW_BUILD 1
+#endif
+#endif
+
 namespace {
+
+#ifdef BRICKLING_SLOW_BUILD
+constexpr double kSlowdown = 10;
+#else
+constexpr double kSlowdown = 1;
+#endif
 
 using namespace host;
 using hosttest::HostTest;
@@ -137,10 +151,10 @@ TEST_F(Hostile, TenThousandObjectsLoadAndPlayWithoutAStall) {
   }
   const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_TRUE(diags.empty()) << diags[0];
-  // Generous for a sanitizer build on a busy machine; the pairwise host took
-  // seconds for one frame.
-  EXPECT_LT(worst, 0.5) << "slowest frame, seconds";
-  EXPECT_LT(total, 10.0) << "load and two seconds of play, seconds";
+  // Generous for a busy machine; the pairwise host took half a second a frame
+  // and 40 s in all here. A sanitizer build runs some ten times slower.
+  EXPECT_LT(worst, 0.25 * kSlowdown) << "slowest frame, seconds";
+  EXPECT_LT(total, 5.0 * kSlowdown) << "load and two seconds of play, seconds";
 }
 
 }  // namespace
