@@ -10,8 +10,9 @@ out=build-fuzz
 cmake -S tests/fuzz -B "$out" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$out" -j "${JOBS:-$(nproc)}"
 mkdir -p "$out/corpus/scene" "$out/corpus/playtest" "$out/findings"
-cp assets/scenes/*.json tests/fixtures/scenes/*.json "$out/corpus/scene/"
-cp tests/playtests/*.play tests/fixtures/*.play "$out/corpus/playtest/"
+# Named by their paths: two folders hold a build.json.
+for f in assets/scenes/*.json tests/fixtures/scenes/*.json; do cp "$f" "$out/corpus/scene/${f//\//_}"; done
+for f in tests/playtests/*.play tests/fixtures/*.play; do cp "$f" "$out/corpus/playtest/${f//\//_}"; done
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 for f in scene playtest; do
   echo "fuzz: ${f}_fuzz for ${seconds} s"

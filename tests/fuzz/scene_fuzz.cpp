@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "host/core/world.h"
 #include "host/scene/loader.h"
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "host/playtest/playtest.h"
 #include "host/scene/loader.h"
 #include "tests/host/host_fixture.h"
 
@@ -85,6 +86,16 @@ TEST(HostileScene, NamesInLoaderErrorsAreQuotedWithControlsEscaped) {
       EXPECT_FALSE(HasControl(msg)) << c.what << ": " << msg;
       EXPECT_NE(msg.find(c.shown), std::string::npos) << c.what << ": " << msg;
     }
+  }
+}
+
+// Found by the playtest fuzzer: a leading start with a number no int holds.
+TEST(HostilePlaytest, ALeadingStartOutOfRangeFallsBackToTheDefaultScene) {
+  for (const char* script : {"start 1e300", "start 0190923E271", "start -1", "start 2.5", "start nan"}) {
+    std::vector<PlaytestLine> lines;
+    std::string err;
+    ASSERT_TRUE(ParsePlaytest(script, lines, err)) << err;
+    EXPECT_EQ(Playtest::InitialScene(lines, 7), 7) << script;
   }
 }
 
