@@ -430,7 +430,7 @@ int Soak(const Args& a) {
               "%ld bytes, %llu diagnostics\n",
               a.replays, baseObjects, baseBytes, worstGrowth, static_cast<unsigned long long>(diags));
   // Growth bounded by a few pages, not by the number of replays.
-  if (worstGrowth > 64 * 1024) {
+  if (worstGrowth > 16 * 1024) {
     std::fprintf(stderr, "soak: the heap grew by %ld bytes over the replays\n", worstGrowth);
     return 1;
   }
