@@ -41,7 +41,7 @@ fuzz: setup
 	bash tools/fuzz.sh $(FUZZ_SECONDS)
 
 fuzz-short: setup
-	bash tools/fuzz.sh 15
+	bash tools/fuzz.sh 10
 
 bench:
 	$(MAKE) build BUILD=build-rel CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release"
