@@ -109,14 +109,29 @@ void Triggers::Step(World& world) {
     order_[i] = static_cast<uint32_t>(i);
   }
   std::sort(order_.begin(), order_.end(), [&](uint32_t p, uint32_t q) { return lo_[p].x < lo_[q].x; });
+  // Only a pair with a trigger in it can touch, so each box meets the
+  // triggers whose x range is still open, and only a trigger meets the rest.
   near_.clear();
-  for (size_t k = 0; k < n; ++k) {
-    const uint32_t i = order_[k];
-    for (size_t m = k + 1; m < n && lo_[order_[m]].x <= hi_[i].x; ++m) {
-      const uint32_t j = order_[m];
-      if (lo_[j].y > hi_[i].y || lo_[i].y > hi_[j].y) continue;
-      near_.push_back({std::min(i, j), std::max(i, j)});
+  openTriggers_.clear();
+  openOthers_.clear();
+  auto meet = [&](uint32_t b, std::vector<uint32_t>& open) {
+    for (size_t q = 0; q < open.size();) {
+      const uint32_t o = open[q];
+      if (hi_[o].x < lo_[b].x) {  // closed for good: every later box starts further right
+        open[q] = open.back();
+        open.pop_back();
+        continue;
+      }
+      if (lo_[b].y <= hi_[o].y && lo_[o].y <= hi_[b].y) near_.push_back({std::min(b, o), std::max(b, o)});
+      ++q;
     }
+  };
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t b = order_[k];
+    const bool trigger = world.Get(live_[b])->collider->trigger;
+    meet(b, openTriggers_);
+    if (trigger) meet(b, openOthers_);
+    (trigger ? openTriggers_ : openOthers_).push_back(b);
   }
   // In scene order, as a test of every pair would find them.
   std::sort(near_.begin(), near_.end());

@@ -44,6 +44,7 @@ class Triggers {
   std::vector<Vec2> lo_, hi_;  // bounds of each live box in x and y
   std::vector<uint32_t> order_;
   std::vector<std::pair<uint32_t, uint32_t>> near_;
+  std::vector<uint32_t> openTriggers_, openOthers_;  // boxes whose x range the sweep has not passed
   std::vector<Pair> sortedNow_, sortedPrev_;
 };
 
