@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "host/core/boundary.h"
 #include "host/core/world.h"
@@ -92,26 +94,71 @@ void Triggers::Step(World& world) {
     }
   });
   now_.clear();
-  for (size_t i = 0; i < live_.size(); ++i) {
-    const Object& a = *world.Get(live_[i]);
-    for (size_t j = i + 1; j < live_.size(); ++j) {
-      const Object& b = *world.Get(live_[j]);
-      if (a.collider->is2D != b.collider->is2D) continue;
-      if (!a.collider->trigger && !b.collider->trigger) continue;
-      bool hit = a.collider->is2D ? Overlap2D(boxes_[i], boxes_[j]) : Overlap3D(boxes_[i], boxes_[j]);
-      if (hit) now_.push_back({live_[i], live_[j], a.collider->is2D});
-    }
+  // Sweep along x: only boxes whose x ranges meet are tested, so the cost
+  // follows the number of near pairs, not the square of the colliders.
+  const size_t n = live_.size();
+  lo_.resize(n);
+  hi_.resize(n);
+  order_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Box& bx = boxes_[i];
+    const float ex = std::fabs(bx.axis[0].x) + std::fabs(bx.axis[1].x) + std::fabs(bx.axis[2].x);
+    const float ey = std::fabs(bx.axis[0].y) + std::fabs(bx.axis[1].y) + std::fabs(bx.axis[2].y);
+    lo_[i] = {bx.c.x - ex, bx.c.y - ey};
+    hi_[i] = {bx.c.x + ex, bx.c.y + ey};
+    order_[i] = static_cast<uint32_t>(i);
   }
-  auto same = [](const Pair& p, const Pair& q) { return p.a == q.a && p.b == q.b; };
-  auto contains = [&](const std::vector<Pair>& v, const Pair& p) {
-    return std::any_of(v.begin(), v.end(), [&](const Pair& q) { return same(p, q); });
+  std::sort(order_.begin(), order_.end(), [&](uint32_t p, uint32_t q) { return lo_[p].x < lo_[q].x; });
+  // Only a pair with a trigger in it can touch, so each box meets the
+  // triggers whose x range is still open, and only a trigger meets the rest.
+  near_.clear();
+  openTriggers_.clear();
+  openOthers_.clear();
+  auto meet = [&](uint32_t b, std::vector<uint32_t>& open) {
+    for (size_t q = 0; q < open.size();) {
+      const uint32_t o = open[q];
+      if (hi_[o].x < lo_[b].x) {  // closed for good: every later box starts further right
+        open[q] = open.back();
+        open.pop_back();
+        continue;
+      }
+      if (lo_[b].y <= hi_[o].y && lo_[o].y <= hi_[b].y) near_.push_back({std::min(b, o), std::max(b, o)});
+      ++q;
+    }
+  };
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t b = order_[k];
+    const bool trigger = world.Get(live_[b])->collider->trigger;
+    meet(b, openTriggers_);
+    if (trigger) meet(b, openOthers_);
+    (trigger ? openTriggers_ : openOthers_).push_back(b);
+  }
+  // In scene order, as a test of every pair would find them.
+  std::sort(near_.begin(), near_.end());
+  for (const auto& [i, j] : near_) {
+    const Object& a = *world.Get(live_[i]);
+    const Object& b = *world.Get(live_[j]);
+    if (a.collider->is2D != b.collider->is2D) continue;
+    if (!a.collider->trigger && !b.collider->trigger) continue;
+    bool hit = a.collider->is2D ? Overlap2D(boxes_[i], boxes_[j]) : Overlap3D(boxes_[i], boxes_[j]);
+    if (hit) now_.push_back({live_[i], live_[j], a.collider->is2D});
+  }
+  auto byKey = [&](const Pair& p, const Pair& q) {
+    return std::tie(p.a.index, p.a.gen, p.b.index, p.b.gen) < std::tie(q.a.index, q.a.gen, q.b.index, q.b.gen);
   };
   std::vector<Pair>& previous = previous_;
   previous.swap(pairs_);
   pairs_.assign(now_.begin(), now_.end());
+  sortedNow_.assign(now_.begin(), now_.end());
+  std::sort(sortedNow_.begin(), sortedNow_.end(), byKey);
+  sortedPrev_.assign(previous.begin(), previous.end());
+  std::sort(sortedPrev_.begin(), sortedPrev_.end(), byKey);
+  auto contains = [&](const std::vector<Pair>& sorted, const Pair& p) {
+    return std::binary_search(sorted.begin(), sorted.end(), p, byKey);
+  };
   // Exits: pairs that were touching and are still both live but apart now.
   for (const Pair& p : previous) {
-    if (contains(now_, p) || p.is2D) continue;
+    if (contains(sortedNow_, p) || p.is2D) continue;
     Object* a = world.Get(p.a);
     Object* b = world.Get(p.b);
     if (!a || !b || !Live(*a) || !Live(*b)) continue;  // gone or switched off: no exit
@@ -119,7 +166,7 @@ void Triggers::Step(World& world) {
     Send(world, p.b, p.a, [](Behaviour& h, Object& other) { h.OnTriggerExit(other); });
   }
   for (const Pair& p : now_) {
-    bool was = contains(previous, p);
+    bool was = contains(sortedPrev_, p);
     if (p.is2D) {
       if (!was) {
         Send(world, p.a, p.b, [](Behaviour& h, Object& other) { h.OnTriggerEnter2D(other); });

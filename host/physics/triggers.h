@@ -2,6 +2,7 @@
 // Box colliders as triggers: enter, stay (once per physics step) and exit for
 // 3D boxes; enter for 2D boxes. Boxes follow the transform tree (rotated, scaled).
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "host/core/types.h"
@@ -40,6 +41,11 @@ class Triggers {
   std::vector<Pair> previous_;
   std::vector<ObjectId> live_;
   std::vector<Box> boxes_;
+  std::vector<Vec2> lo_, hi_;  // bounds of each live box in x and y
+  std::vector<uint32_t> order_;
+  std::vector<std::pair<uint32_t, uint32_t>> near_;
+  std::vector<uint32_t> openTriggers_, openOthers_;  // boxes whose x range the sweep has not passed
+  std::vector<Pair> sortedNow_, sortedPrev_;
 };
 
 }  // namespace host

@@ -28,6 +28,7 @@ class Scheduler {
     std::string method;
   };
   std::vector<Item> items_;
+  std::vector<Item> due_;  // reused between frames
   uint64_t seq_ = 0;
 };
 
