@@ -59,6 +59,8 @@ class Host {
 
   void RequestQuit();
   bool quitRequested() const { return quit_; }
+  // A web page cannot close itself: its runtime takes the quit back.
+  void CancelQuit() { quit_ = false; }
 
   World& world() { return world_; }
   TweenService& tweens() { return tweens_; }

@@ -11,6 +11,7 @@
 #include "host/core/boundary.h"
 #include "host/host.h"
 #include "host/platform/headless/model_audio.h"
+#include "host/platform/sdl/browser.h"
 #include "host/platform/sdl/media_init.h"
 #include "host/platform/sdl/mixer_audio.h"
 #include "host/platform/sdl/renderer.h"
@@ -25,6 +26,7 @@ class WindowPlatform : public Platform {
  public:
   WindowPlatform(SDL_Window* w, SDL_Renderer* r) : window_(w), renderer_(r) {}
   void OpenUrl(const std::string& url) override {
+    if (kInBrowser) return OpenInNewTab(url);
     if (SDL_OpenURL(url.c_str()) != 0) Diag("cannot open " + url + ": " + SDL_GetError());
   }
   void SetFullScreen(bool on) override { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
@@ -214,9 +216,19 @@ int RunWindow(const RunOptions& o) {
   using Clock = std::chrono::steady_clock;
   try {
     h.LoadNow(o.start);
-    Clock::time_point last = Clock::now();
-    float dt = static_cast<float>(period);
-    for (long n = 0; o.frames < 0 || n < o.frames; ++n) {
+  } catch (const SceneError& e) {
+    std::fprintf(stderr, "brickling: %s\n", e.what());
+    return 2;
+  }
+  Clock::time_point last = Clock::now();
+  float dt = static_cast<float>(period);
+  long n = 0;
+  int rc = 0;
+  // One frame; false when the run ends.
+  auto frame = [&]() -> bool {
+    if (o.frames >= 0 && n >= o.frames) return false;
+    ++n;
+    try {
       SDL_Event e;
       bool closed = false;
       while (SDL_PollEvent(&e)) {
@@ -231,17 +243,19 @@ int RunWindow(const RunOptions& o) {
       }
       if (closed) {
         h.RequestQuit();
-        break;
+        return false;
       }
       Clock::time_point t0 = Clock::now();
       h.Frame(dt);
-      if (h.quitRequested()) break;
+      if (h.quitRequested() && !QuitGoesToMenu(h)) return false;
       renderer.Draw(h);
       Clock::time_point t1 = Clock::now();
       SDL_RenderPresent(sdl.renderer);
-      // Without vsync, or when it does not hold (a hidden window), wait out the frame.
+      // Without vsync, or when it does not hold (a hidden window), wait out the
+      // frame. A page must not wait: the browser paces its frames.
       double spent = std::chrono::duration<double>(Clock::now() - last).count();
-      if ((!vsync || spent < period * 0.5) && spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
+      if (!kInBrowser && (!vsync || spent < period * 0.5) && spent < period)
+        SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
       Clock::time_point now = Clock::now();
       double real = std::chrono::duration<double>(now - last).count();
       last = now;
@@ -250,11 +264,15 @@ int RunWindow(const RunOptions& o) {
         frameMs.push_back(real * 1000);
         workMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       }
+      return true;
+    } catch (const SceneError& e) {
+      std::fprintf(stderr, "brickling: %s\n", e.what());
+      rc = 2;
+      return false;
     }
-  } catch (const SceneError& e) {
-    std::fprintf(stderr, "brickling: %s\n", e.what());
-    return 2;
-  }
+  };
+  RunFrames(frame);
+  if (rc != 0) return rc;
   if (o.stats) {
     PrintStats(frameMs);
     PrintWorkStats(workMs, info.name ? info.name : "?", vsync);
