@@ -33,7 +33,7 @@ for p in "${packages[@]}"; do
   [[ -n $v ]] || die "no source package '$p' (is there a deb-src line? run tools/web/setup.sh)"
   versions+=("$p=$v")
 done
-key=$( { sha256sum "$self" | cut -d' ' -f1; printf '%s\n' "${versions[@]}"; emcc --version | head -1; } | sha256sum | cut -d' ' -f1)
+key=$( { sha256sum "$self" | cut -d' ' -f1; printf '%s\n' "${versions[@]}"; emcc --version | sed -n 1p; } | sha256sum | cut -d' ' -f1)
 if [[ -f $prefix/.key && $(cat "$prefix/.key") == "$key" ]]; then
   echo "build_deps: up to date in $prefix"
   echo "$prefix"
@@ -65,9 +65,10 @@ fetch() {
 
 # emscripten's optimiser needs Debian's acorn, which node does not look for by itself.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
-# Size first: the game is downloaded on a phone.
-export CFLAGS="-Oz" CXXFLAGS="-Oz"
-common=(-G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
+# Size first: the game is downloaded on a phone. Only the build type's flags
+# carry -Oz: configure checks link test programs, and optimised links are slow.
+common=(-G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_C_FLAGS_MINSIZEREL="-Oz -DNDEBUG"
+        -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
         -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF)
 
 build() {

@@ -21,6 +21,14 @@ void OneFrame(void* arg) {
     emscripten_cancel_main_loop();
     return;
   }
+  // The page follows the scene shown (its test waits on it).
+  static int shown = -1;
+  if (Host* h = Host::TryCurrent(); h && h->sceneIndex() != shown) {
+    shown = h->sceneIndex();
+    // clang-format off
+    EM_ASM({ if (Module.onScene) Module.onScene($0); }, shown);
+    // clang-format on
+  }
   if (!drawn) {
     drawn = true;
     // The page hides its loading picture and notes the time.
@@ -40,6 +48,9 @@ void RunFrames(std::function<bool()> frame) {
 }
 
 bool QuitGoesToMenu(Host& h) {
+  // clang-format off
+  EM_ASM({ if (Module.onQuit) Module.onQuit(); });
+  // clang-format on
   h.CancelQuit();
   h.RequestLoad(0);
   return true;

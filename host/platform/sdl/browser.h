@@ -17,6 +17,16 @@ inline constexpr bool kInBrowser = true;
 inline constexpr bool kInBrowser = false;
 #endif
 
+// For the locals of the window runtime that its frames use. In a page the
+// browser calls every frame after RunWindow has been left (the page cannot
+// block), and its stack is reused: they must not live there. A page runs it
+// once, so static storage does.
+#ifdef __EMSCRIPTEN__
+#define HOST_FRAME_STATE static
+#else
+#define HOST_FRAME_STATE
+#endif
+
 // Calls frame() once per display frame until it returns false. In a page the
 // browser's animation frames drive it and this never returns.
 void RunFrames(std::function<bool()> frame);

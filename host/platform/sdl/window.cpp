@@ -144,7 +144,7 @@ int RunWindow(const RunOptions& o) {
     std::fprintf(stderr, "brickling: cannot start the video system: %s\n", SDL_GetError());
     return 2;
   }
-  SdlSession sdl;
+  HOST_FRAME_STATE SdlSession sdl;
   if (const std::string& e = InitPictureAndFontLibs(); !e.empty()) {
     std::fprintf(stderr, "brickling: %s\n", e.c_str());
     return 2;
@@ -166,29 +166,29 @@ int RunWindow(const RunOptions& o) {
     std::fprintf(stderr, "brickling: cannot draw into the window: %s\n", SDL_GetError());
     return 2;
   }
-  SDL_RendererInfo info{};
+  HOST_FRAME_STATE SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl.renderer, &info);
   software = software || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  HOST_FRAME_STATE const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   // Smooth scaling where it is cheap; the software renderer's is not.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, software ? "0" : "1");
 
   // The platform and the sound outlive the host, whose teardown may still use them.
-  WindowPlatform platform(sdl.window, sdl.renderer);
+  HOST_FRAME_STATE WindowPlatform platform(sdl.window, sdl.renderer);
   // Without a sound device the game still runs, its sounds timed as in tests.
-  auto mixer = std::make_unique<MixerAudio>();
-  ModelAudio model;
+  HOST_FRAME_STATE auto mixer = std::make_unique<MixerAudio>();
+  HOST_FRAME_STATE ModelAudio model;
   std::string audioError;
   if (!mixer->Open(o.mediaDir + "/sounds", audioError)) {
     mixer.reset();
     model.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
   }
 
-  std::unique_ptr<Host> hp = MakeHost(o);
+  HOST_FRAME_STATE std::unique_ptr<Host> hp = MakeHost(o);
   if (!hp) return 2;
-  Host& h = *hp;
+  HOST_FRAME_STATE Host& h = *hp;
   h.SetKeepLog(false);
-  RunSinks sinks;
+  HOST_FRAME_STATE RunSinks sinks;
   if (!sinks.Open(h, o)) return 2;
   h.SetPlatform(&platform);
   if (mixer) {
@@ -198,17 +198,17 @@ int RunWindow(const RunOptions& o) {
     h.Diagnostic("no sound device (" + audioError + "); the game runs silent");
   }
 
-  Renderer renderer(sdl.renderer, RenderSettings{o.mediaDir + "/art", o.fontFile, software});
-  PointerInput input(sdl.window, platform);
+  HOST_FRAME_STATE Renderer renderer(sdl.renderer, RenderSettings{o.mediaDir + "/art", o.fontFile, software});
+  HOST_FRAME_STATE PointerInput input(sdl.window, platform);
 
   // The display's rate, for pacing frames when vsync does not.
   int hz = 60;
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(sdl.window)), &mode) == 0 && mode.refresh_rate > 0)
     hz = mode.refresh_rate;
-  const double period = 1.0 / hz;
+  HOST_FRAME_STATE const double period = 1.0 / hz;
 
-  std::vector<double> frameMs, workMs;
+  HOST_FRAME_STATE std::vector<double> frameMs, workMs;
   if (o.stats) {
     frameMs.reserve(1 << 16);
     workMs.reserve(1 << 16);
@@ -220,10 +220,10 @@ int RunWindow(const RunOptions& o) {
     std::fprintf(stderr, "brickling: %s\n", e.what());
     return 2;
   }
-  Clock::time_point last = Clock::now();
-  float dt = static_cast<float>(period);
-  long n = 0;
-  int rc = 0;
+  HOST_FRAME_STATE Clock::time_point last = Clock::now();
+  HOST_FRAME_STATE float dt = static_cast<float>(period);
+  HOST_FRAME_STATE long n = 0;
+  HOST_FRAME_STATE int rc = 0;
   // One frame; false when the run ends.
   auto frame = [&]() -> bool {
     if (o.frames >= 0 && n >= o.frames) return false;
