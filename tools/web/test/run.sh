@@ -12,8 +12,10 @@ site=$(cd "${1:?usage: $0 SITE_DIR}" && pwd)
 [[ -x ${CHROMIUM:-/usr/bin/chromium} ]] || { echo "no chromium at ${CHROMIUM:-/usr/bin/chromium} (run tools/web/setup.sh)" >&2; exit 1; }
 
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
-if [[ ! -f $web/node_modules/playwright-core/package.json || $web/package-lock.json -nt $web/node_modules/.package-lock.json ]]; then
-  (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
+# package.json pins the exact version; installed again only when it changes.
+if [[ ! -f $web/node_modules/.installed || $web/package.json -nt $web/node_modules/.installed ]]; then
+  (cd "$web" && npm install --no-package-lock --no-audit --no-fund --loglevel=error)
+  touch "$web/node_modules/.installed"
 fi
 
 node --test "$here/png_check_test.mjs"
