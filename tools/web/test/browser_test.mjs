@@ -166,6 +166,15 @@ async function main() {
     check(quit === 1, "the exit dialog's yes goes back to the menu's start", `quits ${quit}`);
     check(await page.evaluate(() => window.brickling.errors.length === 0), "the page is still running after quitting");
 
+    // The phone's back gesture is the back key too: once the restarted intro
+    // has run, going back opens the exit dialog.
+    await sleep(8000);
+    await page.goBack({ timeout: 2000 }).catch(() => {});
+    await sleep(2000);
+    await page.mouse.click(y.x, y.y);
+    const quit2 = await until("the second quit", () => page.evaluate(() => window.brickling.quits >= 2 && window.brickling.quits), 5000).catch(() => 1);
+    check(quit2 === 2 && page.url().startsWith(url), "the browser's back opens the exit dialog", `quits ${quit2}, at ${page.url()}`);
+
     // Play, by mouse, once the restarted intro has run.
     await sleep(8000);
     const p = toPage("play");
@@ -191,6 +200,28 @@ async function main() {
     check(done(), "three touches on the fire button knock the building down");
     const stage = await shot(page, "stage1");
     check(stage.ok, "the stage 1 screenshot shows the game", stage.why);
+    // The canvas follows the window, in device pixels; in portrait the page asks
+    // for the phone to be turned.
+    const fits = async (w, h) => {
+      await page.setViewportSize({ width: w, height: h });
+      return until(`the canvas at ${w}x${h}`, () => page.evaluate(([w, h]) => {
+        const c = document.getElementById("canvas"), r = window.devicePixelRatio;
+        return c.width === Math.floor(w * r) && c.height === Math.floor(h * r) && c.width + "x" + c.height;
+      }, [w, h]), 3000).catch(() => page.evaluate(() => {
+        const c = document.getElementById("canvas");
+        return `canvas ${c.width}x${c.height}`;
+      }));
+    };
+    const wide = await fits(1000, 500);
+    check(wide === "1000x500", "the canvas fills a wider window", wide);
+    const tall = await fits(400, 800);
+    const turn = await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
+    await shot(page, "portrait");
+    check(turn === "flex", "portrait shows the turn-your-phone picture", turn);
+    await fits(W, H);
+    const back = await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
+    check(back === "none", "landscape again hides it", `${tall}; ${back}`);
+
     const errors = await page.evaluate(() => window.brickling.errors);
     check(errors.length === 0, "no page errors", errors.join("; "));
   } catch (e) {
