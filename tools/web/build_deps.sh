@@ -13,7 +13,7 @@
 # The prefix is rebuilt only when this script or a source package version changes.
 set -euo pipefail
 
-cache=${BRICKLING_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/brickling-web}
+cache=${BRICKLING_WEB_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/brickling-web}
 jobs=${JOBS:-4}
 self=$(readlink -f "${BASH_SOURCE[0]}")
 prefix=$cache/prefix
@@ -33,13 +33,15 @@ for p in "${packages[@]}"; do
   [[ -n $v ]] || die "no source package '$p' (is there a deb-src line? run tools/web/setup.sh)"
   versions+=("$p=$v")
 done
-key=$( { sha256sum "$self" | cut -d' ' -f1; printf '%s\n' "${versions[@]}"; emcc --version | sed -n 1p; } | sha256sum | cut -d' ' -f1)
+# Only the build steps below the marker line count, not this preamble.
+key=$( { sed -n '/^# -- build steps --$/,$p' "$self" | sha256sum | cut -d' ' -f1; printf '%s\n' "${versions[@]}"; emcc --version | sed -n 1p; } | sha256sum | cut -d' ' -f1)
 if [[ -f $prefix/.key && $(cat "$prefix/.key") == "$key" ]]; then
   echo "build_deps: up to date in $prefix"
   echo "$prefix"
   exit 0
 fi
 
+# -- build steps --
 mkdir -p "$cache/src" "$cache/build"
 rm -rf "$prefix"
 mkdir -p "$prefix"

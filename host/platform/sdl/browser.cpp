@@ -4,8 +4,6 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
-
-#include <memory>
 #endif
 
 namespace host {
@@ -21,12 +19,16 @@ void OneFrame(void* arg) {
     emscripten_cancel_main_loop();
     return;
   }
-  // The page follows the scene shown (its test waits on it).
+  // The page follows the game's time and the scene shown (its test waits on
+  // them, not on the wall clock: a slow machine runs the game slower).
   static int shown = -1;
-  if (Host* h = Host::TryCurrent(); h && h->sceneIndex() != shown) {
-    shown = h->sceneIndex();
+  if (Host* h = Host::TryCurrent()) {
     // clang-format off
-    EM_ASM({ if (Module.onScene) Module.onScene($0); }, shown);
+    EM_ASM({ Module.gameTime = $0; }, h->time());
+    if (h->sceneIndex() != shown) {
+      shown = h->sceneIndex();
+      EM_ASM({ if (Module.onScene) Module.onScene($0); }, shown);
+    }
     // clang-format on
   }
   if (!drawn) {

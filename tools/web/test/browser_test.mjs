@@ -65,6 +65,13 @@ function startServer() {
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Waits `seconds` of the game's own time: a slow machine runs the game slower
+// than the wall clock (a frame never advances it by more than 0.1 s).
+async function gameWait(page, seconds) {
+  const t0 = await page.evaluate(() => window.Module.gameTime || 0);
+  await until(`${seconds} s of game time`, () => page.evaluate((t) => (window.Module.gameTime || 0) >= t, t0 + seconds),
+    seconds * 1000 * 20 + 10000, 50);
+}
 async function until(what, fn, timeoutMs, stepMs = 100) {
   const end = Date.now() + timeoutMs;
   for (;;) {
@@ -134,7 +141,7 @@ async function main() {
     console.log(`     (${renderer} in this browser)`);
 
     // The intro runs about seven seconds.
-    await sleep(8500);
+    await gameWait(page, 8.5);
     const menu = await shot(page, "menu");
     check(menu.ok, "the menu screenshot shows the game", menu.why);
 
@@ -151,51 +158,55 @@ async function main() {
     // headless browser has no store app to show it).
     const r = toPage("rate");
     await page.mouse.click(r.x, r.y);
-    const opened = await until("window.open", () => page.evaluate(() => window.__opened.length && window.__opened), 3000)
+    const opened = await until("window.open", () => page.evaluate(() => window.__opened.length && window.__opened), 20000)
       .catch(() => []);
     const link = opened[0] || [];
     check(opened.length === 1 && /^market:\/\/details\?id=/.test(link[0]) && link[1] === "_blank" && link[2] === "noopener",
       "rate opens the store link in a new tab", JSON.stringify(opened));
+    // A tab in front would hide the game's page, and a hidden page gets no frames.
+    await sleep(500);
+    for (const other of context.pages()) if (other !== page) await other.close().catch(() => {});
+    await page.bringToFront();
 
     // Back key, then yes: a page cannot close, so the menu starts again.
     await page.keyboard.press("Escape");
-    await sleep(2000);
+    await gameWait(page, 2);
     const y = toPage("yes");
     await page.mouse.click(y.x, y.y);
-    const quit = await until("the quit", () => page.evaluate(() => window.brickling.quits), 5000).catch(() => 0);
+    const quit = await until("the quit", () => page.evaluate(() => window.brickling.quits), 20000).catch(() => 0);
     check(quit === 1, "the exit dialog's yes goes back to the menu's start", `quits ${quit}`);
     check(await page.evaluate(() => window.brickling.errors.length === 0), "the page is still running after quitting");
 
     // The phone's back gesture is the back key too: once the restarted intro
     // has run, going back opens the exit dialog.
-    await sleep(8000);
+    await gameWait(page, 8.5);
     await page.goBack({ timeout: 2000 }).catch(() => {});
-    await sleep(2000);
+    await gameWait(page, 2);
     await page.mouse.click(y.x, y.y);
-    const quit2 = await until("the second quit", () => page.evaluate(() => window.brickling.quits >= 2 && window.brickling.quits), 5000).catch(() => 1);
+    const quit2 = await until("the second quit", () => page.evaluate(() => window.brickling.quits >= 2 && window.brickling.quits), 20000).catch(() => 1);
     check(quit2 === 2 && page.url().startsWith(url), "the browser's back opens the exit dialog", `quits ${quit2}, at ${page.url()}`);
 
     // Play, by mouse, once the restarted intro has run.
-    await sleep(8000);
+    await gameWait(page, 8.5);
     const p = toPage("play");
     let scenes = [];
     for (let i = 0; i < 6 && !scenes.includes(1); i++) {
       await page.mouse.click(p.x, p.y);
-      await sleep(1000);
+      await gameWait(page, 1);
       scenes = await page.evaluate(() => window.brickling.scenes);
     }
     check(scenes.includes(1), "play (mouse) opens the loading screen", `scenes ${scenes.join(",")}`);
-    await until("stage 1", () => page.evaluate(() => window.brickling.scenes.includes(2)), 20000).catch(() => false);
+    await until("stage 1", () => page.evaluate(() => window.brickling.scenes.includes(2)), 120000).catch(() => false);
     scenes = await page.evaluate(() => window.brickling.scenes);
     check(scenes.at(-1) === 2, "the loading screen leads to stage 1", `scenes ${scenes.join(",")}`);
 
     // Stage 1 by touch: the cannon takes a shot each time its button is back.
-    await sleep(1500);
+    await gameWait(page, 1.5);
     const f = toPage("fire");
     const done = () => logs.some((l) => l.includes("Canon Fire"));
     for (let i = 0; i < 40 && !done(); i++) {
       await touchTap(page, cdp, f);
-      await sleep(700);
+      await gameWait(page, 0.7);
     }
     check(done(), "three touches on the fire button knock the building down");
     const stage = await shot(page, "stage1");
