@@ -233,6 +233,9 @@ async function main() {
     const back = await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
     check(back === "none", "landscape again hides it", `${tall}; ${back}`);
 
+    // A missing picture, sound or font, or no sound device, is a host diagnostic.
+    const diags = logs.filter((l) => l.startsWith("brickling: "));
+    check(diags.length === 0, "no host diagnostics", diags.slice(0, 5).join("; "));
     const errors = await page.evaluate(() => window.brickling.errors);
     check(errors.length === 0, "no page errors", errors.join("; "));
   } catch (e) {
