@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "host/core/boundary.h"
 #include "host/core/world.h"
@@ -82,6 +83,20 @@ bool Overlap2D(const Box& a, const Box& b) {
   return true;
 }
 
+namespace {
+// The box's extent along one world axis; a box with a non-finite corner spans
+// everything, so it is still tested against every other box.
+void Extent(const Box& b, float Vec3::*axis, float& lo, float& hi) {
+  const float r = std::fabs(b.axis[0].*axis) + std::fabs(b.axis[1].*axis) + std::fabs(b.axis[2].*axis);
+  lo = b.c.*axis - r;
+  hi = b.c.*axis + r;
+  if (!std::isfinite(lo) || !std::isfinite(hi)) {
+    lo = -INFINITY;
+    hi = INFINITY;
+  }
+}
+}  // namespace
+
 void Triggers::Step(World& world) {
   live_.clear();
   boxes_.clear();
@@ -91,27 +106,73 @@ void Triggers::Step(World& world) {
       boxes_.push_back(WorldBox(world, o));
     }
   });
-  now_.clear();
-  for (size_t i = 0; i < live_.size(); ++i) {
-    const Object& a = *world.Get(live_[i]);
-    for (size_t j = i + 1; j < live_.size(); ++j) {
-      const Object& b = *world.Get(live_[j]);
-      if (a.collider->is2D != b.collider->is2D) continue;
-      if (!a.collider->trigger && !b.collider->trigger) continue;
-      bool hit = a.collider->is2D ? Overlap2D(boxes_[i], boxes_[j]) : Overlap3D(boxes_[i], boxes_[j]);
-      if (hit) now_.push_back({live_[i], live_[j], a.collider->is2D});
+  // Broad phase: the world is cut into horizontal bands; in each band the boxes
+  // are swept sorted by their left edge, so only boxes whose x and y extents
+  // meet reach the exact test. A box is in every band it reaches; one taller
+  // than kMaxBands bands is tested against every box instead. The pairs are
+  // then put back in scene order, which is the order their events go out in.
+  constexpr float kBand = 2.0f;
+  constexpr float kMaxBands = 32;
+  spans_.clear();
+  wide_.clear();
+  for (uint32_t i = 0; i < live_.size(); ++i) {
+    Span sp{};
+    sp.i = i;
+    Extent(boxes_[i], &Vec3::x, sp.lo, sp.hi);
+    Extent(boxes_[i], &Vec3::y, sp.ylo, sp.yhi);
+    const float first = std::floor(sp.ylo / kBand), last = std::floor(sp.yhi / kBand);
+    if (!(last - first < kMaxBands)) {
+      wide_.push_back(sp);
+      continue;
+    }
+    for (float b = first; b <= last; ++b) {
+      sp.band = static_cast<int32_t>(b);
+      spans_.push_back(sp);
     }
   }
-  auto same = [](const Pair& p, const Pair& q) { return p.a == q.a && p.b == q.b; };
-  auto contains = [&](const std::vector<Pair>& v, const Pair& p) {
-    return std::any_of(v.begin(), v.end(), [&](const Pair& q) { return same(p, q); });
+  std::sort(spans_.begin(), spans_.end(), [](const Span& p, const Span& q) {
+    return std::tie(p.band, p.lo, p.i) < std::tie(q.band, q.lo, q.i);
+  });
+  candidates_.clear();
+  auto meet = [&](const Span& p, const Span& q) {
+    if (p.ylo > q.yhi || q.ylo > p.yhi || p.lo > q.hi || q.lo > p.hi) return;
+    candidates_.push_back({std::min(p.i, q.i), std::max(p.i, q.i)});
+  };
+  for (size_t k = 0; k < spans_.size(); ++k)
+    for (size_t m = k + 1; m < spans_.size() && spans_[m].band == spans_[k].band && spans_[m].lo <= spans_[k].hi; ++m)
+      meet(spans_[k], spans_[m]);
+  for (size_t k = 0; k < wide_.size(); ++k) {
+    for (size_t m = k + 1; m < wide_.size(); ++m) meet(wide_[k], wide_[m]);
+    for (const Span& q : spans_) meet(wide_[k], q);
+  }
+  // A pair of tall boxes meets in several bands.
+  std::sort(candidates_.begin(), candidates_.end());
+  candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+  now_.clear();
+  for (auto [i, j] : candidates_) {
+    const Object& a = *world.Get(live_[i]);
+    const Object& b = *world.Get(live_[j]);
+    if (a.collider->is2D != b.collider->is2D) continue;
+    if (!a.collider->trigger && !b.collider->trigger) continue;
+    bool hit = a.collider->is2D ? Overlap2D(boxes_[i], boxes_[j]) : Overlap3D(boxes_[i], boxes_[j]);
+    if (hit) now_.push_back({live_[i], live_[j], a.collider->is2D});
+  }
+  auto before = [](const Pair& p, const Pair& q) {
+    return std::tie(p.a.index, p.a.gen, p.b.index, p.b.gen) < std::tie(q.a.index, q.a.gen, q.b.index, q.b.gen);
   };
   std::vector<Pair>& previous = previous_;
   previous.swap(pairs_);
   pairs_.assign(now_.begin(), now_.end());
+  sortedNow_.assign(now_.begin(), now_.end());
+  std::sort(sortedNow_.begin(), sortedNow_.end(), before);
+  sortedPrevious_.assign(previous.begin(), previous.end());
+  std::sort(sortedPrevious_.begin(), sortedPrevious_.end(), before);
+  auto contains = [&](const std::vector<Pair>& sorted, const Pair& p) {
+    return std::binary_search(sorted.begin(), sorted.end(), p, before);
+  };
   // Exits: pairs that were touching and are still both live but apart now.
   for (const Pair& p : previous) {
-    if (contains(now_, p) || p.is2D) continue;
+    if (contains(sortedNow_, p) || p.is2D) continue;
     Object* a = world.Get(p.a);
     Object* b = world.Get(p.b);
     if (!a || !b || !Live(*a) || !Live(*b)) continue;  // gone or switched off: no exit
@@ -119,7 +180,7 @@ void Triggers::Step(World& world) {
     Send(world, p.b, p.a, [](Behaviour& h, Object& other) { h.OnTriggerExit(other); });
   }
   for (const Pair& p : now_) {
-    bool was = contains(previous, p);
+    bool was = contains(sortedPrevious_, p);
     if (p.is2D) {
       if (!was) {
         Send(world, p.a, p.b, [](Behaviour& h, Object& other) { h.OnTriggerEnter2D(other); });

@@ -35,11 +35,22 @@ class Triggers {
     ObjectId a, b;
     bool is2D;
   };
+  // A box's extent on the world x and y axes within one horizontal band of
+  // the world, for the broad phase.
+  struct Span {
+    int32_t band;
+    float lo, hi, ylo, yhi;
+    uint32_t i;  // index into live_
+  };
   std::vector<Pair> pairs_;
   std::vector<Pair> now_;
   std::vector<Pair> previous_;
+  std::vector<Pair> sortedNow_, sortedPrevious_;  // for lookups by ids
   std::vector<ObjectId> live_;
   std::vector<Box> boxes_;
+  std::vector<Span> spans_;
+  std::vector<Span> wide_;  // boxes too tall for bands: tested against all
+  std::vector<std::pair<uint32_t, uint32_t>> candidates_;
 };
 
 }  // namespace host
