@@ -32,7 +32,7 @@ enum Flag : uint8_t {
   kPaused = 2,
   kDead = 4,      // stopped, finished, or its object is gone
   kBackward = 8,  // pingPong: on the way back
-  kMove = 16,     // kind is Move: lets the update test its fast case with one mask
+  kLerp = 16,     // move, scale or rotate (not punch): lets the update test its fast case with one mask
 };
 
 constexpr int kKinds = 4;
@@ -375,9 +375,9 @@ struct TweenService::Impl {
   void Run();
 };
 
-// One frame's walk, in start order. A move in mid-flight on a root object (or
-// in local values) is done inline; everything else (delays ending, ends of
-// cycles, completions, other kinds, parents) goes through Step. The walk goes
+// One frame's walk, in start order. A move, scale or rotate in mid-flight is
+// done inline; everything else (delays ending, ends of cycles, completions,
+// punches) goes through Step. The walk goes
 // by runs of tweens with the same curve, each run in a loop made for its
 // curve, so the curve is picked once per run rather than once per tween.
 template <Ease E>
@@ -399,13 +399,13 @@ size_t TweenService::Impl::Span(size_t r, size_t& w) {
     Hot& h = hs[r];
     bool done = false;
     const float time = static_cast<float>(now - h.begin);
-    if ((h.flags & (kDead | kPending | kPaused | kMove)) == kMove && time < h.duration) [[likely]] {
+    if ((h.flags & (kDead | kPending | kPaused | kLerp)) == kLerp && time < h.duration) [[likely]] {
       Object* o = world.Get(h.obj);
       if (h.hint != o) h.hint = o;  // kept clean when it stays, so the record is only read
-      if (o && (h.local || !o->parent().valid())) [[likely]] {
+      if (o) [[likely]] {
         float v = std::min(time * h.inv, 1.0f);
         if (h.flags & kBackward) v = 1.0f - v;
-        Masked(o->localPosition, Lerp(h.from, h.to, curves::CurveIn01(E, v)), h.mask);
+        Put(h, *o, Lerp(h.from, h.to, curves::CurveIn01(E, v)));
         done = true;
       }
     }
@@ -474,7 +474,7 @@ void TweenService::Start(TweenKind kind, ObjectId target, Axes axes, TweenOpts o
   // Inside Update the clock already holds this frame's time, so a tween started
   // by a completion counts from the next Update, as does one started before it.
   Counts& cnt = m.CountsOf(target);
-  h.flags = kPending | (kind == TweenKind::Move ? kMove : 0);
+  h.flags = kPending | (kind != TweenKind::Punch ? kLerp : 0);
   if (opts.d > 0) {
     h.begin = m.clock + opts.d;
   } else {
