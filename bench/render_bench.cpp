@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "host/host.h"
 #include "host/platform/sdl/media_init.h"
 #include "host/platform/sdl/renderer.h"

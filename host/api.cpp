@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "host/host.h"
 
 namespace host {
@@ -14,9 +16,9 @@ World& W() { return Host::Current().world(); }
 // Target --------------------------------------------------------------------------
 
 Target::Target(const ObjectRef& r) : name_(r.name), id_(r.id), byId_(true) {}
+Target::Target(Object& o) : id_(o.id()), byId_(true) {}
 
 Object* Target::TryResolve() const {
-  if (obj_) return obj_;
   if (byId_) return W().Get(id_);
   return W().Find(name_);
 }
@@ -27,8 +29,10 @@ Object& Target::Resolve() const {
 }
 
 std::string Target::Describe() const {
-  if (obj_) return "\"" + obj_->name + "\"";
-  return "\"" + name_ + "\"";
+  if (!name_.empty() || !byId_) return "\"" + name_ + "\"";
+  if (Host* h = Host::TryCurrent())
+    if (Object* o = h->world().Get(id_)) return "\"" + o->name + "\"";
+  return "(a destroyed object)";
 }
 
 Object& Behaviour::object() const {
@@ -261,6 +265,29 @@ float RandomRange(float lo, float hi) {
   if (hi < lo) std::swap(lo, hi);
   std::uniform_real_distribution<float> d(lo, hi);
   return d(H().rng());
+}
+
+// Added for host-shape
+
+std::vector<ObjectId> ChildrenOf(const Target& obj) { return obj.Resolve().children(); }
+bool IsActiveSelf(const Target& obj) { return obj.Resolve().activeSelf(); }
+bool HasSprite(const Target& obj) { return static_cast<bool>(obj.Resolve().sprite); }
+
+void OffsetSortingOrder(const Target& obj, int by) {
+  Object& o = obj.Resolve();
+  SpriteOf(o).sortingOrder += by;
+}
+
+Behaviour* BehaviourById(BehaviourId id) {
+  Host* h = Host::TryCurrent();
+  return h ? h->world().Get(id) : nullptr;
+}
+
+void CallPublished(const Target& obj, std::string_view method) {
+  Object& o = obj.Resolve();
+  Behaviour* b = o.FindPublisher(method);
+  if (!b) throw HostError("no behaviour on \"" + o.name + "\" publishes " + std::string(method));
+  b->Call(method);
 }
 
 }  // namespace host

@@ -4,13 +4,14 @@
 // which ends the calling step with one diagnostic.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/core/behaviour.h"
 #include "host/core/object.h"
 #include "host/core/target.h"
 #include "host/tween/tween.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace host {
 
@@ -123,5 +124,19 @@ template <class T>
 T& AttachComponent(const Target& obj) {
   return static_cast<T&>(AttachKind(obj, KindOf(std::type_index(typeid(T)))));
 }
+
+// Added for host-shape
+// The object's children, in order, as handles.
+std::vector<ObjectId> ChildrenOf(const Target& obj);
+// The object's own active flag (its parents' may still hide it).
+bool IsActiveSelf(const Target& obj);
+bool HasSprite(const Target& obj);
+// Adds `by` to a sprite's sorting order; HostError without a sprite.
+void OffsetSortingOrder(const Target& obj, int by);
+// The behaviour a handle names, or null once it is gone (or without a host).
+Behaviour* BehaviourById(BehaviourId id);
+// Calls `method` on the first live behaviour of obj that publishes it;
+// HostError if none does.
+void CallPublished(const Target& obj, std::string_view method);
 
 }  // namespace host

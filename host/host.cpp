@@ -10,8 +10,10 @@
 
 #include "host/core/boundary.h"
 #include "host/media/animation.h"
-#include "host/platform/headless/model_audio.h"
+#include "host/media/model_audio.h"
 #include "host/scene/loader.h"
+
+#include <nlohmann/json.hpp>
 
 namespace host {
 

@@ -133,6 +133,7 @@ class Host {
   Pointer pointer_;
   Trace trace_;
   Platform defaultPlatform_;
+  // Set by the runtime, whose platform and sound outlive the host it makes.
   Platform* platform_ = &defaultPlatform_;
   std::unique_ptr<AudioBackend> silentAudio_;
   AudioBackend* audio_ = nullptr;
@@ -154,7 +155,7 @@ class Host {
   double physicsAcc_ = 0;
   std::vector<std::pair<int, ObjectId>> voices_;
   std::vector<BehaviourId> scratch_;
-  Host* previous_ = nullptr;
+  Host* previous_ = nullptr;  // hosts nest: the one before this outlives it
 };
 
 }  // namespace host

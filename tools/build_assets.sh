@@ -102,10 +102,11 @@ build_say() {
   if ! espeak-ng -v "$voice" -p "$pitch" -s "$speed" -w "$tmp/raw.wav" -- "$words" 2>"$tmp/err"; then
     echo "$name: espeak-ng failed: $(cat "$tmp/err")" >&2; rm -rf "$tmp"; return 1
   fi
-  # Trim silence at both ends, a short fade so the cut cannot click, then level.
+  # Trim silence at both ends, a short fade so the cut cannot click, then level
+  # (with headroom first: some voices come out loud enough to clip in the filter).
   if ! run_sox "$tmp/raw.wav" -r "$RATE" -b 16 -e signed -c 1 "$tmp/out.wav" \
       silence 1 0.01 0.3% reverse silence 1 0.01 0.3% reverse \
-      highpass 80 rate "$RATE" fade q 0.005 reverse fade q 0.02 reverse pad 0.02 0.05 norm "$peak"; then
+      gain -3 highpass 80 rate "$RATE" fade q 0.005 reverse fade q 0.02 reverse pad 0.02 0.05 norm "$peak"; then
     echo "$name: sox failed" >&2; rm -rf "$tmp"; return 1
   fi
   finish_wav "$tmp/out.wav" "$out" "$name" || { rm -rf "$tmp"; return 1; }
@@ -298,6 +299,36 @@ for f in "$src_dir"/sounds/*.say "$src_dir"/sounds/*.sox; do
   stale "$f" "$out" && printf '%s\0%s\0%s\0' "$ext" "$f" "$out" >>"$jobs_file"
 done
 
+# Praise in other languages: assets/sounds/lang/CODE.say is a table ("voice V",
+# then NAME<tab>WORDS lines) that must cover every English praise sound. Each
+# line becomes a one-clip recipe, built like any .say into sounds/lang/CODE/.
+declare -A lang_names=()
+for table in "$src_dir"/sounds/lang/*.say; do
+  code=$(basename "$table" .say)
+  [[ $code =~ ^[a-z]{2}$ ]] || die "$table: language tables are named by a two-letter code"
+  recipes="$out_dir/.recipes/$code"
+  mkdir -p "$recipes" "$out_dir/sounds/lang/$code"
+  voice="" names=" "
+  while IFS=$'\t' read -r key words; do
+    [[ -z $key || $key == \#* ]] && continue
+    if [[ $key == voice ]]; then
+      [[ $words =~ ^[A-Za-z0-9_+-]+$ ]] || die "$table: bad voice '$words'"
+      voice=$words; continue
+    fi
+    [[ $key =~ ^praise_[a-z0-9_]+$ && -n ${sound_src[$key]:-} ]] || die "$table: '$key' is not a praise sound"
+    [[ -n $words && -n $voice ]] || die "$table: '$key' needs words, after a voice line"
+    recipe="$recipes/$key.say"
+    if [[ ! -e $recipe || $table -nt $recipe ]]; then printf '%s\nvoice %s\n' "$words" "$voice" >"$recipe"; fi
+    names+="$key "
+    out="$out_dir/sounds/lang/$code/$key.wav"
+    stale "$recipe" "$out" && printf '%s\0%s\0%s\0' say "$recipe" "$out" >>"$jobs_file"
+  done <"$table"
+  for name in "${!sound_src[@]}"; do
+    [[ $name == praise_* && $names != *" $name "* ]] && die "$table: no line for $name"
+  done
+  lang_names[$code]=$names
+done
+
 # Outputs whose source is gone would linger in the game; remove them.
 for f in "$out_dir"/art/*.png; do
   [[ -e "$src_dir/art/$(basename "$f" .png).svg" ]] || rm -f "$f"
@@ -329,3 +360,12 @@ if [[ -e $lengths ]] && cmp -s "$lengths" "$new_lengths"; then
 else
   mv -f "$new_lengths" "$lengths"
 fi
+# Each language's lengths, for the headless runtime's model of its voices.
+for code in "${!lang_names[@]}"; do
+  : >"$out_dir/sounds/lang/$code/lengths.txt.tmp"
+  for name in ${lang_names[$code]}; do
+    secs=$(soxi -D "$out_dir/sounds/lang/$code/$name.wav") || die "cannot read length of lang/$code/$name.wav"
+    printf '%s %.3f\n' "$name" "$secs" >>"$out_dir/sounds/lang/$code/lengths.txt.tmp"
+  done
+  mv -f "$out_dir/sounds/lang/$code/lengths.txt.tmp" "$out_dir/sounds/lang/$code/lengths.txt"
+done

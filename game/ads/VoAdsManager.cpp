@@ -1,5 +1,7 @@
 #include "game/ads/VoAdsManager.h"
 
+#include "game/shell/ParentalGate.h"
+
 #include <vector>
 
 namespace {
@@ -101,11 +103,12 @@ void VoAdsManager::ShowVideoAd() {
     ShowInterstitial();
 }
 
-void VoAdsManager::RateUs() { host::OpenUrl("market://details?id=" + GooglePackageLoc); }
+// Links that leave the game go through the grown-ups' gate.
+void VoAdsManager::RateUs() { ParentalGate::Open("market://details?id=" + GooglePackageLoc); }
 
 void VoAdsManager::LoadMoreFun() {
   for (const AccountLink& l : kAccountLinks)
-    if (AccountNameLoc == l.account) return host::OpenUrl(l.url);
+    if (AccountNameLoc == l.account) return ParentalGate::Open(l.url);
 }
 
 void VoAdsManager::ResetForTests() {
@@ -119,4 +122,5 @@ void VoAdsManager::ResetForTests() {
   banner.reset();
   interstitial.reset();
   ads::testing::Reset();
+  ParentalGate::ResetForTests();
 }

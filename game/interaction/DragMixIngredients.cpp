@@ -21,19 +21,17 @@ bool DragMixIngredients::doBasicCollison() {
 }
 
 namespace {
-void CollectActive(host::Object& o, std::vector<host::Object*>& out) {
-  out.push_back(&o);
-  for (host::ObjectId c : o.children()) {
-    host::Object& child = host::Target(c).Resolve();
-    if (child.activeSelf()) CollectActive(child, out);
-  }
+void CollectActive(host::ObjectId o, std::vector<host::ObjectId>& out) {
+  out.push_back(o);
+  for (host::ObjectId c : host::ChildrenOf(o))
+    if (host::IsActiveSelf(c)) CollectActive(c, out);
 }
 }  // namespace
 
 void DragMixIngredients::changeOrder(int i) {
-  std::vector<host::Object*> all;
-  CollectActive(object(), all);
+  std::vector<host::ObjectId> all;
+  CollectActive(objectId(), all);
   // Plain and tiled sprites alike; text, particles and bare objects keep theirs.
-  for (host::Object* o : all)
-    if (o->sprite) o->sprite->sortingOrder += i;
+  for (host::ObjectId o : all)
+    if (host::HasSprite(o)) host::OffsetSortingOrder(o, i);
 }

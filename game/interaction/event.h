@@ -9,10 +9,16 @@
 // Two callbacks are equal when they name the same free function, or the same
 // method bound to the same object. A callback made from any other callable is
 // equal only to its own copies. Unsubscribe removes the last equal entry.
+//
+// A behaviour subscriber is held by its handle: once it is destroyed its
+// callbacks fall silent instead of calling into freed memory.
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "host/api.h"
 
 namespace game {
 
@@ -20,7 +26,10 @@ class Callback {
  public:
   Callback(void (*fn)()) : t_(std::make_shared<Free>(fn)) {}
   template <class T>
-  Callback(T& obj, void (T::*m)()) : t_(std::make_shared<Bound<T>>(&obj, m)) {}
+  Callback(T& obj, void (T::*m)()) {
+    if constexpr (std::is_base_of_v<host::Behaviour, T>) t_ = std::make_shared<ByHandle<T>>(obj.id(), m);
+    else t_ = std::make_shared<Bound<T>>(&obj, m);
+  }
   template <class T>
   Callback(T* obj, void (T::*m)()) : Callback(*obj, m) {}
   // Any other callable; equal to its copies only.
@@ -47,6 +56,22 @@ class Callback {
       return f && f->fn == fn;
     }
   };
+  // A behaviour, found again by its handle at each call; silent once gone.
+  template <class T>
+  struct ByHandle final : Target {
+    ByHandle(host::BehaviourId b, void (T::*m)()) : id(b), method(m) {}
+    host::BehaviourId id;
+    void (T::*method)();
+    void Call() const override {
+      if (host::Behaviour* b = host::BehaviourById(id)) (static_cast<T*>(b)->*method)();
+    }
+    bool Same(const Target& o) const override {
+      auto* h = dynamic_cast<const ByHandle*>(&o);
+      return h && h->id == id && h->method == method;
+    }
+  };
+  // Any other object: it has no handle, so it must outlive the events it
+  // subscribes to (plain helpers that own or outlive the drag, and tests).
   template <class T>
   struct Bound final : Target {
     Bound(T* o, void (T::*m)()) : obj(o), method(m) {}

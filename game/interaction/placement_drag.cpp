@@ -9,7 +9,7 @@ namespace {
 constexpr int kHeldOrder = 200;
 constexpr float kReach = 0.4f;
 
-std::string SlotOf(const host::Behaviour& self) { return self.object().name + "a"; }
+std::string SlotOf(const host::Behaviour& self) { return host::NameOf(self.object()) + "a"; }
 
 const PlacementReward* RewardOf(const PlacementMember& m, const std::string& piece) {
   for (const PlacementReward& r : m.rewards)
@@ -35,9 +35,7 @@ void PlaceWallPiece(host::Behaviour& self, const PlacementMember& m, const std::
 }  // namespace
 
 void CallStageMethod(const char* stage, const char* method) {
-  host::Object& o = host::Find(stage);
-  if (host::Behaviour* b = o.FindPublisher(method)) return b->Call(method);
-  throw host::HostError("no behaviour on \"" + o.name + "\" publishes " + method);
+  host::CallPublished(stage, method);
 }
 
 void PlacementPointerDown(host::Behaviour& self, ToolDragCore& d, const PlacementMember& m) {

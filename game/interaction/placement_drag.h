@@ -57,7 +57,7 @@ class PlacementDrag : public host::Behaviour, public ToolDragCore {
   void OnPointerDown() override { PlacementPointerDown(*this, *this, Self::Member()); }
   void OnPointerDrag() override {
     FollowPointer(*this);
-    const std::string name = object().name;
+    const std::string name = host::NameOf(object());
     place_sprites(name, name + "a");
     ActionMoveEvent.Raise();
   }

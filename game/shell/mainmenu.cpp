@@ -2,6 +2,7 @@
 #include "game/shell/build_indices.h"
 
 #include "game/shell/GameManager.h"
+#include "game/shell/ParentalGate.h"
 #include "game/ads/VoAdsManager.h"
 
 namespace {
@@ -76,7 +77,8 @@ void mainmenu::Update() {
   // Asked again every frame; the tween service drops a request equal to the running one.
   Move("cloud1", {.x = 6, .y = 1.95f}, {.speed = 0.3f, .ease = Ease::Linear, .then = "cd1"});
   Move("cloud2", {.x = 6, .y = 1.95f}, {.speed = 0.3f, .ease = Ease::Linear, .then = "cd2"});
-  if (check && host::BackKeyReleased() && GameManager::Instance()->exit) {
+  // While the grown-ups' gate is up, the back key is its own.
+  if (check && !ParentalGate::Blocking() && host::BackKeyReleased() && GameManager::Instance()->exit) {
     check = false;
     VoAdsManager::ShowVideoAd();
     Move("pop", {.x = 0, .y = 0}, {.t = 1.5f, .ease = Ease::OutElastic});

@@ -16,7 +16,9 @@ class Target {
   Target(const char* name) : name_(name) {}
   Target(std::string name) : name_(std::move(name)) {}
   Target(std::string_view name) : name_(name) {}
-  Target(Object& o) : obj_(&o) {}
+  // Held by its handle, so a Target kept past the object's end resolves to
+  // nothing instead of dangling.
+  Target(Object& o);
   Target(const ObjectRef& r);
   Target(ObjectId id) : id_(id), byId_(true) {}
 
@@ -26,8 +28,7 @@ class Target {
   std::string Describe() const;
 
  private:
-  std::string name_;
-  Object* obj_ = nullptr;
+  std::string name_;  // by name, or for messages
   ObjectId id_{};
   bool byId_ = false;
 };

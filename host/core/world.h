@@ -82,7 +82,7 @@ class World {
     uint32_t gen = 1;
   };
   struct BSlot {
-    Behaviour* b = nullptr;
+    Behaviour* b = nullptr;  // owned by its object; the slot is cleared when it is freed
     uint32_t gen = 1;
   };
   void MarkTree(Object& o);

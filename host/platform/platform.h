@@ -34,4 +34,20 @@ class AudioBackend {
   virtual void SetMasterVolume(float /*volume*/) {}
 };
 
+struct RunOptions;
+class Host;
+
+// The SDL layer: the window runtime and headless screenshots, the only code
+// that needs the SDL libraries. It lives in a module of its own that a run
+// loads when it opens a window or takes its first screenshot (see
+// host/runtime/sdl_layer.cpp), so headless runs start without SDL.
+struct SdlLayer {
+  int (*runWindow)(const RunOptions& o);
+  // Writes a PNG of the current view; "" or an error text.
+  std::string (*screenshot)(Host& h, const std::string& file, const RunOptions& o);
+};
+
+// The one symbol the layer exports; it returns the layer's table.
+inline constexpr const char* kSdlLayerEntry = "BricklingSdlLayer";
+
 }  // namespace host

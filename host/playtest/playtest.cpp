@@ -55,70 +55,355 @@ bool Number(const std::string& s, double& v) {
   }
 }
 
-struct CommandShape {
-  const char* name;
-  size_t minArgs, maxArgs;
-};
-const CommandShape kCommands[] = {
-    {"start", 1, 1},         {"wait", 1, 1},        {"frames", 1, 1},        {"tap", 1, 1},
-    {"press", 1, 2},         {"drag", 1, 3},        {"hold", 1, 1},          {"release", 0, 0},
-    {"back", 0, 0},          {"until-log", 1, 2},   {"until-scene", 1, 2},   {"until-visible", 1, 2},
-    {"expect-log", 1, 1},    {"expect-scene", 1, 1}, {"expect-pos", 3, 4},   {"expect-alpha", 3, 3},
-    {"screenshot", 1, 1},
+// A line's words as a command's check sees them.
+struct Args {
+  const PlaytestLine& line;
+  int sceneCount;
+
+  const std::string& cmd() const { return line.words[0]; }
+  const std::string& word(size_t k) const { return line.words[k]; }
+  size_t count() const { return line.words.size() - 1; }
+  double value(size_t k) const {
+    double v = 0;
+    Number(line.words[k], v);
+    return v;
+  }
+  bool num(size_t k) const {
+    double v;
+    return Number(line.words[k], v);
+  }
+  // Bounds keep every count a frame loop or an int can hold (and a typo from
+  // running for ever): a day of game time, the --frames limit.
+  static constexpr double kMaxSeconds = 86400, kMaxFrames = 1e8;
+  bool secs(size_t k) const { return num(k) && value(k) >= 0 && value(k) <= kMaxSeconds; }
+  bool whole(size_t k) const {
+    const double v = value(k);
+    return num(k) && v >= 0 && v == std::floor(v) && v <= kMaxFrames;
+  }
+  // A build index: what a bad one says, or "".
+  std::string index(size_t k) const {
+    if (!whole(k)) return cmd() + " needs a build index";
+    if (value(k) >= sceneCount) return "no scene with build index " + word(k);
+    return "";
+  }
 };
 
-const CommandShape* FindCommand(const std::string& cmd) {
-  for (const CommandShape& s : kCommands)
-    if (cmd == s.name) return &s;
+bool IsAlphaOp(const std::string& op) { return op == "<" || op == "<=" || op == "==" || op == ">=" || op == ">"; }
+
+}  // namespace
+
+// One line being run: the playtest, the line (already checked, so its
+// arguments have the shape the command's check accepts), and whether the game
+// quit under it.
+struct PlaytestRun {
+  Playtest& pt;
+  Args args;
+  bool stop = false;
+
+  Host& h() { return pt.h_; }
+  World& w() { return pt.h_.world(); }
+  const std::string& word(size_t k) const { return args.word(k); }
+  double value(size_t k) const { return args.value(k); }
+
+  long Frames(double seconds) const { return std::max<long>(0, std::lround(seconds / pt.dt_)); }
+  // One frame; false (and stop set) once the game has quit.
+  bool Step() {
+    if (!pt.Step()) stop = true;
+    return !stop;
+  }
+  bool Steps(long n) {
+    for (; n > 0; --n)
+      if (!Step()) return false;
+    return true;
+  }
+  // An object that the pointer is to act on, or why it cannot be.
+  std::string Usable(const std::string& name, Object*& o) {
+    o = w().Find(name);
+    if (!o) return "no object named \"" + name + "\"";
+    if (!o->activeInHierarchy()) return "\"" + name + "\" is not active";
+    if (!h().InView(w().WorldPosition(*o))) return "\"" + name + "\" is outside the camera view";
+    return "";
+  }
+  Vec2 Screen(Vec3 p) {
+    Vec3 s = h().WorldToScreen(p);
+    return Vec2{s.x, s.y};
+  }
+  // Steps frames until `done`, for at most `limit` seconds.
+  template <class F>
+  bool Until(double limit, F done) {
+    long n = Frames(limit);
+    for (long k = 0; k <= n; ++k) {
+      if (done()) return true;
+      if (!Step()) return done();
+    }
+    return done();
+  }
+  // The value of optional argument k, else `fallback`.
+  double ValueOr(size_t k, double fallback) const { return args.count() >= k ? value(k) : fallback; }
+  std::string Screenshot(const std::string& file) {
+    if (!pt.shot_) return "screenshots need the renderer, which this build lacks";
+    return pt.shot_(file);
+  }
+  bool LogSince(const std::string& text) {
+    const auto& lines = h().logLines();
+    for (size_t k = pt.logMark_; k < lines.size(); ++k)
+      if (lines[k] == text) {
+        pt.logMark_ = k + 1;
+        return true;
+      }
+    return false;
+  }
+};
+
+namespace {
+
+// Checks: what is wrong with a line's arguments, or "". The count of
+// arguments has been checked already.
+
+std::string NoCheck(const Args&) { return ""; }
+
+std::string CheckStart(const Args& a) { return a.index(1); }
+
+std::string CheckSeconds(const Args& a) { return a.secs(1) ? "" : a.cmd() + " needs seconds"; }
+
+std::string CheckFrames(const Args& a) { return a.whole(1) ? "" : "frames needs a count"; }
+
+std::string CheckPress(const Args& a) {
+  if (a.count() == 2 && (!a.num(1) || !a.num(2))) return "press needs X Y";
+  return "";
+}
+
+std::string CheckDrag(const Args& a) {
+  if (a.count() < 2) return "";
+  const bool point = a.num(1) && a.num(2);
+  if (a.count() == 3 && !point) return "drag NAME takes at most one more argument";
+  if (!point && !a.secs(2)) return "drag: bad seconds";
+  if (a.count() == 3 && !a.secs(3)) return "drag: bad seconds";
+  return "";
+}
+
+// until-log "TEXT" [S], until-visible NAME [S]
+std::string CheckUntil(const Args& a) {
+  return a.count() == 2 && !a.secs(2) ? a.cmd() + ": bad seconds" : "";
+}
+
+std::string CheckUntilScene(const Args& a) {
+  if (std::string e = a.index(1); !e.empty()) return e;
+  return a.count() == 2 && !a.secs(2) ? "until-scene: bad seconds" : "";
+}
+
+std::string CheckExpectPos(const Args& a) {
+  if (!a.num(2) || !a.num(3) || (a.count() == 4 && !a.secs(4))) return "expect-pos needs NAME X Y [TOL]";
+  return "";
+}
+
+std::string CheckExpectAlpha(const Args& a) {
+  if (!IsAlphaOp(a.word(2))) return "expect-alpha: unknown operator \"" + a.word(2) + "\"";
+  return a.num(3) ? "" : "expect-alpha needs a value";
+}
+
+// Handlers: run a checked line; "" or why the line failed.
+
+std::string RunStart(PlaytestRun& r) {
+  r.h().LoadNow(static_cast<int>(r.value(1)));
+  return "";
+}
+
+std::string RunWait(PlaytestRun& r) {
+  r.Steps(r.Frames(r.value(1)));
+  return "";
+}
+
+std::string RunHold(PlaytestRun& r) {
+  if (!r.h().pointer().held()) return "hold: the pointer is not down";
+  return RunWait(r);
+}
+
+std::string RunFrames(PlaytestRun& r) {
+  r.Steps(static_cast<long>(r.value(1)));
+  return "";
+}
+
+// Presses on a named object; a tap lets go in the next frame.
+std::string PressOn(PlaytestRun& r, bool tap) {
+  Object* o;
+  if (auto e = r.Usable(r.word(1), o); !e.empty()) return e;
+  if (r.h().pointer().held()) return r.args.cmd() + ": the pointer is already down";
+  r.h().pointer().Press(r.Screen(r.w().WorldPosition(*o)));
+  if (!r.Step() || !tap) return "";
+  r.h().pointer().Release();
+  r.Step();
+  return "";
+}
+
+std::string RunTap(PlaytestRun& r) { return PressOn(r, true); }
+
+std::string RunPress(PlaytestRun& r) {
+  if (r.args.count() == 1) return PressOn(r, false);
+  if (r.h().pointer().held()) return "press: the pointer is already down";
+  Vec3 p{static_cast<float>(r.value(1)), static_cast<float>(r.value(2)), 0};
+  if (!r.h().InView(p)) return "the point is outside the camera view";
+  r.h().pointer().Press(r.Screen(p));
+  r.Step();
+  return "";
+}
+
+std::string RunDrag(PlaytestRun& r) {
+  Host& h = r.h();
+  if (!h.pointer().held()) return "drag: the pointer is not down";
+  const size_t n = r.args.count();
+  Vec3 target;
+  double secs = 0.5;
+  if (n >= 2 && r.args.num(1) && r.args.num(2)) {
+    target = {static_cast<float>(r.value(1)), static_cast<float>(r.value(2)), 0};
+    secs = r.ValueOr(3, secs);
+  } else {
+    Object* o;
+    if (auto e = r.Usable(r.word(1), o); !e.empty()) return e;
+    target = r.w().WorldPosition(*o);
+    secs = r.ValueOr(2, secs);
+  }
+  // The pointer moves by what the pressed object's centre still has to travel.
+  Vec3 pointerWorld = h.ScreenToWorld({h.pointer().position().x, h.pointer().position().y, 0});
+  Vec3 from = pointerWorld;
+  if (Object* held = r.w().Get(h.pointer().captured())) from = r.w().WorldPosition(*held);
+  Vec3 delta = target - from;
+  delta.z = 0;
+  long frames = std::max<long>(1, r.Frames(secs));
+  for (long k = 1; k <= frames; ++k) {
+    Vec3 p = pointerWorld + delta * (static_cast<float>(k) / static_cast<float>(frames));
+    h.pointer().MoveTo(r.Screen(p));
+    if (!r.Step()) return "";
+  }
+  return "";
+}
+
+std::string RunRelease(PlaytestRun& r) {
+  if (!r.h().pointer().held()) return "release: the pointer is not down";
+  r.h().pointer().Release();
+  r.Step();
+  return "";
+}
+
+std::string RunBack(PlaytestRun& r) {
+  r.h().pointer().Back();
+  r.Step();
+  return "";
+}
+
+constexpr double kUntilLimit = 60;
+
+std::string RunUntilLog(PlaytestRun& r) {
+  const double limit = r.ValueOr(2, kUntilLimit);
+  if (r.Until(limit, [&] { return r.LogSince(r.word(1)); })) return "";
+  return r.stop ? "the game quit before \"" + r.word(1) + "\" was logged"
+                : "\"" + r.word(1) + "\" was not logged within " + std::to_string(limit) + " s";
+}
+
+std::string RunUntilScene(PlaytestRun& r) {
+  const double limit = r.ValueOr(2, kUntilLimit);
+  const int index = static_cast<int>(r.value(1));
+  if (r.Until(limit, [&] { return r.h().sceneIndex() == index; })) return "";
+  return "scene " + r.word(1) + " was not loaded within " + std::to_string(limit) + " s (now " +
+         std::to_string(r.h().sceneIndex()) + ")";
+}
+
+std::string RunUntilVisible(PlaytestRun& r) {
+  const double limit = r.ValueOr(2, kUntilLimit);
+  auto visible = [&] {
+    Object* o = r.w().Find(r.word(1));
+    if (!o || !o->activeInHierarchy()) return false;
+    if (o->sprite && o->sprite->color.a < 0.99f) return false;
+    return r.h().InView(r.w().WorldPosition(*o));
+  };
+  if (r.Until(limit, visible)) return "";
+  return "\"" + r.word(1) + "\" did not become visible within " + std::to_string(limit) + " s";
+}
+
+std::string RunExpectLog(PlaytestRun& r) {
+  return r.LogSince(r.word(1)) ? "" : "expected the log line \"" + r.word(1) + "\"";
+}
+
+std::string RunExpectScene(PlaytestRun& r) {
+  if (r.h().sceneIndex() == static_cast<int>(r.value(1))) return "";
+  return "expected scene " + r.word(1) + ", the scene is " + std::to_string(r.h().sceneIndex());
+}
+
+std::string RunExpectPos(PlaytestRun& r) {
+  Object* o = r.w().Find(r.word(1));
+  if (!o) return "no object named \"" + r.word(1) + "\"";
+  const double x = r.value(2), y = r.value(3), tol = r.ValueOr(4, 0.01);
+  Vec3 p = r.w().WorldPosition(*o);
+  if (std::fabs(p.x - x) <= tol && std::fabs(p.y - y) <= tol) return "";
+  std::ostringstream m;
+  m << "\"" << r.word(1) << "\" is at (" << p.x << ", " << p.y << "), expected (" << x << ", " << y << ")";
+  return m.str();
+}
+
+std::string RunExpectAlpha(PlaytestRun& r) {
+  Object* o = r.w().Find(r.word(1));
+  if (!o) return "no object named \"" + r.word(1) + "\"";
+  if (!o->sprite) return "\"" + r.word(1) + "\" has no sprite";
+  const std::string& op = r.word(2);
+  const double c = r.value(3);
+  const double v = o->sprite->color.a;
+  const bool ok = op == "<"    ? v < c
+                  : op == "<=" ? v <= c
+                  : op == "==" ? std::fabs(v - c) < 1e-6
+                  : op == ">=" ? v >= c
+                               : v > c;
+  if (ok) return "";
+  std::ostringstream m;
+  m << "alpha of \"" << r.word(1) << "\" is " << v << ", expected " << op << " " << c;
+  return m.str();
+}
+
+std::string RunScreenshot(PlaytestRun& r) {
+  return r.Screenshot(r.word(1));
+}
+
+// The language: each command's name, argument shape (how many, and what the
+// check accepts) and handler. Check and Run both read it.
+struct Command {
+  const char* name;
+  size_t minArgs, maxArgs;
+  std::string (*check)(const Args&);
+  std::string (*run)(PlaytestRun&);
+};
+const Command kCommands[] = {
+    {"start", 1, 1, CheckStart, RunStart},
+    {"wait", 1, 1, CheckSeconds, RunWait},
+    {"frames", 1, 1, CheckFrames, RunFrames},
+    {"tap", 1, 1, NoCheck, RunTap},
+    {"press", 1, 2, CheckPress, RunPress},
+    {"drag", 1, 3, CheckDrag, RunDrag},
+    {"hold", 1, 1, CheckSeconds, RunHold},
+    {"release", 0, 0, NoCheck, RunRelease},
+    {"back", 0, 0, NoCheck, RunBack},
+    {"until-log", 1, 2, CheckUntil, RunUntilLog},
+    {"until-scene", 1, 2, CheckUntilScene, RunUntilScene},
+    {"until-visible", 1, 2, CheckUntil, RunUntilVisible},
+    {"expect-log", 1, 1, NoCheck, RunExpectLog},
+    {"expect-scene", 1, 1, CheckStart, RunExpectScene},
+    {"expect-pos", 3, 4, CheckExpectPos, RunExpectPos},
+    {"expect-alpha", 3, 3, CheckExpectAlpha, RunExpectAlpha},
+    {"screenshot", 1, 1, NoCheck, RunScreenshot},
+};
+
+const Command* FindCommand(const std::string& cmd) {
+  for (const Command& c : kCommands)
+    if (cmd == c.name) return &c;
   return nullptr;
 }
 
 // What is wrong with a line's command and arguments, or "".
 std::string Malformed(const PlaytestLine& l, int sceneCount) {
   const std::string& cmd = l.words[0];
-  const CommandShape* shape = FindCommand(cmd);
-  if (!shape) return "unknown command \"" + cmd + "\"";
+  const Command* c = FindCommand(cmd);
+  if (!c) return "unknown command \"" + cmd + "\"";
   const size_t nargs = l.words.size() - 1;
-  if (nargs < shape->minArgs || nargs > shape->maxArgs) return "wrong number of arguments for " + cmd;
-  double v = 0;
-  // Bounds keep every count a frame loop or an int can hold (and a typo from
-  // running for ever): a day of game time, the --frames limit.
-  constexpr double kMaxSeconds = 86400, kMaxFrames = 1e8;
-  auto num = [&](size_t k) { return Number(l.words[k], v); };
-  auto secs = [&](size_t k) { return num(k) && v >= 0 && v <= kMaxSeconds; };
-  auto whole = [&](size_t k) { return num(k) && v >= 0 && v == std::floor(v) && v <= kMaxFrames; };
-  if (cmd == "start") {
-    if (!whole(1)) return "start needs a build index";
-    if (v >= sceneCount) return "no scene with build index " + l.words[1];
-  } else if (cmd == "wait" || cmd == "hold") {
-    if (!secs(1)) return cmd + " needs seconds";
-  } else if (cmd == "frames") {
-    if (!whole(1)) return "frames needs a count";
-  } else if (cmd == "press" && nargs == 2) {
-    if (!num(1) || !num(2)) return "press needs X Y";
-  } else if (cmd == "drag" && nargs >= 2) {
-    const bool point = num(1) && num(2);
-    if (nargs == 3 && !point) return "drag NAME takes at most one more argument";
-    if (!point && !secs(2)) return "drag: bad seconds";
-    if (nargs == 3 && !secs(3)) return "drag: bad seconds";
-  } else if (cmd == "until-log" || cmd == "until-visible") {
-    if (nargs == 2 && !secs(2)) return cmd + ": bad seconds";
-  } else if (cmd == "until-scene") {
-    if (!whole(1)) return "until-scene needs a build index";
-    if (v >= sceneCount) return "no scene with build index " + l.words[1];
-    if (nargs == 2 && !secs(2)) return "until-scene: bad seconds";
-  } else if (cmd == "expect-scene") {
-    if (!whole(1)) return "expect-scene needs a build index";
-    if (v >= sceneCount) return "no scene with build index " + l.words[1];
-  } else if (cmd == "expect-pos") {
-    if (!num(2) || !num(3) || (nargs == 4 && !secs(4))) return "expect-pos needs NAME X Y [TOL]";
-  } else if (cmd == "expect-alpha") {
-    const std::string& op = l.words[2];
-    if (op != "<" && op != "<=" && op != "==" && op != ">=" && op != ">")
-      return "expect-alpha: unknown operator \"" + op + "\"";
-    if (!num(3)) return "expect-alpha needs a value";
-  }
-  return "";
+  if (nargs < c->minArgs || nargs > c->maxArgs) return "wrong number of arguments for " + cmd;
+  return c->check(Args{l, sceneCount});
 }
 
 }  // namespace
@@ -152,7 +437,8 @@ std::string Playtest::Check(const std::vector<PlaytestLine>& lines) const {
 
 PlaytestResult Playtest::Run(const std::vector<PlaytestLine>& lines) {
   PlaytestResult r;
-  // A malformed line fails the script before anything runs.
+  // A malformed line fails the script before anything runs; after this every
+  // line has the shape its command's check accepts.
   r.message = Check(lines);
   if (!r.message.empty()) return r;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -162,14 +448,14 @@ PlaytestResult Playtest::Run(const std::vector<PlaytestLine>& lines) {
       ++r.linesRun;
       continue;
     }
-    bool stop = false;
-    std::string err = Exec(l, stop);
+    PlaytestRun run{*this, Args{l, h_.sceneCount()}};
+    std::string err = FindCommand(l.words[0])->run(run);
     ++r.linesRun;
     if (!err.empty()) {
       r.message = file_ + ":" + std::to_string(l.number) + ": " + err;
       return r;
     }
-    if (stop || h_.quitRequested()) {
+    if (run.stop || h_.quitRequested()) {
       r.quit = true;
       r.linesLeft = static_cast<int>(lines.size() - i - 1);
       break;
@@ -177,208 +463,6 @@ PlaytestResult Playtest::Run(const std::vector<PlaytestLine>& lines) {
   }
   r.passed = true;
   return r;
-}
-
-std::string Playtest::Exec(const PlaytestLine& l, bool& stop) {
-  const std::string& cmd = l.words[0];
-  const CommandShape* shape = FindCommand(cmd);
-  if (!shape) return "unknown command \"" + cmd + "\"";
-  size_t nargs = l.words.size() - 1;
-  if (nargs < shape->minArgs || nargs > shape->maxArgs) return "wrong number of arguments for " + cmd;
-  auto num = [&](size_t k, double& v) { return Number(l.words[k], v); };
-  World& w = h_.world();
-  auto frames = [&](double seconds) { return std::max<long>(0, std::lround(seconds / dt_)); };
-  // Checks an object that the pointer is to act on.
-  auto usable = [&](const std::string& name, Object*& o) -> std::string {
-    o = w.Find(name);
-    if (!o) return "no object named \"" + name + "\"";
-    if (!o->activeInHierarchy()) return "\"" + name + "\" is not active";
-    if (!h_.InView(w.WorldPosition(*o))) return "\"" + name + "\" is outside the camera view";
-    return "";
-  };
-  auto screen = [&](Vec3 p) {
-    Vec3 s = h_.WorldToScreen(p);
-    return Vec2{s.x, s.y};
-  };
-  auto runUntil = [&](double limit, auto done) -> bool {
-    long n = frames(limit);
-    for (long k = 0; k <= n; ++k) {
-      if (done()) return true;
-      if (!Step()) {
-        stop = true;
-        return done();
-      }
-    }
-    return done();
-  };
-  auto logSince = [&](const std::string& text) -> bool {
-    const auto& lines = h_.logLines();
-    for (size_t k = logMark_; k < lines.size(); ++k)
-      if (lines[k] == text) {
-        logMark_ = k + 1;
-        return true;
-      }
-    return false;
-  };
-  double a = 0, b = 0, c = 0;
-
-  if (cmd == "start") {
-    if (!num(1, a)) return "start needs a build index";
-    int index = static_cast<int>(a);
-    if (index < 0 || index >= h_.sceneCount()) return "no scene with build index " + l.words[1];
-    h_.LoadNow(index);
-    return "";
-  }
-  if (cmd == "wait" || cmd == "hold") {
-    if (!num(1, a) || a < 0) return cmd + " needs seconds";
-    if (cmd == "hold" && !h_.pointer().held()) return "hold: the pointer is not down";
-    for (long k = frames(a); k > 0; --k)
-      if (!Step()) return stop = true, "";
-    return "";
-  }
-  if (cmd == "frames") {
-    if (!num(1, a) || a < 0) return "frames needs a count";
-    for (long k = static_cast<long>(a); k > 0; --k)
-      if (!Step()) return stop = true, "";
-    return "";
-  }
-  if (cmd == "tap" || (cmd == "press" && nargs == 1)) {
-    Object* o;
-    if (auto e = usable(l.words[1], o); !e.empty()) return e;
-    if (h_.pointer().held()) return cmd + ": the pointer is already down";
-    h_.pointer().Press(screen(w.WorldPosition(*o)));
-    if (!Step()) return stop = true, "";
-    if (cmd == "tap") {
-      h_.pointer().Release();
-      if (!Step()) return stop = true, "";
-    }
-    return "";
-  }
-  if (cmd == "press") {
-    if (!num(1, a) || !num(2, b)) return "press needs X Y";
-    if (h_.pointer().held()) return "press: the pointer is already down";
-    Vec3 p{static_cast<float>(a), static_cast<float>(b), 0};
-    if (!h_.InView(p)) return "the point is outside the camera view";
-    h_.pointer().Press(screen(p));
-    if (!Step()) return stop = true, "";
-    return "";
-  }
-  if (cmd == "drag") {
-    if (!h_.pointer().held()) return "drag: the pointer is not down";
-    Vec3 target;
-    double secs = 0.5;
-    if (nargs >= 2 && num(1, a) && num(2, b)) {
-      target = {static_cast<float>(a), static_cast<float>(b), 0};
-      if (nargs == 3 && !num(3, secs)) return "drag: bad seconds";
-    } else {
-      Object* o;
-      if (auto e = usable(l.words[1], o); !e.empty()) return e;
-      target = w.WorldPosition(*o);
-      if (nargs == 3) return "drag NAME takes at most one more argument";
-      if (nargs == 2 && !num(2, secs)) return "drag: bad seconds";
-    }
-    if (secs < 0) return "drag: bad seconds";
-    // The pointer moves by what the pressed object's centre still has to travel.
-    Vec3 pointerWorld = h_.ScreenToWorld({h_.pointer().position().x, h_.pointer().position().y, 0});
-    Vec3 from = pointerWorld;
-    if (Object* held = w.Get(h_.pointer().captured())) from = w.WorldPosition(*held);
-    Vec3 delta = target - from;
-    delta.z = 0;
-    long n = std::max<long>(1, frames(secs));
-    for (long k = 1; k <= n; ++k) {
-      Vec3 p = pointerWorld + delta * (static_cast<float>(k) / static_cast<float>(n));
-      h_.pointer().MoveTo(screen(p));
-      if (!Step()) return stop = true, "";
-    }
-    return "";
-  }
-  if (cmd == "release") {
-    if (!h_.pointer().held()) return "release: the pointer is not down";
-    h_.pointer().Release();
-    if (!Step()) return stop = true, "";
-    return "";
-  }
-  if (cmd == "back") {
-    h_.pointer().Back();
-    if (!Step()) return stop = true, "";
-    return "";
-  }
-  double limit = 60;
-  if (cmd == "until-log") {
-    if (nargs == 2 && !num(2, limit)) return "until-log: bad seconds";
-    if (!runUntil(limit, [&] { return logSince(l.words[1]); }))
-      return stop ? "the game quit before \"" + l.words[1] + "\" was logged"
-                  : "\"" + l.words[1] + "\" was not logged within " + std::to_string(limit) + " s";
-    return "";
-  }
-  if (cmd == "until-scene") {
-    if (!num(1, a)) return "until-scene needs a build index";
-    if (nargs == 2 && !num(2, limit)) return "until-scene: bad seconds";
-    if (!runUntil(limit, [&] { return h_.sceneIndex() == static_cast<int>(a); }))
-      return "scene " + l.words[1] + " was not loaded within " + std::to_string(limit) + " s (now " +
-             std::to_string(h_.sceneIndex()) + ")";
-    return "";
-  }
-  if (cmd == "until-visible") {
-    if (nargs == 2 && !num(2, limit)) return "until-visible: bad seconds";
-    auto visible = [&] {
-      Object* o = w.Find(l.words[1]);
-      if (!o || !o->activeInHierarchy()) return false;
-      if (o->sprite && o->sprite->color.a < 0.99f) return false;
-      return h_.InView(w.WorldPosition(*o));
-    };
-    if (!runUntil(limit, visible)) return "\"" + l.words[1] + "\" did not become visible within " + std::to_string(limit) + " s";
-    return "";
-  }
-  if (cmd == "expect-log") {
-    if (!logSince(l.words[1])) return "expected the log line \"" + l.words[1] + "\"";
-    return "";
-  }
-  if (cmd == "expect-scene") {
-    if (!num(1, a)) return "expect-scene needs a build index";
-    if (h_.sceneIndex() != static_cast<int>(a))
-      return "expected scene " + l.words[1] + ", the scene is " + std::to_string(h_.sceneIndex());
-    return "";
-  }
-  if (cmd == "expect-pos") {
-    Object* o = w.Find(l.words[1]);
-    if (!o) return "no object named \"" + l.words[1] + "\"";
-    double tol = 0.01;
-    if (!num(2, a) || !num(3, b) || (nargs == 4 && !num(4, tol))) return "expect-pos needs NAME X Y [TOL]";
-    Vec3 p = w.WorldPosition(*o);
-    if (std::fabs(p.x - a) > tol || std::fabs(p.y - b) > tol) {
-      std::ostringstream m;
-      m << "\"" << l.words[1] << "\" is at (" << p.x << ", " << p.y << "), expected (" << a << ", " << b << ")";
-      return m.str();
-    }
-    return "";
-  }
-  if (cmd == "expect-alpha") {
-    Object* o = w.Find(l.words[1]);
-    if (!o) return "no object named \"" + l.words[1] + "\"";
-    if (!o->sprite) return "\"" + l.words[1] + "\" has no sprite";
-    const std::string& op = l.words[2];
-    if (!num(3, c)) return "expect-alpha needs a value";
-    double v = o->sprite->color.a;
-    bool ok;
-    if (op == "<") ok = v < c;
-    else if (op == "<=") ok = v <= c;
-    else if (op == "==") ok = std::fabs(v - c) < 1e-6;
-    else if (op == ">=") ok = v >= c;
-    else if (op == ">") ok = v > c;
-    else return "expect-alpha: unknown operator \"" + op + "\"";
-    if (!ok) {
-      std::ostringstream m;
-      m << "alpha of \"" << l.words[1] << "\" is " << v << ", expected " << op << " " << c;
-      return m.str();
-    }
-    return "";
-  }
-  if (cmd == "screenshot") {
-    if (!shot_) return "screenshots need the renderer, which this build lacks";
-    return shot_(l.words[1]);
-  }
-  return "unknown command \"" + cmd + "\"";
 }
 
 }  // namespace host

@@ -14,6 +14,7 @@
 namespace host {
 
 class Host;
+struct PlaytestRun;
 
 struct PlaytestLine {
   int number = 0;  // 1-based line in the file
@@ -46,10 +47,10 @@ class Playtest {
   PlaytestResult Run(const std::vector<PlaytestLine>& lines);
 
  private:
+  friend struct PlaytestRun;  // the command handlers (playtest.cpp)
   bool Step();  // one frame; false once QuitApp has ended the run
-  std::string Exec(const PlaytestLine& l, bool& stop);
 
-  Host& h_;
+  Host& h_;  // the runtime that owns the host runs the playtest inside its life
   std::string file_;
   float dt_;
   size_t logMark_ = 0;

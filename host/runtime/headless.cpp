@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "host/host.h"
-#include "host/platform/headless/model_audio.h"
+#include "host/media/model_audio.h"
 #include "host/playtest/playtest.h"
 #include "host/runtime/options.h"
 #include "host/runtime/run_support.h"
@@ -30,6 +30,12 @@ int RunHeadless(const RunOptions& o) {
   Host& h = *hp;
   ModelAudio audio;
   audio.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
+  // Tests stay the same on every machine: only --lang changes the language here.
+  const std::string lang = ChooseLanguage(o, {});
+  if (!lang.empty()) {
+    audio.LoadLengths(o.mediaDir + "/sounds/lang/" + lang + "/lengths.txt");
+    h.SetSetting("lang", lang);
+  }
   h.SetAudio(&audio);
   RunSinks sinks;
   if (!sinks.Open(h, o)) return 2;

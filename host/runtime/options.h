@@ -31,6 +31,6 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error);
 const char* Usage();
 
 int RunHeadless(const RunOptions& o);
-int RunWindow(const RunOptions& o);  // host/platform/sdl
+int RunWindow(const RunOptions& o);  // through the SDL layer (host/runtime/sdl_layer.cpp)
 
 }  // namespace host

@@ -2,6 +2,9 @@
 
 #include "host/host.h"
 
+#include <cctype>
+#include <filesystem>
+
 namespace host {
 
 std::unique_ptr<Host> MakeHost(const RunOptions& o) {
@@ -47,6 +50,23 @@ bool RunSinks::Open(Host& h, const RunOptions& o) {
     return false;
   }
   return true;
+}
+
+std::string ChooseLanguage(const RunOptions& o, const std::vector<std::string>& preferred) {
+  std::vector<std::string> wanted = preferred;
+  if (!o.lang.empty()) wanted = {o.lang};
+  for (const std::string& w : wanted) {
+    // "pt_BR.UTF-8" and "pt-BR" both mean Portuguese; the sounds go by two letters.
+    if (w.size() < 2 || !std::isalpha(static_cast<unsigned char>(w[0])) ||
+        !std::isalpha(static_cast<unsigned char>(w[1])) || (w.size() > 2 && std::isalpha(static_cast<unsigned char>(w[2]))))
+      continue;
+    std::string code{static_cast<char>(std::tolower(static_cast<unsigned char>(w[0]))),
+                     static_cast<char>(std::tolower(static_cast<unsigned char>(w[1])))};
+    if (code == "en") return "";
+    std::error_code ec;
+    if (std::filesystem::is_directory(o.mediaDir + "/sounds/lang/" + code, ec)) return code;
+  }
+  return "";
 }
 
 }  // namespace host

@@ -25,8 +25,18 @@ class RunSinks {
   FILE* log_ = nullptr;
 };
 
-// Writes a PNG of the current view (SDL software renderer); "" or an error text.
+// The spoken praise's language: --lang, else the first of `preferred` (locale
+// names such as "de_DE.UTF-8" or "pt-BR") that the built sounds have in
+// SOUNDS/lang/CODE/; "" (English) when none is.
+std::string ChooseLanguage(const RunOptions& o, const std::vector<std::string>& preferred);
+
+// Writes a PNG of the current view (SDL software renderer, through the SDL
+// layer); "" or an error text.
 std::string Screenshot(Host& h, const std::string& file, const RunOptions& o);
+
+struct SdlLayer;
+// The SDL layer, loaded on first use; null with the reason in `error`.
+const SdlLayer* LoadSdlLayer(std::string& error);
 void PrintStats(const std::vector<double>& frameMs);
 
 }  // namespace host

@@ -1,8 +1,16 @@
 #include "host/trace/trace.h"
 
+#include <nlohmann/json.hpp>
+
 namespace host {
 
 Trace::~Trace() { Close(); }
+
+void Trace::ClearRecords() { records_.clear(); }
+
+void Trace::Event(uint64_t frame, double time, const std::string& event) {
+  Event(frame, time, event, nlohmann::json{});
+}
 
 bool Trace::Open(const std::string& path) {
   Close();

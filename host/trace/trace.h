@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace host {
 
@@ -21,10 +21,11 @@ class Trace {
   // Keep records in memory as well (tests read them back).
   void SetRecord(bool on) { record_ = on; }
   const std::vector<nlohmann::json>& records() const { return records_; }
-  void ClearRecords() { records_.clear(); }
+  void ClearRecords();
 
   // `fields` is an object merged after frame, time and event.
-  void Event(uint64_t frame, double time, const std::string& event, const nlohmann::json& fields = {});
+  void Event(uint64_t frame, double time, const std::string& event, const nlohmann::json& fields);
+  void Event(uint64_t frame, double time, const std::string& event);
 
  private:
   FILE* file_ = nullptr;

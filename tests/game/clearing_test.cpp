@@ -16,17 +16,17 @@
 #include "host/api.h"
 #include "host/host.h"
 #include "host/scene/loader.h"
+#include "tests/support/harness.h"
 
 namespace {
 
 constexpr float kDt = 1.0f / 60;
 
+// A stage visit on the test harness (tests/support/harness.h), with fresh
+// shared state and adverts.
 class Visit {
  public:
-  explicit Visit(int index) : h(Fresh()) {
-    h.SetDiagSink([this](const std::string& s) { diags.push_back(s); });
-    Load(index);
-  }
+  explicit Visit(int index) : run_(Fresh(), kDt) { Load(index); }
 
   // Loads a build index and runs its first frame, in which the stage starts.
   void Load(int index) {
@@ -34,28 +34,12 @@ class Visit {
     Frame();
   }
 
-  void Frame(long n = 1) {
-    for (long k = 0; k < n; ++k) h.Frame(kDt);
-  }
-  void Seconds(double s) { Frame(std::lround(s / kDt)); }
+  void Frame(long n = 1) { run_.Frames(n); }
+  void Seconds(double s) { run_.Seconds(s); }
   // Frames until `done` holds, at most `limit` seconds; false if it never did.
-  bool Until(const std::function<bool()>& done, double limit) {
-    for (long k = std::lround(limit / kDt); k >= 0; --k) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
-  }
+  bool Until(const std::function<bool()>& done, double limit) { return run_.Until(done, limit); }
 
-  void Tap(const std::string& name) {
-    host::Vec3 p = host::GetPosition(name);
-    ASSERT_TRUE(h.InView(p)) << name << " is outside the view";
-    host::Vec3 s = h.WorldToScreen(p);
-    h.pointer().Press({s.x, s.y});
-    Frame();
-    h.pointer().Release();
-    Frame();
-  }
+  void Tap(const std::string& name) { run_.Tap(name); }
 
   bool Live(const std::string& name) {
     host::Object& o = host::Find(name);
@@ -67,15 +51,8 @@ class Visit {
     host::Object* p = h.world().Get(host::Find(name).parent());
     return p ? p->name : "";
   }
-  double Now() const { return h.time(); }
-  long LogCount(const std::string& line) {
-    long n = 0;
-    for (const auto& l : h.logLines()) n += l == line;
-    return n;
-  }
-
-  host::Host h;
-  std::vector<std::string> diags;
+  double Now() const { return run_.host().time(); }
+  long LogCount(const std::string& line) { return run_.LogCount(line); }
 
  private:
   static host::HostConfig Fresh() {
@@ -85,6 +62,11 @@ class Visit {
     c.scenesDir = std::string(BRICKLING_ASSETS_SRC) + "/scenes";
     return c;
   }
+  support::Harness run_;
+
+ public:
+  host::Host& h = run_.host();
+  std::vector<std::string>& diags = run_.diags;
 };
 
 int FireNumber() { return GameManager::Instance()->FireNumber; }

@@ -105,6 +105,7 @@ TEST(FrameAds, EveryLoadIsChildDirected) {
 
 TEST(FrameAds, RateUsOpensTheStorePageEvenWithoutAPackage) {
   Game run(TableOf({"scene4.json"}));
+  run.h().SetSetting("parental-gate", "off");  // the direct link, without the grown-ups' gate
   run.h().LoadNow(0);
   VoAdsManager::RateUs();
   VoAdsManager::GooglePackageLoc = "com.example.brickling";
@@ -123,6 +124,7 @@ class FrameAdsLoadMoreFun : public ::testing::TestWithParam<AccountCase> {};
 
 TEST_P(FrameAdsLoadMoreFun, OpensThePublishersStoreSearch) {
   Game run(TableOf({"scene4.json"}));
+  run.h().SetSetting("parental-gate", "off");  // the direct link, without the grown-ups' gate
   run.h().LoadNow(0);
   VoAdsManager::AccountNameLoc = GetParam().account;
   VoAdsManager::LoadMoreFun();
@@ -145,6 +147,7 @@ TEST(FrameAds, TheSceneAccountSettingReachesLoadMoreFun) {
   const char* names[] = {"Orvalin", "Pestrada", "Quimbel", "Sarnoth", "Teluvo", "Wendrix", "Yarbeck"};
   for (int i = 0; i < 7; ++i) {
     Game run(TableOf({"scene4.json"}));
+    run.h().SetSetting("parental-gate", "off");  // the direct link, without the grown-ups' gate
     run.h().LoadNow(0);
     auto& ads = host::AttachComponent<VoAdsManager>("scene4");
     ads.GameAccount = static_cast<AccountName>(i);

@@ -1,6 +1,8 @@
 // The main menu: intro, back key, exit dialog, privacy panel, rate.
+#include <algorithm>
 #include <functional>
 
+#include "game/shell/PrivacyText.h"
 #include "game/shell/mainmenu.h"
 #include "game/ads/ad_services.h"
 #include "tests/game/frame_support.h"
@@ -243,6 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Services, FrameMenuExitAdvert, ::testing::ValuesIn(kVid
 
 TEST(FrameMenu, RateOpensTheStorePage) {
   Game run;
+  run.h().SetSetting("parental-gate", "off");  // the direct link, without the grown-ups' gate
   ToMenu(run);
   run.Tap("rate");
   EXPECT_EQ(run.Urls(), std::vector<std::string>{"market://details?id=com.example.brickling"});
@@ -281,8 +284,32 @@ TEST(FrameMenu, PrivacyNoticeSaysWhatTheGameDoes) {
   run.h().LoadNow(0);
   const std::string& t = run.Obj("PolicyText").text->text;
   for (const char* phrase : {"keeps nothing", "sends nothing", "advertising services", "directed at children",
-                             "parent can contact the publisher"})
+                             "parent can contact the publisher", "shows no adverts", "only a grown-up"})
     EXPECT_NE(t.find(phrase), std::string::npos) << phrase;
+}
+
+// In another language the notice and its title follow the spoken praise; an
+// unknown language keeps the English.
+TEST(FrameMenu, PrivacyNoticeInTheChildsLanguage) {
+  for (const char* lang : {"de", "fr", "es", "it", "pt", "nl", "pl", "tr", "sv", "xx"}) {
+    Game run;
+    run.h().SetSetting("lang", lang);
+    run.h().LoadNow(0);
+    host::SetActive("Policy", true);  // as the privacy button opens it
+    run.Frames(1);
+    const PrivacyText::Notice* n = PrivacyText::For(lang);
+    const std::string& t = run.Obj("PolicyText").text->text;
+    if (std::string(lang) == "xx") {
+      EXPECT_EQ(n, nullptr);
+      EXPECT_NE(t.find("keeps nothing"), std::string::npos);
+      continue;
+    }
+    ASSERT_NE(n, nullptr) << lang;
+    EXPECT_EQ(t, n->text) << lang;
+    EXPECT_EQ(run.Obj("PolicyTitle").text->text, n->title) << lang;
+    EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 6) << lang << ": four paragraphs, as in English";
+    EXPECT_NE(t.find("Brickling"), std::string::npos) << lang;
+  }
 }
 
 TEST(FrameMenu, CloudsDriftToTheRightAndStartAgainFromTheLeft) {

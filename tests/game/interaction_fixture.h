@@ -12,6 +12,7 @@
 #include "host/api.h"
 #include "host/host.h"
 #include "host/scene/loader.h"
+#include "tests/support/harness.h"
 
 namespace fixture {
 
@@ -62,24 +63,16 @@ inline std::vector<std::string> PlayingRewards() {
 class Stage {
  public:
   explicit Stage(const nlohmann::json& doc, float dt = 1.0f / 60, uint64_t seed = 1)
-      : h(host::HostConfig{.scenesDir = {}, .buildTable = {}, .seed = seed}), dt_(dt) {
-    GameManager::ResetForTests();
-    h.SetPlatform(&platform);
-    h.SetDiagSink([this](const std::string& s) { diags.push_back(s); });
+      : run_(Fresh(seed), dt, &platform) {
     host::LoadScene(h.world(), doc, "fixture");
   }
 
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) h.Frame(dt_);
-  }
+  void Frame(int n = 1) { run_.Frames(n); }
 
-  host::Vec2 ScreenOf(host::Vec3 world) {
-    host::Vec3 s = h.WorldToScreen(world);
-    return {s.x, s.y};
-  }
-  void Press(host::Vec3 world) { h.pointer().Press(ScreenOf(world)); }
-  void MoveTo(host::Vec3 world) { h.pointer().MoveTo(ScreenOf(world)); }
-  void Release() { h.pointer().Release(); }
+  host::Vec2 ScreenOf(host::Vec3 world) { return run_.ScreenOf(world); }
+  void Press(host::Vec3 world) { run_.Press(world); }
+  void MoveTo(host::Vec3 world) { run_.MoveTo(world); }
+  void Release() { run_.Release(); }
 
   // Live behaviours of a kind on an object.
   int CountOf(std::string_view object, std::string_view kind) {
@@ -90,12 +83,18 @@ class Stage {
   }
   float Alpha(std::string_view object) { return host::GetSpriteColor(object).a; }
 
-  CursorPlatform platform;  // before h: the host uses it until it goes
-  host::Host h;
-  std::vector<std::string> diags;
+  CursorPlatform platform;  // before the host: the host uses it until it goes
 
  private:
-  float dt_;
+  static host::HostConfig Fresh(uint64_t seed) {
+    GameManager::ResetForTests();
+    return host::HostConfig{.scenesDir = {}, .buildTable = {}, .seed = seed};
+  }
+  support::Harness run_;
+
+ public:
+  host::Host& h = run_.host();
+  std::vector<std::string>& diags = run_.diags;
 };
 
 inline void ExpectVec(host::Vec3 got, host::Vec3 want, float eps = 1e-4f) {

@@ -86,6 +86,34 @@ TEST(DragEvent, ACallbackMayUnsubscribeItselfWhileRaised) {
   EXPECT_EQ(second, 2);
 }
 
+// A behaviour that listens to a drag's event; its calls are counted outside
+// it, so a call on a freed listener would still show.
+struct Listener : host::Behaviour {
+  static inline int calls = 0;
+  void Heard() { ++calls; }
+};
+host::Register<Listener> regListener("test_Listener");
+
+TEST(DragEvent, ADestroyedBehaviourSubscriberFallsSilent) {
+  Stage s(fixture::DragScene(R"([{"name": "ear"}, {"name": "other"}])"));
+  Listener::calls = 0;
+  game::Event e;
+  Listener& ear = host::AttachComponent<Listener>("ear");
+  e.Subscribe({ear, &Listener::Heard});
+  e.Raise();
+  EXPECT_EQ(Listener::calls, 1);
+
+  host::DestroyObject("ear");
+  e.Raise();  // destruction waits for the end of the frame: still heard
+  EXPECT_EQ(Listener::calls, 2);
+  s.Frame();
+  // A new behaviour may take the freed slot; the old subscription is not it.
+  host::AttachComponent<Listener>("other");
+  e.Raise();
+  EXPECT_EQ(Listener::calls, 2);
+  EXPECT_EQ(e.size(), 1u);
+}
+
 // A scene with one draggable box carrying Drag, and counters on its events.
 class DragSkeleton : public ::testing::Test {
  protected:

@@ -1,7 +1,7 @@
 #pragma once
 // A host for tests: scenes given as JSON text (written to a scratch folder so
-// that they load through the same path as the game's files), the game log and
-// the host diagnostics captured, frames stepped at a fixed time.
+// that they load through the same path as the game's files), on the test
+// harness (tests/support/harness.h).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,14 +11,17 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "host/api.h"
 #include "host/host.h"
+#include "tests/support/harness.h"
 
 namespace hosttest {
 
 // 0.02 s: one physics step per frame, and exact sums in binary are not needed.
 constexpr float kStepDt = 0.02f;
-constexpr float kDt60 = 1.0f / 60;
+constexpr float kDt60 = support::kDt60;
 
 // A scratch folder of its own for each test (CTest runs tests side by side).
 inline std::filesystem::path ScratchDir() {
@@ -39,7 +42,8 @@ inline std::string WriteFile(const std::filesystem::path& path, const std::strin
 class HostTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    host.reset();
+    run.Close();
+    host = nullptr;
     std::error_code ec;
     std::filesystem::remove_all(ScratchDir(), ec);
   }
@@ -49,12 +53,9 @@ class HostTest : public ::testing::Test {
     std::vector<std::string> table;
     for (size_t i = 0; i < scenes.size(); ++i)
       table.push_back(WriteFile(ScratchDir() / ("scene" + std::to_string(i) + ".json"), scenes[i]));
-    host.reset();
     host::HostConfig cfg;
     cfg.buildTable = table;
-    host = std::make_unique<host::Host>(cfg);
-    host->SetLogSink([this](const std::string& t) { logs.push_back(t); });
-    host->SetDiagSink([this](const std::string& t) { diags.push_back(t); });
+    host = &run.Restart(cfg, kStepDt);
     return *host;
   }
   // One scene, loaded at once.
@@ -64,9 +65,7 @@ class HostTest : public ::testing::Test {
     return *host;
   }
 
-  void Frames(int n, float dt = kStepDt) {
-    for (int i = 0; i < n; ++i) host->Frame(dt);
-  }
+  void Frames(int n, float dt = kStepDt) { run.Frames(n, dt); }
 
   host::Object& Obj(const std::string& name) {
     host::Object* o = host->world().Find(name);
@@ -75,16 +74,15 @@ class HostTest : public ::testing::Test {
   }
 
   // The pointer, in world units.
-  host::Vec2 Screen(float x, float y) {
-    host::Vec3 s = host->WorldToScreen({x, y, 0});
-    return {s.x, s.y};
-  }
-  void Press(float x, float y) { host->pointer().Press(Screen(x, y)); }
-  void MoveTo(float x, float y) { host->pointer().MoveTo(Screen(x, y)); }
-  void Release() { host->pointer().Release(); }
+  host::Vec2 Screen(float x, float y) { return run.ScreenOf({x, y, 0}); }
+  void Press(float x, float y) { run.Press({x, y, 0}); }
+  void MoveTo(float x, float y) { run.MoveTo({x, y, 0}); }
+  void Release() { run.Release(); }
 
-  std::unique_ptr<host::Host> host;
-  std::vector<std::string> logs, diags;
+  support::Harness run;
+  host::Host* host = nullptr;  // run's host, once made
+  std::vector<std::string>& logs = run.logs;
+  std::vector<std::string>& diags = run.diags;
 };
 
 // The camera every test scene starts with: 10 units high, 17.78 wide at 16:9.

@@ -97,4 +97,40 @@ TEST_F(MixerAudioTest, MissingClipIsSilentAndReportedOnce) {
   EXPECT_NE(diags_[0].find("nosuch"), std::string::npos) << diags_[0];
 }
 
+// Mute is the mixer's master volume: voices keep playing, and unmuting brings
+// back what was playing without restarting it.
+TEST_F(MixerAudioTest, MuteSilencesTheMixerWithoutStoppingAnything) {
+  int v = audio_.Play("tone", true, 0.5f, 0);
+  EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+  audio_.SetMasterVolume(0);
+  EXPECT_EQ(Mix_MasterVolume(-1), 0);
+  EXPECT_TRUE(audio_.IsPlaying(v, 0));
+  int w = audio_.Play("tone", false, 1, 0);
+  EXPECT_TRUE(audio_.IsPlaying(w, 0)) << "a sound started while muted still plays";
+  audio_.SetMasterVolume(1);
+  EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+  EXPECT_TRUE(audio_.IsPlaying(v, 0));
+}
+
+// A mute set before the device opens holds once it is open.
+TEST(MixerAudioMute, SetBeforeOpenHolds) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  host::MixerAudio audio;
+  audio.SetMasterVolume(0);
+  std::string err;
+  ASSERT_TRUE(audio.Open(fs::temp_directory_path().string(), err)) << err;
+  EXPECT_EQ(Mix_MasterVolume(-1), 0);
+}
+
+// A language's clip stands in for the one beside it; other clips stay as they are.
+TEST_F(MixerAudioTest, TheLanguagesClipIsPlayedInItsPlace) {
+  fs::create_directories(dir_ / "lang" / "de");
+  WriteWav(dir_ / "lang" / "de" / "hallo.wav", 30);
+  EXPECT_FALSE(audio_.IsPlaying(audio_.Play("hallo", false, 1, 0), 0)) << "not in English";
+  audio_.SetLanguage("de");
+  EXPECT_TRUE(audio_.IsPlaying(audio_.Play("hallo", false, 1, 0), 0));
+  EXPECT_TRUE(audio_.IsPlaying(audio_.Play("tone", false, 1, 0), 0)) << "no German tone: the English one";
+  EXPECT_EQ(diags_.size(), 1u) << "only the English run missed hallo";
+}
+
 }  // namespace

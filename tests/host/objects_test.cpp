@@ -58,6 +58,23 @@ TEST_F(Objects, SetParentKeepsTheWorldPosition) {
   }
 }
 
+TEST_F(Objects, ATargetKeptPastItsObjectResolvesToNothing) {
+  Start(R"({ "objects": [ { "name": "box", "sprite": {} } ] })");
+  const Target kept = Obj("box");
+  EXPECT_EQ(kept.TryResolve(), &Obj("box"));
+  DestroyObject(kept);
+  Frames(1);
+  // The freed slot is taken again; the kept target does not reach the newcomer.
+  host->world().Create("newcomer");
+  EXPECT_EQ(kept.TryResolve(), nullptr);
+  try {
+    SetSpriteColor(kept, 1, 1, 1, 1);
+    FAIL() << "no error for a destroyed object";
+  } catch (const HostError& e) {
+    EXPECT_STREQ(e.what(), "missing object (a destroyed object)");
+  }
+}
+
 TEST_F(Objects, SetParentKeepsTheWorldScaleWhenAxesStayAligned) {
   Start(R"({ "objects": [ { "name": "parent", "position": [2, 0], "scale": [2, 4] },
                           { "name": "child", "position": [1, 1], "scale": [3, 2] } ]})");

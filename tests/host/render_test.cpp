@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "host/api.h"
 #include "host/host.h"
 #include "host/platform/sdl/media_init.h"

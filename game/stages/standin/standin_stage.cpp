@@ -10,8 +10,4 @@ void DescribeStandin(host::KindBuilder<T>& k) {
 host::Register<game::StandinStage<3>> reg3("scene3", DescribeStandin<game::StandinStage<3>>);
 host::Register<game::StandinStage<4>> reg4("scene4", DescribeStandin<game::StandinStage<4>>);
 host::Register<game::StandinStage<5>> reg5("scene5", DescribeStandin<game::StandinStage<5>>);
-host::Register<game::StandinStage<8>> reg8("scene8", DescribeStandin<game::StandinStage<8>>);
-host::Register<game::StandinStage<9>> reg9("scene9", DescribeStandin<game::StandinStage<9>>);
-host::Register<game::StandinStage<10>> reg10("scene10", DescribeStandin<game::StandinStage<10>>);
-host::Register<game::StandinStage<11>> reg11("scene11", DescribeStandin<game::StandinStage<11>>);
 }  // namespace

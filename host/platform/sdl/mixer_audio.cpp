@@ -41,9 +41,13 @@ Mix_Chunk* MixerAudio::Chunk(const std::string& clip) {
   auto it = chunks_.find(clip);
   if (it != chunks_.end()) return it->second;
   Mix_Chunk* c = nullptr;
-  for (const char* ext : {".wav", ".ogg"}) {
-    std::string path = dir_ + "/" + clip + ext;
-    if (std::ifstream(path).good() && (c = Mix_LoadWAV(path.c_str()))) break;
+  for (const std::string& folder : {lang_.empty() ? std::string() : dir_ + "/lang/" + lang_, dir_}) {
+    for (const char* ext : {".wav", ".ogg"}) {
+      if (folder.empty()) break;
+      std::string path = folder + "/" + clip + ext;
+      if (std::ifstream(path).good() && (c = Mix_LoadWAV(path.c_str()))) break;
+    }
+    if (c) break;
   }
   if (!c) Diag("sound \"" + clip + "\" is missing (" + dir_ + "/" + clip + ".wav); it stays silent");
   chunks_.emplace(clip, c);

@@ -25,6 +25,11 @@ class MixerAudio : public AudioBackend {
   void Stop(int voice) override;
   bool IsPlaying(int voice, double now) const override;
   void SetMasterVolume(float volume) override;
+  // Clips found in lang/CODE/ beside the others are played in their place.
+  void SetLanguage(const std::string& code) {
+    lang_ = code;
+    chunks_.clear();  // nothing is loaded before the run starts; keep it simple
+  }
 
   static constexpr int kChannels = 32;
 
@@ -35,6 +40,7 @@ class MixerAudio : public AudioBackend {
   std::string dir_;
   bool open_ = false;
   float master_ = 1;
+  std::string lang_;
   std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: missing, reported once
   // Voices are never reused. A channel remembers the voice it was last given,
   // so an old voice whose channel now plays another sound reads as stopped.

@@ -68,7 +68,7 @@ class Renderer {
     int order;
     uint64_t scene;
     int part;  // sprite, text, bar, particles: an object's parts in a fixed order
-    const Object* o;
+    const Object* o;  // the list is rebuilt by each Draw and read only inside it
   };
 
   Picture* GetPicture(const std::string& name);

@@ -8,7 +8,8 @@
 #include "host/host.h"
 #include "host/platform/sdl/media_init.h"
 #include "host/platform/sdl/renderer.h"
-#include "host/runtime/run_support.h"
+#include "host/platform/sdl/layer.h"
+#include "host/runtime/options.h"
 
 namespace host {
 
@@ -20,7 +21,7 @@ struct ShotTarget {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* sdl = nullptr;
   std::unique_ptr<Renderer> renderer;
-  const Host* host = nullptr;
+  const Host* host = nullptr;  // compared only, never followed: a new host means fresh caches
   uint64_t frame = 0;
   std::string media, font;
 
@@ -41,7 +42,7 @@ ShotTarget& Shot() {
 
 }  // namespace
 
-std::string Screenshot(Host& h, const std::string& file, const RunOptions& o) {
+std::string SdlScreenshot(Host& h, const std::string& file, const RunOptions& o) {
   if (const std::string& e = InitPictureAndFontLibs(); !e.empty()) return e;
   ShotTarget& t = Shot();
   // A new host (or one that went back in time) starts with fresh caches.

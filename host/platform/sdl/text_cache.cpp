@@ -9,6 +9,12 @@
 
 namespace host {
 
+namespace {
+// For the few letters the rounded font lacks (Turkish g with breve, dotted
+// capital I): a whole text that needs one is drawn in this font instead.
+constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}  // namespace
+
 TextCache::TextCache(SDL_Renderer* r, std::string fontFile) : renderer_(r), fontFile_(std::move(fontFile)) {
   entries_.reserve(64);
 }
@@ -16,22 +22,40 @@ TextCache::TextCache(SDL_Renderer* r, std::string fontFile) : renderer_(r), font
 TextCache::~TextCache() {
   for (Entry& e : entries_) SDL_DestroyTexture(e.r.tex);
   for (Font& f : fonts_) TTF_CloseFont(f.f);
+  for (Font& f : fallbacks_) TTF_CloseFont(f.f);
 }
 
-TTF_Font* TextCache::FontFor(int px) {
-  for (Font& f : fonts_)
+bool TextCache::Covers(TTF_Font* f, const std::string& text) const {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    Uint32 cp = c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra) cp = c & (0x3F >> extra);
+    ++i;
+    for (; extra > 0 && i < text.size(); --extra, ++i) cp = cp << 6 | (static_cast<unsigned char>(text[i]) & 0x3F);
+    if (cp >= 0x20 && !TTF_GlyphIsProvided32(f, cp)) return false;
+  }
+  return true;
+}
+
+TTF_Font* TextCache::FontFor(int px, bool fallback) {
+  std::vector<Font>& fonts = fallback ? fallbacks_ : fonts_;
+  for (Font& f : fonts)
     if (f.px == px) return f.f;
-  if (fontFailed_) return nullptr;
-  TTF_Font* f = TTF_OpenFont(fontFile_.c_str(), px);
+  bool& failed = fallback ? fallbackFailed_ : fontFailed_;
+  if (failed) return nullptr;
+  const std::string file = fallback ? kFallbackFont : fontFile_;
+  TTF_Font* f = TTF_OpenFont(file.c_str(), px);
   if (!f) {
-    fontFailed_ = true;  // one diagnostic, then text stays blank
-    Diag("font " + fontFile_ + " cannot be opened (" + TTF_GetError() + "); text is not drawn");
+    failed = true;  // one diagnostic, then text stays blank (or in the main font)
+    Diag("font " + file + " cannot be opened (" + TTF_GetError() + ")" +
+         (fallback ? "; letters the main font lacks are not drawn" : "; text is not drawn"));
     return nullptr;
   }
   // The point size that gives a line height of px pixels.
   int h = TTF_FontHeight(f);
   if (h > 0 && h != px) TTF_SetFontSize(f, std::max(1, static_cast<int>(std::lround(double(px) * px / h))));
-  fonts_.push_back({px, f});
+  fonts.push_back({px, f});
   return f;
 }
 
@@ -45,6 +69,8 @@ TextCache::Rendered TextCache::Get(const std::string& text, int px, int wrapPx, 
     }
   TTF_Font* f = FontFor(std::min(px, 1024));
   if (!f) return {};
+  if (!Covers(f, text))
+    if (TTF_Font* fb = FontFor(std::min(px, 1024), true)) f = fb;
   TTF_SetFontWrappedAlign(f, align);
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                   static_cast<Uint32>(std::max(0, wrapPx)));

@@ -46,12 +46,14 @@ class TextCache {
     int px;
     TTF_Font* f;
   };
-  TTF_Font* FontFor(int px);
+  TTF_Font* FontFor(int px, bool fallback = false);
+  // True when the main font has a glyph for every character of `text`.
+  bool Covers(TTF_Font* f, const std::string& text) const;
 
   SDL_Renderer* renderer_;
   std::string fontFile_;
-  bool fontFailed_ = false;
-  std::vector<Font> fonts_;
+  bool fontFailed_ = false, fallbackFailed_ = false;
+  std::vector<Font> fonts_, fallbacks_;
   std::vector<Entry> entries_;
   uint64_t frame_ = 0;
 };

@@ -1,4 +1,4 @@
-#include "host/platform/headless/model_audio.h"
+#include "host/media/model_audio.h"
 
 #include <fstream>
 #include <sstream>

@@ -5,21 +5,35 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "host/core/boundary.h"
 #include "host/host.h"
-#include "host/platform/headless/model_audio.h"
+#include "host/media/model_audio.h"
 #include "host/platform/sdl/media_init.h"
 #include "host/platform/sdl/mixer_audio.h"
 #include "host/platform/sdl/renderer.h"
 #include "host/runtime/options.h"
+#include "host/platform/sdl/layer.h"
 #include "host/runtime/run_support.h"
 
 namespace host {
 
 namespace {
+
+// The system's preferred languages, most wanted first; LANG when SDL knows none.
+std::vector<std::string> PreferredLocales() {
+  std::vector<std::string> out;
+  if (SDL_Locale* list = SDL_GetPreferredLocales()) {
+    for (SDL_Locale* l = list; l->language; ++l) out.emplace_back(l->language);
+    SDL_free(list);
+  }
+  if (out.empty())
+    if (const char* lang = std::getenv("LANG")) out.emplace_back(lang);
+  return out;
+}
 
 class WindowPlatform : public Platform {
  public:
@@ -132,7 +146,7 @@ void PrintWorkStats(std::vector<double> ms, const char* renderer, bool vsync) {
 
 }  // namespace
 
-int RunWindow(const RunOptions& o) {
+int RunWindowRuntime(const RunOptions& o) {
   // Touches are the pointer themselves; SDL's mouse copies of them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -177,15 +191,20 @@ int RunWindow(const RunOptions& o) {
   auto mixer = std::make_unique<MixerAudio>();
   ModelAudio model;
   std::string audioError;
+  const std::string lang = ChooseLanguage(o, PreferredLocales());
   if (!mixer->Open(o.mediaDir + "/sounds", audioError)) {
     mixer.reset();
     model.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
+    if (!lang.empty()) model.LoadLengths(o.mediaDir + "/sounds/lang/" + lang + "/lengths.txt");
+  } else {
+    mixer->SetLanguage(lang);
   }
 
   std::unique_ptr<Host> hp = MakeHost(o);
   if (!hp) return 2;
   Host& h = *hp;
   h.SetKeepLog(false);
+  if (!lang.empty()) h.SetSetting("lang", lang);
   RunSinks sinks;
   if (!sinks.Open(h, o)) return 2;
   h.SetPlatform(&platform);
