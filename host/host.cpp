@@ -31,6 +31,7 @@ Host::Host(HostConfig cfg) : cfg_(std::move(cfg)), tweens_(world_), rng_(static_
   previous_ = g_current;
   g_current = this;
   silentAudio_ = std::make_unique<ModelAudio>();
+  voices_.reserve(257);  // trimmed past 256: playing a sound allocates nothing
   audio_ = silentAudio_.get();
   buildTable_ = cfg_.buildTable;
   if (buildTable_.empty() && !cfg_.scenesDir.empty()) buildTable_ = LoadBuildTable(cfg_.scenesDir);
@@ -211,6 +212,7 @@ void Host::StopDeadVoices() {
 }
 
 void Host::Frame(float dt) {
+  if (onFrameBegin) onFrameBegin();
   dt_ = dt;
   // 1. Start for behaviours not yet started.
   StartPending();

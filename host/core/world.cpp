@@ -181,6 +181,7 @@ void World::Detach(Object& child) {
 void World::SetParent(Object& child, Object* parent, bool keepWorld) {
   for (Object* a = parent; a; a = Get(a->parent_))
     if (a == &child) throw HostError("SetParent would make \"" + child.name + "\" its own ancestor");
+  ++changes_;
   Vec3 wp = WorldPosition(child);
   Vec3 we = WorldEuler(child);
   Vec3 ws = LossyScale(child);
@@ -216,6 +217,7 @@ Behaviour& World::Attach(Object& o, const KindInfo& kind, bool awake) {
   b->id_.gen = bslots_[idx].gen;
   Behaviour& ref = *b;
   o.behaviours_.push_back(std::move(b));
+  ++changes_;
   if (awake) Awake(ref);
   return ref;
 }

@@ -42,6 +42,9 @@ class World {
       if (Object* o = Get(order_[i])) f(*o);
   }
   size_t Count() const { return live_; }
+  // Changes to the tree so far (objects made, behaviours attached, parents
+  // changed), for tests that tell a task beginning from play going on.
+  uint64_t Changes() const { return changes_; }
 
   void SetActive(Object& o, bool on);
   void SetPersistent(Object& o, bool on);
@@ -105,6 +108,7 @@ class World {
   std::unordered_map<std::string, std::vector<ObjectId>, NameHash, std::equal_to<>> byName_;
   uint64_t nextOrder_ = 1;
   size_t live_ = 0;
+  uint64_t changes_ = 0;
   bool pendingSweep_ = false;
 };
 

@@ -11,7 +11,7 @@ namespace host {
 
 class ModelAudio : public AudioBackend {
  public:
-  ModelAudio() = default;
+  ModelAudio() { voices_.reserve(1024); }  // a long play starts no allocation with each sound
   // Reads "NAME SECONDS" lines; a missing file leaves every clip at the default.
   void LoadLengths(const std::string& path);
   void SetLength(const std::string& clip, double seconds) { lengths_[clip] = seconds; }

@@ -23,6 +23,14 @@ bool Overlap2D(const Box& a, const Box& b);
 
 class Triggers {
  public:
+  // Room for a busy stage's boxes and pairs, so the first steps allocate nothing.
+  Triggers() {
+    for (auto* v : {&pairs_, &now_, &previous_, &sortedNow_, &sortedPrevious_}) v->reserve(64);
+    live_.reserve(128);
+    boxes_.reserve(128);
+    spans_.reserve(256);
+    candidates_.reserve(256);
+  }
   void Step(World& world);
   void Clear() {
     pairs_.clear();

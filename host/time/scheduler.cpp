@@ -7,8 +7,8 @@
 
 namespace host {
 
-void Scheduler::Add(BehaviourId target, std::string method, double due) {
-  items_.push_back({due, seq_++, target, std::move(method)});
+void Scheduler::Add(BehaviourId target, const std::string& method, double due) {
+  items_.push_back({due, seq_++, target, &method});
 }
 
 void Scheduler::RunDue(World& world, double now) {
@@ -22,11 +22,11 @@ void Scheduler::RunDue(World& world, double now) {
         best = it;
     }
     if (best == items_.end()) return;
-    Item item = std::move(*best);
+    Item item = *best;
     items_.erase(best);
     Behaviour* b = world.Get(item.target);
     if (!b || b->destroying()) continue;  // its scene or object is gone: silent
-    Guard([&] { return "scheduled " + item.method; }, [&] { b->Call(item.method); });
+    Guard([&] { return "scheduled " + *item.method; }, [&] { b->Call(*item.method); });
   }
 }
 
