@@ -1,4 +1,5 @@
 #include "host/platform/sdl/renderer.h"
+#include "host/platform/sdl/turned_cache.h"
 
 #include "host/core/view.h"
 
@@ -56,11 +57,16 @@ Renderer::Renderer(SDL_Renderer* r, RenderSettings s) : r_(r), settings_(std::mo
   if (settings_.fontFile.empty()) settings_.fontFile = DefaultFontFile();
   shapes_ = std::make_unique<Shapes>(r_);
   text_ = std::make_unique<TextCache>(r_, settings_.fontFile);
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+      (info.flags & SDL_RENDERER_TARGETTEXTURE))
+    turned_ = std::make_unique<TurnedCache>(r_);
   items_.reserve(512);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 }
 
 Renderer::~Renderer() {
+  turned_.reset();
   for (auto& [name, p] : pictures_) {
     if (p.fitted) SDL_DestroyTexture(p.fitted);
     if (p.tex) SDL_DestroyTexture(p.tex);
@@ -275,6 +281,10 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
   }
   SDL_SetTextureBlendMode(tex, p->opaque && a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   Tint(tex, tint, a);
+  const float reach = 0.5f * (wpx + hpx);
+  if (turned_ && std::fabs(pl.angle) >= 0.01f && wpx >= 0.5f && hpx >= 0.5f && x + reach >= 0 && y + reach >= 0 &&
+      x - reach <= view_.w && y - reach <= view_.h)
+    return turned_->Draw(tex, x, y, wpx, hpx, pl.angle, static_cast<SDL_RendererFlip>(flip));
   Quad(tex, nullptr, x, y, wpx, hpx, pl.angle, static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -405,6 +415,7 @@ void Renderer::Draw(Host& h) {
     }
   }
   text_->EndFrame();
+  if (turned_) turned_->EndFrame();
 }
 
 }  // namespace host

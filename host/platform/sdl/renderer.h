@@ -21,6 +21,7 @@ class Object;
 class World;
 class TextCache;
 struct Shapes;
+class TurnedCache;
 
 const char* DefaultFontFile();
 
@@ -87,6 +88,7 @@ class Renderer {
   RenderSettings settings_;
   std::unique_ptr<Shapes> shapes_;
   std::unique_ptr<TextCache> text_;
+  std::unique_ptr<TurnedCache> turned_;  // only where turned draws are slow
   std::unordered_map<std::string, Picture> pictures_;
   std::vector<Item> items_;
   View view_;
