@@ -291,4 +291,44 @@ void CallPublished(const Target& obj, std::string_view method) {
   b->Call(method);
 }
 
+// Added for structure
+ObjectId ChildAt(const Target& obj, int i) {
+  Object& o = obj.Resolve();
+  if (i < 0 || static_cast<size_t>(i) >= o.children().size())
+    throw HostError("\"" + o.name + "\" has no child " + std::to_string(i));
+  return o.children()[static_cast<size_t>(i)];
+}
+void SetLocalRotation(const Target& obj, Vec3 e) { obj.Resolve().localEuler = e; }
+
+// Added for ambient ----------------------------------------------------------------------
+
+namespace {
+Material& MaterialOf(Object& o) {
+  Sprite& s = SpriteOf(o);
+  if (!s.material) throw HostError("\"" + o.name + "\" has no material");
+  return *s.material;
+}
+Mesh& MeshOf(Object& o) {
+  if (!o.mesh) throw HostError("\"" + o.name + "\" has no mesh");
+  return *o.mesh;
+}
+}  // namespace
+
+Vec2 GetTextureOffset(const Target& obj) { return MaterialOf(obj.Resolve()).offset; }
+void SetTextureOffset(const Target& obj, Vec2 offset) { MaterialOf(obj.Resolve()).offset = offset; }
+
+bool HasMesh(const Target& obj) { return obj.Resolve().mesh.has_value(); }
+Mesh GetMesh(const Target& obj) { return MeshOf(obj.Resolve()); }
+void SetMesh(const Target& obj, const Mesh& mesh) { obj.Resolve().mesh = mesh; }
+void SetColliderMesh(const Target& obj, const Mesh& mesh) {
+  Object& o = obj.Resolve();
+  if (!o.meshCollider) throw HostError("\"" + o.name + "\" has no mesh collider");
+  o.meshCollider->mesh = mesh;
+}
+
+Behaviour* GetBehaviour(BehaviourId id) {
+  Behaviour* b = W().Get(id);
+  return b && !b->destroying() ? b : nullptr;
+}
+
 }  // namespace host

@@ -139,4 +139,22 @@ Behaviour* BehaviourById(BehaviourId id);
 // HostError if none does.
 void CallPublished(const Target& obj, std::string_view method);
 
+// Added for structure
+// The object's i-th child (0 first, in scene order), or HostError if it has fewer.
+ObjectId ChildAt(const Target& obj, int i);
+void SetLocalRotation(const Target& obj, Vec3 euler);
+// Added for ambient
+// The main texture offset of the sprite's shared material, in texture widths
+// and heights; every sprite that shares the material sees a change. HostError
+// when the sprite has no material.
+Vec2 GetTextureOffset(const Target& obj);
+void SetTextureOffset(const Target& obj, Vec2 offset);
+// The object's mesh (a copy to change and give back), and its mesh collider's.
+bool HasMesh(const Target& obj);
+Mesh GetMesh(const Target& obj);
+void SetMesh(const Target& obj, const Mesh& mesh);
+void SetColliderMesh(const Target& obj, const Mesh& mesh);
+// The live behaviour behind a handle, or null once it has gone.
+Behaviour* GetBehaviour(BehaviourId id);
+
 }  // namespace host

@@ -32,6 +32,7 @@ Host::Host(HostConfig cfg) : cfg_(std::move(cfg)), tweens_(world_), rng_(static_
   g_current = this;
   silentAudio_ = std::make_unique<ModelAudio>();
   voices_.reserve(257);  // trimmed past 256: playing a sound allocates nothing
+  scratch_.reserve(512);  // the behaviours of a busy scene
   audio_ = silentAudio_.get();
   buildTable_ = cfg_.buildTable;
   if (buildTable_.empty() && !cfg_.scenesDir.empty()) buildTable_ = LoadBuildTable(cfg_.scenesDir);
@@ -149,7 +150,8 @@ void Host::AwakeScene(const std::vector<ObjectId>& created) {
   }
   for (ObjectId id : created) {
     Object* o = world_.Get(id);
-    if (!o || !o->activeInHierarchy()) continue;
+    // One destroyed on awake (a second music holder) must not sound even for a frame.
+    if (!o || !o->activeInHierarchy() || o->destroying()) continue;
     if (o->audio && o->audio->playOnAwake) PlaySound(*o);
     if (o->particles && o->particles->playOnAwake) PlayParticles(*o);
   }

@@ -8,6 +8,7 @@
 #include "host/core/behaviour.h"
 #include "host/core/part.h"
 #include "host/core/types.h"
+#include "host/media/mesh.h"
 #include "host/media/parts.h"
 
 namespace host {
@@ -38,6 +39,8 @@ class Object {
   Part<Text> text;
   Part<ProgressBar> progress;
   Part<Camera> camera;
+  Part<Mesh> mesh;
+  Part<MeshCollider> meshCollider;
 
   ObjectId id() const { return id_; }
   const ObjectId& parent() const { return parent_; }

@@ -10,6 +10,7 @@
 #include "host/core/behaviour.h"
 #include "host/core/object.h"
 #include "host/core/transform.h"
+#include "host/media/material.h"
 
 namespace host {
 
@@ -78,6 +79,9 @@ class World {
   Vec3 WorldEuler(const Object& o) const;
   void SetWorldEuler(Object& o, Vec3 e);
   Vec3 LossyScale(const Object& o) const;
+
+  // Materials outlive scenes: sprites of any scene that name one share it.
+  MaterialLibrary materials;
 
  private:
   struct Slot {

@@ -2,6 +2,7 @@
 // The optional parts an object may carry. Plain data; the systems that act on
 // them live in their own units (physics, input, media, platform).
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "host/core/types.h"
 
 namespace host {
+
+struct Material;
 
 struct Sprite {
   std::string picture;                  // picture name, as in assets/art
@@ -18,6 +21,7 @@ struct Sprite {
   bool tiled = false;
   std::optional<Vec2> size;  // drawn size in units; default: picture size
   bool flipX = false;
+  std::shared_ptr<Material> material;  // shared with every sprite that names it; may be empty
 };
 
 struct BoxCollider {
@@ -33,6 +37,7 @@ struct Button {
   std::string target;  // object name or path; empty: this object
   std::optional<int> arg;
   bool interactable = true;
+  bool dimWhenOff = true;  // false: a switched-off button keeps its colours (a slot that becomes part of the picture)
   Vec2 size{1, 1};  // hit area when the object has no collider
   ObjectId targetId{};  // resolved at load
 };

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -103,7 +104,7 @@ class Reader {
     CheckKeys(j, path,
               {"name", "tag", "active", "position", "rotation", "scale", "persistent", "sprite", "collider",
                "button", "audio", "particles", "animator", "text", "progress", "camera", "behaviours",
-               "children", "note"});
+               "children", "note", "mesh", "meshCollider"});
     if (!j.contains("name")) Fail(path, "object without a \"name\"");
     ObjectId id = w_.Create(Str(j["name"], path + "/name"), parent);
     created_.push_back(id);
@@ -132,6 +133,11 @@ class Reader {
     if (j.contains("text")) TextPart(o, j["text"], path + "/text");
     if (j.contains("progress")) ProgressPart(o, j["progress"], path + "/progress");
     if (j.contains("camera")) CameraPart(o, j["camera"], path + "/camera");
+    if (j.contains("mesh")) o.mesh = ReadMesh(j["mesh"], file_, path + "/mesh");
+    if (j.contains("meshCollider")) {
+      o.meshCollider = ReadMeshCollider(j["meshCollider"], file_, path + "/meshCollider");
+      if (o.mesh) o.meshCollider->mesh = *o.mesh;
+    }
     if (j.contains("behaviours")) {
       const json& bs = j["behaviours"];
       if (!bs.is_array()) Fail(path + "/behaviours", "expected an array");
@@ -149,7 +155,7 @@ class Reader {
   }
 
   void SpritePart(Object& o, const json& j, const std::string& p) {
-    CheckKeys(j, p, {"picture", "collection", "color", "order", "tiled", "size", "flipX"});
+    CheckKeys(j, p, {"picture", "collection", "color", "order", "tiled", "size", "flipX", "material"});
     Sprite s;
     if (j.contains("picture")) s.picture = AssetName(j["picture"], p + "/picture");
     if (j.contains("collection")) {
@@ -164,6 +170,12 @@ class Reader {
     if (j.contains("tiled")) s.tiled = Bool(j["tiled"], p + "/tiled");
     if (j.contains("size")) s.size = V2(j["size"], p + "/size");
     if (j.contains("flipX")) s.flipX = Bool(j["flipX"], p + "/flipX");
+    if (j.contains("material")) {
+      std::string m = Str(j["material"], p + "/material");
+      auto it = materials_.find(m);
+      if (it == materials_.end()) Fail(p + "/material", "no material named \"" + m + "\" in this scene's \"materials\"");
+      s.material = it->second;
+    }
     o.sprite = s;
   }
 
@@ -183,13 +195,14 @@ class Reader {
   }
 
   void ButtonPart(Object& o, const json& j, const std::string& p) {
-    CheckKeys(j, p, {"method", "target", "arg", "interactable", "size"});
+    CheckKeys(j, p, {"method", "target", "arg", "interactable", "dim", "size"});
     Button b;
     if (!j.contains("method")) Fail(p, "button without a \"method\"");
     b.method = Str(j["method"], p + "/method");
     if (j.contains("target")) b.target = Str(j["target"], p + "/target");
     if (j.contains("arg")) b.arg = Int(j["arg"], p + "/arg");
     if (j.contains("interactable")) b.interactable = Bool(j["interactable"], p + "/interactable");
+    if (j.contains("dim")) b.dimWhenOff = Bool(j["dim"], p + "/dim");
     if (j.contains("size")) b.size = V2(j["size"], p + "/size");
     o.button = b;
     buttons_.push_back({o.id(), p});
@@ -368,6 +381,23 @@ class Reader {
     }
   }
 
+  // Named materials, before the objects that use them. One that an earlier
+  // scene made is shared as it stands; a new one joins the run's materials
+  // only once the whole scene has loaded.
+  void Materials(const json& j) {
+    const std::string p = "/materials";
+    if (!j.is_object()) Fail(p, "expected an object of named materials");
+    for (auto& [name, m] : j.items()) {
+      const std::string mp = p + "/" + name;
+      if (name.empty()) Fail(mp, "a material needs a name");
+      CheckKeys(m, mp, {"offset", "note"});
+      Vec2 offset{};
+      if (m.contains("offset")) offset = V2(m["offset"], mp + "/offset");
+      auto existing = w_.materials.Find(name);
+      materials_[name] = existing ? existing : std::make_shared<Material>(Material{name, offset});
+    }
+  }
+
   // Cross-references, once every object exists.
   void Resolve() {
     for (auto& r : refs_) {
@@ -425,6 +455,7 @@ class Reader {
     std::string method, where;
   };
   std::vector<EventCheck> animEvents_;
+  std::map<std::string, std::shared_ptr<Material>> materials_;
 
   friend LoadedScene host::LoadScene(World&, const json&, const std::string&);
 };
@@ -434,8 +465,9 @@ class Reader {
 LoadedScene LoadScene(World& world, const json& doc, const std::string& file) {
   Reader r(world, file);
   try {
-    r.CheckKeys(doc, "", {"objects", "note"});
+    r.CheckKeys(doc, "", {"objects", "note", "materials"});
     if (!doc.contains("objects")) r.Fail("", "scene without \"objects\"");
+    if (doc.contains("materials")) r.Materials(doc["materials"]);
     r.Objects(doc["objects"], "/objects", {});
     r.Resolve();
   } catch (...) {
@@ -444,6 +476,7 @@ LoadedScene LoadScene(World& world, const json& doc, const std::string& file) {
     world.Sweep();
     throw;
   }
+  for (auto& [name, m] : r.materials_) world.materials.Add(m);
   for (Object* o : r.inactive_) world.SetActive(*o, false);
   for (Behaviour* b : r.disabledB_) b->SetEnabled(false);
   return {r.created_};

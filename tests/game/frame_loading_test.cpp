@@ -10,7 +10,7 @@ using frame_test::TableOf;
 class FrameLoading : public ::testing::TestWithParam<float> {};
 
 TEST_P(FrameLoading, BarIsFullOnThe167thFrameWhateverTheFrameTime) {
-  // Index 2 is a stand-in here so the test does not hang on stage 1's scene.
+  // Index 2 is another stage here, so the test is about the bar, not stage 1.
   Game run(TableOf({"mainmenu.json", "loading.json", "scene4.json"}), GetParam());
   run.h().LoadNow(0);
   run.Frames(1);  // the ads manager starts and loads the first interstitial

@@ -14,7 +14,7 @@ bool AllInitial(const GameManager& g) {
 }
 
 TEST(FrameState, InstanceIsOneObjectThatOutlivesSceneLoads) {
-  Game run(TableOf({"mainmenu.json", "loading.json", "scene4.json", "scene5.json"}));
+  Game run(TableOf({"mainmenu.json", "loading.json", "scene1.json", "scene2.json"}));
   GameManager* first = GameManager::Instance();
   EXPECT_TRUE(AllInitial(*first));
   EXPECT_EQ(GameManager::Instance(), first);

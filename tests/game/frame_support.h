@@ -12,6 +12,7 @@
 #include "game/ads/VoAdsManager.h"
 #include <nlohmann/json.hpp>
 
+#include "game/effects/BgSoundController.h"
 #include "host/api.h"
 #include "host/host.h"
 #include "tests/support/harness.h"
@@ -66,6 +67,7 @@ class Game {
   static host::HostConfig Fresh(host::HostConfig cfg) {
     GameManager::ResetForTests();
     VoAdsManager::ResetForTests();
+    BgSoundController::ResetForTests();
     return cfg;
   }
   support::Harness run_;
@@ -74,8 +76,8 @@ class Game {
   std::vector<std::string>& diags = run_.diags;
 };
 
-// The stand-in scene files under their build indices, for tests that must not
-// depend on the stages other people are still writing.
+// Scene files of the test's choosing under build indices 0, 1, 2 ..., for tests that
+// need only a few scenes in a given order.
 inline host::HostConfig TableOf(std::vector<std::string> files) {
   host::HostConfig c;
   for (auto& f : files) c.buildTable.push_back(kScenes + "/" + f);

@@ -555,3 +555,10 @@ TEST_F(RenderTest, ATurnedSpriteLooksTheSameDrawnFromItsKeptCopy) {
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);
 }
+
+// A slot that becomes part of the picture when it is switched off keeps its colours.
+TEST_F(RenderTest, ASwitchedOffButtonThatSaysNoDimKeepsItsColours) {
+  Load(R"({"name": "b", "sprite": {"picture": "white"}, "behaviours": ["RenderPressable"],
+           "button": {"method": "Press", "interactable": false, "dim": false}})");
+  EXPECT_TRUE(Near(Shot().AtWorld(0, 0), {255, 255, 255})) << Shot().AtWorld(0, 0);
+}

@@ -26,7 +26,7 @@ void BatchPiece(host::Behaviour& script, int& counter, const std::string& prefix
     return;
   }
   script.Move(prefix + std::to_string(counter), {.x = b.pickX, .y = b.pickY},
-              {.t = 0.7f, .ease = host::Ease::OutBounce, .then = b.completion});
+              {.t = b.flight, .ease = b.flightEase, .then = b.completion});
 }
 
 void BatchDrag(int counter, const std::string& prefix, const FittingBatch& b) {

@@ -1,7 +1,8 @@
 #pragma once
-// What the toppings, windows and finale stages share: the house in the colour
-// picked in the painting stage, and the batch cycle of the two fitting stages
-// (camera pan, one piece at a time to the pick-up spot, drag, next piece).
+// What the fitting-out stages share: the house in the colour picked in the
+// painting stage, and the batch cycle (camera pan, one piece at a time to the
+// pick-up spot, drag, next piece). The interior and food stages are one batch
+// without a pan.
 #include <string>
 
 #include "host/api.h"
@@ -22,6 +23,8 @@ struct FittingBatch {
   const char* completion;  // makes the arrived piece draggable
   const char* hint;        // batch hint sprite
   const char* drag;        // placement drag kind
+  float flight = 0.7f;     // how the piece flies to the pick-up spot
+  host::Ease flightEase = host::Ease::OutBounce;
 };
 
 // Camera step: pan to the batch, then its piece step.

@@ -1,16 +1,13 @@
 #include "game/stages/fitting/scene6.h"
 
-#include <string>
-
-#include "game/stages/fitting/s6_Drag1.h"
+#include "game/stages/fitting/fitting_batches.h"
 
 namespace {
 host::Register<scene6> reg("scene6", scene6::Describe);
 
-constexpr int kPieces = 9;
-constexpr float kPickUpX = -3.1076f, kPickUpY = -2.306f;
-
-std::string Piece(int i) { return "b" + std::to_string(i); }
+// One batch, no camera pan: each piece flies in for a second, in a line.
+const game::FittingBatch kPieces{0, 0, "MoveIn", 9, "Step20", true, -3.1076f, -2.306f, "addDrag1", "Arrow1", "s6_Drag1",
+                                 1.0f, host::Ease::Linear};
 }  // namespace
 
 void scene6::Describe(host::KindBuilder<scene6>& k) {
@@ -26,22 +23,11 @@ void scene6::Start() {
 void scene6::Update() { host::SetLandscapeLeft(); }
 
 // Also called by the drag in the frame of each placement.
-void scene6::MoveIn() {
-  ++counter;
-  if (counter > kPieces) {
-    counter = 0;
-    Schedule("Step20", 1);
-    return;
-  }
-  Move(Piece(counter), {.x = kPickUpX, .y = kPickUpY}, {.t = 1, .ease = host::Ease::Linear, .then = "addDrag1"});
-}
+void scene6::MoveIn() { game::BatchPiece(*this, counter, "b", kPieces); }
 
 // Only now, so a piece can never be grabbed in flight; the drag's start
 // record takes the pick-up spot as the place a released piece returns to.
-void scene6::addDrag1() {
-  host::SetSpriteColor("Arrow1", 1, 1, 1, 1);
-  host::AttachComponent<s6_Drag1>(Piece(counter));
-}
+void scene6::addDrag1() { game::BatchDrag(counter, "b", kPieces); }
 
 void scene6::Step20() { game::SkeletonStep20(*this, game::EndingOf("scene6")); }
 

@@ -1,16 +1,13 @@
 #include "game/stages/fitting/scene7.h"
 
-#include <string>
-
-#include "game/stages/fitting/s7_Drag1.h"
+#include "game/stages/fitting/fitting_batches.h"
 
 namespace {
 host::Register<scene7> reg("scene7", scene7::Describe);
 
-constexpr int kPieces = 5;
-constexpr float kPickUpX = 0.0903f, kPickUpY = -2.5613f;
-
-std::string Piece(int i) { return "b" + std::to_string(i); }
+// One batch, no camera pan: each piece flies in for a second, in a line.
+const game::FittingBatch kPieces{0, 0, "MoveIn", 5, "Step20", true, 0.0903f, -2.5613f, "addDrag1", "Arrow1", "s7_Drag1",
+                                 1.0f, host::Ease::Linear};
 }  // namespace
 
 void scene7::Describe(host::KindBuilder<scene7>& k) {
@@ -26,22 +23,11 @@ void scene7::Start() {
 void scene7::Update() { host::SetLandscapeLeft(); }
 
 // Also called by the drag in the frame of each placement.
-void scene7::MoveIn() {
-  ++counter;
-  if (counter > kPieces) {
-    counter = 0;
-    Schedule("Step20", 1);
-    return;
-  }
-  Move(Piece(counter), {.x = kPickUpX, .y = kPickUpY}, {.t = 1, .ease = host::Ease::Linear, .then = "addDrag1"});
-}
+void scene7::MoveIn() { game::BatchPiece(*this, counter, "b", kPieces); }
 
 // Only now, so a piece can never be grabbed in flight; the drag's start
 // record takes the pick-up spot as the place a released piece returns to.
-void scene7::addDrag1() {
-  host::SetSpriteColor("Arrow1", 1, 1, 1, 1);
-  host::AttachComponent<s7_Drag1>(Piece(counter));
-}
+void scene7::addDrag1() { game::BatchDrag(counter, "b", kPieces); }
 
 void scene7::Step20() { game::SkeletonStep20(*this, game::EndingOf("scene7")); }
 

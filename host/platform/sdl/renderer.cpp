@@ -10,6 +10,7 @@
 
 #include "host/core/boundary.h"
 #include "host/host.h"
+#include "host/media/material.h"
 #include "host/platform/sdl/shapes.h"
 #include "host/platform/sdl/text_cache.h"
 
@@ -227,7 +228,7 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
   // A button that is switched off looks dimmed, as buttons do, so a child can
   // tell that tapping it now does nothing.
   Color tint = s.color;
-  if (o.button && !o.button->interactable) {
+  if (o.button && !o.button->interactable && o.button->dimWhenOff) {
     tint.r *= kOffButtonShade;
     tint.g *= kOffButtonShade;
     tint.b *= kOffButtonShade;
@@ -240,6 +241,36 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
   float wu = s.size ? s.size->x : p->w / kPixelsPerUnit, hu = s.size ? s.size->y : p->h / kPixelsPerUnit;
   float wpx = wu * pl.sx * ppu, hpx = hu * std::fabs(pl.sy) * ppu;
   int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (pl.sy < 0 ? SDL_FLIP_VERTICAL : 0);
+
+  if (s.material && (WrapUnit(s.material->offset.x) != 0 || WrapUnit(s.material->offset.y) != 0)) {
+    // Shifted by the shared material's offset and wrapped round: in pieces.
+    SDL_Texture* tex = p->tex;
+    int tw = p->w, th = p->h;
+    if (settings_.fitPictures) {
+      Fit(*p, ppu);
+      if (p->fitted) {
+        tex = p->fitted;
+        tw = p->fitW;
+        th = p->fitH;
+      }
+    }
+    SDL_SetTextureBlendMode(tex, p->opaque && a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    Tint(tex, tint, a);
+    float rad = -pl.angle / kRadToDeg, cs = std::cos(rad), sn = std::sin(rad);
+    for (const WrapPiece& q : WrapPieces(s.material->offset)) {
+      int x0 = static_cast<int>(std::lround(q.srcX0 * tw)), x1 = static_cast<int>(std::lround(q.srcX1 * tw));
+      int y0 = static_cast<int>(std::lround(q.srcY0 * th)), y1 = static_cast<int>(std::lround(q.srcY1 * th));
+      if (x1 <= x0 || y1 <= y0) continue;
+      SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+      float ww = (q.dstX1 - q.dstX0) * wpx, hh = (q.dstY1 - q.dstY0) * hpx;
+      float ox = ((q.dstX0 + q.dstX1) * 0.5f - 0.5f) * wpx, oy = (0.5f - (q.dstY0 + q.dstY1) * 0.5f) * hpx;  // y up
+      if (flip & SDL_FLIP_HORIZONTAL) ox = -ox;
+      if (flip & SDL_FLIP_VERTICAL) oy = -oy;
+      Quad(tex, &src, pl.x + ox * cs - oy * sn, pl.y - (ox * sn + oy * cs), ww, hh, pl.angle,
+           static_cast<SDL_RendererFlip>(flip));
+    }
+    return;
+  }
 
   if (s.tiled && s.size) {
     // The picture repeats at its own size across `size`, from the top left.

@@ -1,0 +1,22 @@
+#include "game/effects/BgSoundController.h"
+
+static host::Register<BgSoundController> reg("BgSoundController");
+
+host::BehaviourId BgSoundController::instance{};
+
+BgSoundController* BgSoundController::Instance() {
+  if (!instance.valid()) return nullptr;
+  return dynamic_cast<BgSoundController*>(host::GetBehaviour(instance));
+}
+
+void BgSoundController::ResetForTests() { instance = {}; }
+
+void BgSoundController::Awake() {
+  BgSoundController* kept = Instance();
+  if (kept && kept != this) {
+    host::DestroyObject(object());
+    return;
+  }
+  instance = id();
+  host::KeepAcrossLoads(object());
+}

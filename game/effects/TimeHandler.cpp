@@ -1,0 +1,3 @@
+#include "game/effects/TimeHandler.h"
+
+static host::Register<TimeHandler> reg("TimeHandler");

@@ -1,0 +1,43 @@
+#include "host/media/material.h"
+
+#include <cmath>
+
+namespace host {
+
+std::shared_ptr<Material> MaterialLibrary::Find(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+void MaterialLibrary::Add(std::shared_ptr<Material> m) {
+  std::string name = m->name;
+  byName_.try_emplace(std::move(name), std::move(m));
+}
+
+float WrapUnit(float v) {
+  if (!std::isfinite(v)) return 0;
+  float f = v - std::floor(v);
+  // floor of a tiny negative value leaves 1 - epsilon rounded up to 1.
+  return f >= 1 ? 0 : f;
+}
+
+std::vector<WrapPiece> WrapPieces(Vec2 offset) {
+  const float u = WrapUnit(offset.x), v = WrapUnit(offset.y);
+  // Columns: picture u..1 fills the left of the sprite, 0..u the rest.
+  struct Span {
+    float s0, s1, d0, d1;
+  };
+  std::vector<Span> cols, rows;
+  cols.push_back({u, 1, 0, 1 - u});
+  if (u > 0) cols.push_back({0, u, 1 - u, 1});
+  // Rows, measured from the top in both: the bottom of the sprite shows
+  // picture row v from the bottom, that is 1 - v from the top.
+  rows.push_back({0, 1 - v, v, 1});
+  if (v > 0) rows.push_back({1 - v, 1, 0, v});
+  std::vector<WrapPiece> out;
+  for (const Span& r : rows)
+    for (const Span& c : cols) out.push_back({c.s0, r.s0, c.s1, r.s1, c.d0, r.d0, c.d1, r.d1});
+  return out;
+}
+
+}  // namespace host
