@@ -25,9 +25,14 @@ test:
 sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DBRICKLING_SANITIZE=ON -DBRICKLING_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
 
+# Every benchmark in bench/, then docs/PERFORMANCE.md from their figures.
 bench:
 	$(MAKE) build BUILD=build-rel CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release"
-	for b in build-rel/bench/*_bench; do $$b; done
+	mkdir -p build-rel/bench-results
+	for b in build-rel/bench/*_bench; do \
+	  $$b --benchmark_out=build-rel/bench-results/$$(basename $$b).json --benchmark_out_format=json || exit 1; \
+	done
+	python3 tools/perf_report.py build-rel/bench-results docs/PERFORMANCE.md
 
 clean:
 	rm -rf $(BUILD)

@@ -562,3 +562,46 @@ TEST_F(RenderTest, ASwitchedOffButtonThatSaysNoDimKeepsItsColours) {
            "button": {"method": "Press", "interactable": false, "dim": false}})");
   EXPECT_TRUE(Near(Shot().AtWorld(0, 0), {255, 255, 255})) << Shot().AtWorld(0, 0);
 }
+
+// A scene's pictures are kept while it plays and freed when a scene that
+// does not name them comes; hidden sprites keep theirs for when they show.
+TEST_F(RenderTest, PicturesLeaveWithTheSceneThatShowedThem) {
+  const std::string cam = R"({"name": "cam", "position": [0, 0, -10], "camera": {"size": 5}})";
+  auto write = [&](const std::string& file, const std::string& objects) {
+    std::ofstream(dir_ / file) << R"({"objects": [)" + cam + ", " + objects + "]}";
+    return (dir_ / file).string();
+  };
+  const std::string first = write("first.json", R"({"name": "a", "sprite": {"picture": "red"}},
+      {"name": "b", "position": [2, 0], "sprite": {"picture": "blue"}},
+      {"name": "later", "sprite": {"picture": "halves", "color": [1, 1, 1, 0]}})");
+  const std::string second = write("second.json", R"({"name": "c", "sprite": {"picture": "white"}},
+      {"name": "d", "position": [2, 0], "sprite": {"picture": "blue"}})");
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  {
+    host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true});
+    host_->LoadFileNow(first, 0);
+    r.Draw(*host_);
+    EXPECT_EQ(r.ResidentPictures(), 2u);  // the hidden one is not decoded until it shows
+    host::SetSpriteColor(host::Find("later"), 1, 1, 1, 1);
+    r.Draw(*host_);
+    EXPECT_EQ(r.ResidentPictures(), 3u);
+    host_->LoadFileNow(second, 1);
+    r.Draw(*host_);
+    EXPECT_EQ(r.ResidentPictures(), 2u);  // blue stays, white comes; red and halves go
+    const Image im = [&] {
+      Image i;
+      i.w = surface->w;
+      i.h = surface->h;
+      for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        i.px.insert(i.px.end(), row, row + surface->w);
+      }
+      return i;
+    }();
+    EXPECT_TRUE(Near(im.AtWorld(0, 0), kWhite)) << im.AtWorld(0, 0);
+    EXPECT_TRUE(Near(im.AtWorld(2, 0), kBlue)) << im.AtWorld(2, 0);
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_set>
 
 #include "host/core/boundary.h"
 #include "host/host.h"
@@ -68,10 +70,40 @@ Renderer::Renderer(SDL_Renderer* r, RenderSettings s) : r_(r), settings_(std::mo
 
 Renderer::~Renderer() {
   turned_.reset();
-  for (auto& [name, p] : pictures_) {
-    if (p.fitted) SDL_DestroyTexture(p.fitted);
-    if (p.tex) SDL_DestroyTexture(p.tex);
-    if (p.pixels) SDL_FreeSurface(p.pixels);
+  for (auto& [name, p] : pictures_) FreePicture(p);
+}
+
+size_t Renderer::ResidentPictures() const {
+  size_t n = 0;
+  for (const auto& [name, p] : pictures_) n += p.tex != nullptr;
+  return n;
+}
+
+void Renderer::FreePicture(Picture& p) {
+  if (p.fitted) SDL_DestroyTexture(p.fitted);
+  if (p.tex) SDL_DestroyTexture(p.tex);
+  if (p.pixels) SDL_FreeSurface(p.pixels);
+  p = Picture{};
+}
+
+// Pictures are decoded when first drawn and kept while the scene may show
+// them; one that no object of the new scene names goes, so a scene's art is
+// resident only while it plays. A missing picture's empty entry stays, so it
+// is reported once.
+void Renderer::Evict(const World& w) {
+  std::unordered_set<std::string_view> used;
+  w.Each([&](const Object& o) {
+    if (o.sprite) used.insert(o.sprite->picture);
+    if (o.particles) used.insert(o.particles->picture);
+  });
+  if (turned_) turned_->Clear();
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (!it->second.tex || used.count(it->first)) {
+      ++it;
+      continue;
+    }
+    FreePicture(it->second);
+    it = pictures_.erase(it);
   }
 }
 
@@ -408,6 +440,10 @@ void Renderer::DrawParticles(const Object& o) {
 
 void Renderer::Draw(Host& h) {
   World& w = h.world();
+  if (h.sceneIndex() != scene_) {
+    scene_ = h.sceneIndex();
+    Evict(w);
+  }
   SDL_GetRendererOutputSize(r_, &view_.w, &view_.h);
   items_.clear();
   const Object* cam = h.MainCamera();

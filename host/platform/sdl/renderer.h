@@ -45,6 +45,8 @@ class Renderer {
   void Draw(Host& h);
 
   static constexpr float kPixelsPerUnit = 100;  // of the pictures
+  // Pictures decoded and kept now.
+  size_t ResidentPictures() const;
 
  private:
   struct Picture {
@@ -73,6 +75,9 @@ class Renderer {
   };
 
   Picture* GetPicture(const std::string& name);
+  void FreePicture(Picture& p);
+  // After a scene change: frees the pictures no object of the world shows.
+  void Evict(const World& w);
   void Fit(Picture& p, float ppu);
   Place PlaceOf(const World& w, const Object& o) const;
   void Quad(SDL_Texture* t, const SDL_Rect* src, float cx, float cy, float w, float h, float angle,
@@ -92,6 +97,7 @@ class Renderer {
   std::unordered_map<std::string, Picture> pictures_;
   std::vector<Item> items_;
   View view_;
+  int scene_ = -1;  // the scene the resident pictures were kept for
 };
 
 }  // namespace host
