@@ -6,7 +6,10 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <cmath>
+#include <thread>
 #include <string_view>
 #include <unordered_set>
 
@@ -71,6 +74,7 @@ Renderer::Renderer(SDL_Renderer* r, RenderSettings s) : r_(r), settings_(std::mo
 Renderer::~Renderer() {
   turned_.reset();
   for (auto& [name, p] : pictures_) FreePicture(p);
+  for (auto& [name, d] : decoded_) SDL_FreeSurface(d.pixels);
 }
 
 size_t Renderer::ResidentPictures() const {
@@ -97,6 +101,14 @@ void Renderer::Evict(const World& w) {
     if (o.particles) used.insert(o.particles->picture);
   });
   if (turned_) turned_->Clear();
+  for (auto it = decoded_.begin(); it != decoded_.end();) {
+    if (used.count(it->first)) {
+      ++it;
+      continue;
+    }
+    SDL_FreeSurface(it->second.pixels);
+    it = decoded_.erase(it);
+  }
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     if (!it->second.tex || used.count(it->first)) {
       ++it;
@@ -109,25 +121,66 @@ void Renderer::Evict(const World& w) {
 
 // Pictures ------------------------------------------------------------------------
 
+namespace {
+SDL_Surface* Decode(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return nullptr;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  return s;
+}
+}  // namespace
+
+void Renderer::Prefetch(const World& w) {
+  std::vector<std::string> names;
+  w.Each([&](const Object& o) {
+    if (!o.sprite || o.sprite->picture.empty() || o.sprite->color.a <= 0 || !o.activeInHierarchy()) return;
+    const std::string& n = o.sprite->picture;
+    if (!pictures_.count(n) && !decoded_.count(n) && std::find(names.begin(), names.end(), n) == names.end())
+      names.push_back(n);
+  });
+  if (names.size() < 2) return;
+  std::vector<Decoded> out(names.size(), Decoded{nullptr, false});
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next++) < names.size();)
+      if (SDL_Surface* s = Decode(settings_.artDir + "/" + names[i] + ".png")) out[i] = {s, Measure(s).opaque};
+  };
+  const size_t n = std::min<size_t>(names.size(), std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+  std::vector<std::thread> threads;
+  for (size_t i = 1; i < n; ++i) threads.emplace_back(work);
+  work();
+  for (auto& t : threads) t.join();
+  // A picture that did not decode is tried again when drawn, which reports it.
+  for (size_t i = 0; i < names.size(); ++i)
+    if (out[i].pixels) decoded_.emplace(names[i], out[i]);
+}
+
 Renderer::Picture* Renderer::GetPicture(const std::string& name) {
   auto it = pictures_.find(name);
   if (it != pictures_.end()) return it->second.tex ? &it->second : nullptr;
   Picture& p = pictures_[name];  // a missing picture stays empty: one diagnostic
   std::string path = settings_.artDir + "/" + name + ".png";
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) {
+  SDL_Surface* s = nullptr;
+  std::optional<bool> opaque;
+  if (auto d = decoded_.find(name); d != decoded_.end()) {
+    s = d->second.pixels;
+    opaque = d->second.opaque;
+    decoded_.erase(d);
+  } else if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+    s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+  } else {
     Diag("picture \"" + name + "\" is missing (" + path + "); it is not drawn");
     return nullptr;
   }
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
   if (!s) {
     Diag("picture \"" + name + "\" cannot be read: " + SDL_GetError());
     return nullptr;
   }
   p.w = s->w;
   p.h = s->h;
-  p.opaque = Measure(s).opaque;
+  p.opaque = opaque ? *opaque : Measure(s).opaque;
   p.tex = SDL_CreateTextureFromSurface(r_, s);
   if (!p.tex) {
     Diag("picture \"" + name + "\": " + SDL_GetError());
@@ -443,6 +496,7 @@ void Renderer::Draw(Host& h) {
   if (h.sceneIndex() != scene_) {
     scene_ = h.sceneIndex();
     Evict(w);
+    Prefetch(w);
   }
   SDL_GetRendererOutputSize(r_, &view_.w, &view_.h);
   items_.clear();

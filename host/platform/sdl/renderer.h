@@ -78,6 +78,9 @@ class Renderer {
   void FreePicture(Picture& p);
   // After a scene change: frees the pictures no object of the world shows.
   void Evict(const World& w);
+  // Decodes, on several threads at once, the pictures the world shows now and
+  // that are not resident yet; GetPicture takes them from there.
+  void Prefetch(const World& w);
   void Fit(Picture& p, float ppu);
   Place PlaceOf(const World& w, const Object& o) const;
   void Quad(SDL_Texture* t, const SDL_Rect* src, float cx, float cy, float w, float h, float angle,
@@ -95,6 +98,11 @@ class Renderer {
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<TurnedCache> turned_;  // only where turned draws are slow
   std::unordered_map<std::string, Picture> pictures_;
+  struct Decoded {
+    SDL_Surface* pixels;
+    bool opaque;
+  };
+  std::unordered_map<std::string, Decoded> decoded_;  // by Prefetch, not yet taken
   std::vector<Item> items_;
   View view_;
   int scene_ = -1;  // the scene the resident pictures were kept for
