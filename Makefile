@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup configure build play test sanitize bench clean
+.PHONY: setup configure build play test sanitize bench clean monkey mutate soak fuzz fuzz-short
 
 setup:
 	bash tools/setup.sh
@@ -24,6 +24,24 @@ test:
 
 sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DBRICKLING_SANITIZE=ON -DBRICKLING_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
+
+# The long abuse runs (docs/TESTING.md); the short ones are part of `make test`.
+MONKEY_SECONDS ?= 600
+monkey: build
+	./$(BUILD)/tests/abuse/brickling_abuse monkey --seconds $(MONKEY_SECONDS) --seed $${SEED:-1}
+
+mutate: build
+	./$(BUILD)/tests/abuse/brickling_abuse mutate --seconds 20 --seed $${SEED:-1}
+
+soak: build
+	./$(BUILD)/tests/abuse/brickling_abuse soak --replays 50
+
+FUZZ_SECONDS ?= 600
+fuzz: setup
+	bash tools/fuzz.sh $(FUZZ_SECONDS)
+
+fuzz-short: setup
+	bash tools/fuzz.sh 10
 
 # Every benchmark in bench/, then docs/PERFORMANCE.md from their figures.
 bench:

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/core/quote.h"
 #include "host/host.h"
 
 namespace host {
@@ -29,9 +30,9 @@ Object& Target::Resolve() const {
 }
 
 std::string Target::Describe() const {
-  if (!name_.empty() || !byId_) return "\"" + name_ + "\"";
+  if (!name_.empty() || !byId_) return Quote(name_);
   if (Host* h = Host::TryCurrent())
-    if (Object* o = h->world().Get(id_)) return "\"" + o->name + "\"";
+    if (Object* o = h->world().Get(id_)) return Quote(o->name);
   return "(a destroyed object)";
 }
 
@@ -98,7 +99,7 @@ void ShowCursor() { H().platform().ShowCursor(); }
 
 namespace {
 Sprite& SpriteOf(Object& o) {
-  if (!o.sprite) throw HostError("\"" + o.name + "\" has no sprite");
+  if (!o.sprite) throw HostError(Quote(o.name) + " has no sprite");
   return *o.sprite;
 }
 }  // namespace
@@ -108,7 +109,7 @@ void SetSpriteColor(const Target& obj, float r, float g, float b, float a) {
   // Alpha is kept as given: rubbing tasks count progress past 1.
   if (o.sprite) o.sprite->color = {r, g, b, a};
   else if (o.text) o.text->color = {r, g, b, a};
-  else throw HostError("\"" + o.name + "\" has no sprite");
+  else throw HostError(Quote(o.name) + " has no sprite");
 }
 
 Color GetSpriteColor(const Target& obj) {
@@ -121,7 +122,7 @@ void SetSprite(const Target& obj, const std::string& picture) {
   Object& o = obj.Resolve();
   Sprite& s = SpriteOf(o);
   if (std::find(s.collection.begin(), s.collection.end(), picture) == s.collection.end())
-    throw HostError("\"" + o.name + "\" has no picture \"" + picture + "\" in its collection");
+    throw HostError(Quote(o.name) + " has no picture " + Quote(picture) + " in its collection");
   s.picture = picture;
 }
 
@@ -130,7 +131,7 @@ void SetSortingOrder(const Target& obj, int order) {
   if (o.sprite) o.sprite->sortingOrder = order;
   else if (o.text) o.text->sortingOrder = order;
   else if (o.particles) o.particles->sortingOrder = order;
-  else throw HostError("\"" + o.name + "\" has no sprite");
+  else throw HostError(Quote(o.name) + " has no sprite");
 }
 
 int GetSortingOrder(const Target& obj) {
@@ -138,24 +139,24 @@ int GetSortingOrder(const Target& obj) {
   if (o.sprite) return o.sprite->sortingOrder;
   if (o.text) return o.text->sortingOrder;
   if (o.particles) return o.particles->sortingOrder;
-  throw HostError("\"" + o.name + "\" has no sprite");
+  throw HostError(Quote(o.name) + " has no sprite");
 }
 
 void EnableButton(const Target& obj, bool on) {
   Object& o = obj.Resolve();
-  if (!o.button) throw HostError("\"" + o.name + "\" has no button");
+  if (!o.button) throw HostError(Quote(o.name) + " has no button");
   o.button->interactable = on;
 }
 
 void EnableCollider(const Target& obj, bool on) {
   Object& o = obj.Resolve();
-  if (!o.collider) throw HostError("\"" + o.name + "\" has no box collider");
+  if (!o.collider) throw HostError(Quote(o.name) + " has no box collider");
   o.collider->enabled = on;
 }
 
 void EnableAnimator(const Target& obj, bool on) {
   Object& o = obj.Resolve();
-  if (!o.animator) throw HostError("\"" + o.name + "\" has no animator");
+  if (!o.animator) throw HostError(Quote(o.name) + " has no animator");
   o.animator->enabled = on;
 }
 
@@ -167,25 +168,25 @@ void StopParticles(const Target& obj) { H().StopParticles(obj.Resolve()); }
 
 bool IsParticlesPlaying(const Target& obj) {
   Object& o = obj.Resolve();
-  if (!o.particles) throw HostError("\"" + o.name + "\" has no particle system");
+  if (!o.particles) throw HostError(Quote(o.name) + " has no particle system");
   return o.particles->playing || !o.particles->particles.empty();
 }
 
 void SetText(const Target& obj, const std::string& text) {
   Object& o = obj.Resolve();
-  if (!o.text) throw HostError("\"" + o.name + "\" has no text");
+  if (!o.text) throw HostError(Quote(o.name) + " has no text");
   o.text->text = text;
 }
 
 void SetProgress(const Target& obj, float value) {
   Object& o = obj.Resolve();
-  if (!o.progress) throw HostError("\"" + o.name + "\" has no progress bar");
+  if (!o.progress) throw HostError(Quote(o.name) + " has no progress bar");
   o.progress->value = std::clamp(value, 0.0f, 1.0f);
 }
 
 float GetProgress(const Target& obj) {
   Object& o = obj.Resolve();
-  if (!o.progress) throw HostError("\"" + o.name + "\" has no progress bar");
+  if (!o.progress) throw HostError(Quote(o.name) + " has no progress bar");
   return o.progress->value;
 }
 

@@ -1,6 +1,7 @@
 #include "host/host.h"
 
 #include "host/core/view.h"
+#include "host/core/quote.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,13 +87,31 @@ void Host::GameLog(const std::string& text) {
   if (logSink_) logSink_(text);
 }
 
-void Host::Diagnostic(const std::string& text) {
+void Host::Diagnostic(const std::string& raw) {
   ++diagCount_;
+  const std::string text = EscapeControls(raw);
+  // A handler that fails every frame says so once; the rest are counted.
+  auto seen = repeats_.find(text);
+  if (seen != repeats_.end()) {
+    ++seen->second;
+    return;
+  }
+  if (repeats_.size() < kMaxDistinctDiagnostics) {
+    repeats_.emplace(text, 0);
+    repeatOrder_.push_back(text);
+  }
   trace_.Event(frame_, time_, "diag", {{"text", text}});
   if (diagSink_)
     diagSink_(text);
   else
     std::fprintf(stderr, "brickling: %s\n", text.c_str());
+}
+
+std::vector<std::string> Host::RepeatedDiagnostics() const {
+  std::vector<std::string> r;
+  for (const std::string& t : repeatOrder_)
+    if (uint64_t n = repeats_.at(t); n > 0) r.push_back(t + " (" + std::to_string(n) + " more times)");
+  return r;
 }
 
 void Host::RequestQuit() {
@@ -256,7 +275,7 @@ void Host::Frame(float dt) {
 // Sound, particles, animation ------------------------------------------------------
 
 void Host::PlaySound(Object& o) {
-  if (!o.audio) throw HostError("\"" + o.name + "\" has no audio source");
+  if (!o.audio) throw HostError(Quote(o.name) + " has no audio source");
   AudioSource& a = *o.audio;
   if (a.voice >= 0) audio_->Stop(a.voice);
   a.voice = audio_->Play(a.clip, a.loop, a.volume, time_);
@@ -271,33 +290,33 @@ void Host::PlaySound(Object& o) {
 }
 
 void Host::StopSound(Object& o) {
-  if (!o.audio) throw HostError("\"" + o.name + "\" has no audio source");
+  if (!o.audio) throw HostError(Quote(o.name) + " has no audio source");
   if (o.audio->voice >= 0) audio_->Stop(o.audio->voice);
   o.audio->voice = -1;
 }
 
 bool Host::IsSoundPlaying(const Object& o) const {
-  if (!o.audio) throw HostError("\"" + o.name + "\" has no audio source");
+  if (!o.audio) throw HostError(Quote(o.name) + " has no audio source");
   return o.audio->voice >= 0 && audio_->IsPlaying(o.audio->voice, time_);
 }
 
 void Host::PlayParticles(Object& o) {
-  if (!o.particles) throw HostError("\"" + o.name + "\" has no particle system");
+  if (!o.particles) throw HostError(Quote(o.name) + " has no particle system");
   StartParticles(*o.particles);
 }
 
 void Host::StopParticles(Object& o) {
-  if (!o.particles) throw HostError("\"" + o.name + "\" has no particle system");
+  if (!o.particles) throw HostError(Quote(o.name) + " has no particle system");
   o.particles->playing = false;
 }
 
 void Host::PlayAnimation(Object& o, const std::string& state) {
-  if (!o.animator) throw HostError("\"" + o.name + "\" has no animator");
+  if (!o.animator) throw HostError(Quote(o.name) + " has no animator");
   PlayState(world_, o, state);
 }
 
 void Host::ResetAnimator(Object& o) {
-  if (!o.animator) throw HostError("\"" + o.name + "\" has no animator");
+  if (!o.animator) throw HostError(Quote(o.name) + " has no animator");
   RestoreDefaultPose(world_, o);
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/core/world.h"
@@ -85,6 +86,7 @@ class Host {
   Triggers& triggers() { return triggers_; }
   Pointer& pointer() { return pointer_; }
   Trace& trace() { return trace_; }
+  int traceError() const { return trace_.error(); }
 
   std::mt19937& rng() { return rng_; }
 
@@ -94,6 +96,9 @@ class Host {
   void GameLog(const std::string& text);
   void Diagnostic(const std::string& text);
   uint64_t diagCount() const { return diagCount_; }
+  // Each diagnostic that came more than once, with how many more times; a
+  // runtime prints these at the end of a run.
+  std::vector<std::string> RepeatedDiagnostics() const;
   // Every Log line of the run, for playtests and tests. The window runtime turns
   // this off: handlers that log every frame would grow it without end.
   const std::vector<std::string>& logLines() const { return logLines_; }
@@ -144,6 +149,9 @@ class Host {
   std::function<void(const std::string&)> logSink_, diagSink_;
   std::vector<std::string> logLines_;
   uint64_t diagCount_ = 0;
+  static constexpr size_t kMaxDistinctDiagnostics = 4096;
+  std::unordered_map<std::string, uint64_t> repeats_;
+  std::vector<std::string> repeatOrder_;
   bool keepLog_ = true;
 
   int sceneIndex_ = -1;

@@ -9,6 +9,7 @@ packages=(
   librsvg2-bin espeak-ng sox libsox-fmt-all fonts-comic-neue fonts-dejavu-core
   xvfb xauth imagemagick
   libtweeny-dev
+  clang libclang-rt-14-dev time
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "host/core/world.h"
 
+#include "host/core/quote.h"
+
 #include <algorithm>
 
 #include "host/core/boundary.h"
@@ -180,7 +182,7 @@ void World::Detach(Object& child) {
 
 void World::SetParent(Object& child, Object* parent, bool keepWorld) {
   for (Object* a = parent; a; a = Get(a->parent_))
-    if (a == &child) throw HostError("SetParent would make \"" + child.name + "\" its own ancestor");
+    if (a == &child) throw HostError("SetParent would make " + Quote(child.name) + " its own ancestor");
   ++changes_;
   Vec3 wp = WorldPosition(child);
   Vec3 we = WorldEuler(child);

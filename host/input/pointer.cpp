@@ -1,5 +1,7 @@
 #include "host/input/pointer.h"
 
+#include "host/core/quote.h"
+
 #include <cmath>
 
 #include "host/core/boundary.h"
@@ -48,7 +50,7 @@ void SendToBehaviours(World& w, ObjectId id, const char* what, F f) {
   for (size_t i = 0; i < n && i < o->behaviours().size(); ++i) {
     Behaviour* b = o->behaviours()[i].get();
     if (!Receives(*o) || !b->enabled() || b->destroying()) continue;
-    Guard([&] { return std::string(what) + " of " + b->kind().name + " on \"" + o->name + "\""; }, [&] { f(*b); });
+    Guard([&] { return std::string(what) + " of " + b->kind().name + " on " + Quote(o->name); }, [&] { f(*b); });
   }
 }
 
@@ -57,11 +59,11 @@ void FireButton(Host& h, Object& o) {
   if (!btn.interactable || btn.method.empty()) return;
   World& w = h.world();
   Object* target = btn.target.empty() ? &o : w.Get(btn.targetId);
-  Guard([&] { return "button \"" + o.name + "\" -> " + btn.method; }, [&] {
-    if (!target) throw HostError("missing object \"" + btn.target + "\"");
+  Guard([&] { return "button " + Quote(o.name) + " -> " + btn.method; }, [&] {
+    if (!target) throw HostError("missing object " + Quote(btn.target));
     if (Behaviour* b = target->FindPublisher(btn.method, btn.arg.has_value()))
       return btn.arg ? b->Call(btn.method, *btn.arg) : b->Call(btn.method);
-    throw HostError("no behaviour on \"" + target->name + "\" publishes " + btn.method);
+    throw HostError("no behaviour on " + Quote(target->name) + " publishes " + btn.method);
   });
 }
 

@@ -1,5 +1,7 @@
 #include "host/media/animation.h"
 
+#include "host/core/quote.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -74,7 +76,7 @@ void RestoreDefaultPose(World& w, Object& o) {
 void PlayState(World& w, Object& o, const std::string& state) {
   Animator& a = *o.animator;
   auto it = a.states.find(state);
-  if (it == a.states.end()) throw HostError("animator on \"" + o.name + "\" has no state \"" + state + "\"");
+  if (it == a.states.end()) throw HostError("animator on " + Quote(o.name) + " has no state " + Quote(state));
   a.current = state;
   a.time = 0;
   a.finished = false;
@@ -118,9 +120,9 @@ void StepAnimator(World& w, Object& o, float dt) {
       Behaviour* b = w.Get(bid);
       if (!b || b->destroying() || !b->kind().methods.count(m)) continue;
       handled = true;
-      Guard([&] { return "animation event " + m + " on \"" + self->name + "\""; }, [&] { b->Call(m); });
+      Guard([&] { return "animation event " + m + " on " + Quote(self->name); }, [&] { b->Call(m); });
     }
-    if (!handled) Diag("animation event " + m + " on \"" + self->name + "\": no behaviour publishes it");
+    if (!handled) Diag("animation event " + m + " on " + Quote(self->name) + ": no behaviour publishes it");
   }
 }
 

@@ -1,5 +1,7 @@
 #include "host/media/model_audio.h"
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <sstream>
 
@@ -22,21 +24,21 @@ double ModelAudio::Length(const std::string& clip) const {
 }
 
 int ModelAudio::Play(const std::string& clip, bool loop, float, double now) {
-  // Voices are never reused, so an object's old voice id cannot start
-  // reporting another object's sound.
-  voices_.push_back({now, Length(clip), loop, false});
-  return static_cast<int>(voices_.size() - 1);
+  if (voices_.size() >= cleanAt_) {
+    std::erase_if(voices_, [&](const auto& kv) { return !Playing(kv.second, now); });
+    cleanAt_ = std::max<size_t>(64, voices_.size() * 2);
+  }
+  const int id = next_;
+  next_ = next_ == INT_MAX ? 0 : next_ + 1;
+  voices_[id] = {now, Length(clip), loop};
+  return id;
 }
 
-void ModelAudio::Stop(int voice) {
-  if (voice >= 0 && static_cast<size_t>(voice) < voices_.size()) voices_[static_cast<size_t>(voice)].stopped = true;
-}
+void ModelAudio::Stop(int voice) { voices_.erase(voice); }
 
 bool ModelAudio::IsPlaying(int voice, double now) const {
-  if (voice < 0 || static_cast<size_t>(voice) >= voices_.size()) return false;
-  const Voice& v = voices_[static_cast<size_t>(voice)];
-  if (v.stopped) return false;
-  return v.loop || now < v.start + v.length;
+  auto it = voices_.find(voice);
+  return it != voices_.end() && Playing(it->second, now);
 }
 
 }  // namespace host

@@ -3,7 +3,7 @@
 // until stopped). Lengths come from the asset build's lengths.txt.
 #include <map>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 #include "host/platform/platform.h"
 
@@ -22,14 +22,23 @@ class ModelAudio : public AudioBackend {
   bool IsPlaying(int voice, double now) const override;
 
   static constexpr double kDefaultLength = 1.0;
+  // Voices still kept: playing, or ended since the last clean-up.
+  size_t VoiceCount() const { return voices_.size(); }
 
  private:
   struct Voice {
     double start = 0, length = 0;
-    bool loop = false, stopped = true;
+    bool loop = false;
   };
+  bool Playing(const Voice& v, double now) const { return v.loop || now < v.start + v.length; }
+
   std::map<std::string, double> lengths_;
-  std::vector<Voice> voices_;
+  // By id; ids are never reused, so an object's old voice id cannot start
+  // reporting another object's sound. Ended voices are dropped now and then,
+  // so a long run keeps only the voices that are playing.
+  std::unordered_map<int, Voice> voices_;
+  int next_ = 0;
+  size_t cleanAt_ = 64;
 };
 
 }  // namespace host

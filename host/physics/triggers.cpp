@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 #include "host/core/boundary.h"
 #include "host/core/world.h"
@@ -83,20 +84,6 @@ bool Overlap2D(const Box& a, const Box& b) {
   return true;
 }
 
-namespace {
-// The box's extent along one world axis; a box with a non-finite corner spans
-// everything, so it is still tested against every other box.
-void Extent(const Box& b, float Vec3::*axis, float& lo, float& hi) {
-  const float r = std::fabs(b.axis[0].*axis) + std::fabs(b.axis[1].*axis) + std::fabs(b.axis[2].*axis);
-  lo = b.c.*axis - r;
-  hi = b.c.*axis + r;
-  if (!std::isfinite(lo) || !std::isfinite(hi)) {
-    lo = -INFINITY;
-    hi = INFINITY;
-  }
-}
-}  // namespace
-
 void Triggers::Step(World& world) {
   live_.clear();
   boxes_.clear();
@@ -106,50 +93,49 @@ void Triggers::Step(World& world) {
       boxes_.push_back(WorldBox(world, o));
     }
   });
-  // Broad phase: the world is cut into horizontal bands; in each band the boxes
-  // are swept sorted by their left edge, so only boxes whose x and y extents
-  // meet reach the exact test. A box is in every band it reaches; one taller
-  // than kMaxBands bands is tested against every box instead. The pairs are
-  // then put back in scene order, which is the order their events go out in.
-  constexpr float kBand = 2.0f;
-  constexpr float kMaxBands = 32;
-  spans_.clear();
-  wide_.clear();
-  for (uint32_t i = 0; i < live_.size(); ++i) {
-    Span sp{};
-    sp.i = i;
-    Extent(boxes_[i], &Vec3::x, sp.lo, sp.hi);
-    Extent(boxes_[i], &Vec3::y, sp.ylo, sp.yhi);
-    const float first = std::floor(sp.ylo / kBand), last = std::floor(sp.yhi / kBand);
-    if (!(last - first < kMaxBands)) {
-      wide_.push_back(sp);
-      continue;
-    }
-    for (float b = first; b <= last; ++b) {
-      sp.band = static_cast<int32_t>(b);
-      spans_.push_back(sp);
-    }
-  }
-  std::sort(spans_.begin(), spans_.end(), [](const Span& p, const Span& q) {
-    return std::tie(p.band, p.lo, p.i) < std::tie(q.band, q.lo, q.i);
-  });
-  candidates_.clear();
-  auto meet = [&](const Span& p, const Span& q) {
-    if (p.ylo > q.yhi || q.ylo > p.yhi || p.lo > q.hi || q.lo > p.hi) return;
-    candidates_.push_back({std::min(p.i, q.i), std::max(p.i, q.i)});
-  };
-  for (size_t k = 0; k < spans_.size(); ++k)
-    for (size_t m = k + 1; m < spans_.size() && spans_[m].band == spans_[k].band && spans_[m].lo <= spans_[k].hi; ++m)
-      meet(spans_[k], spans_[m]);
-  for (size_t k = 0; k < wide_.size(); ++k) {
-    for (size_t m = k + 1; m < wide_.size(); ++m) meet(wide_[k], wide_[m]);
-    for (const Span& q : spans_) meet(wide_[k], q);
-  }
-  // A pair of tall boxes meets in several bands.
-  std::sort(candidates_.begin(), candidates_.end());
-  candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
   now_.clear();
-  for (auto [i, j] : candidates_) {
+  // Sweep along x: only boxes whose x ranges meet are tested, so the cost
+  // follows the number of near pairs, not the square of the colliders.
+  const size_t n = live_.size();
+  lo_.resize(n);
+  hi_.resize(n);
+  order_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Box& bx = boxes_[i];
+    const float ex = std::fabs(bx.axis[0].x) + std::fabs(bx.axis[1].x) + std::fabs(bx.axis[2].x);
+    const float ey = std::fabs(bx.axis[0].y) + std::fabs(bx.axis[1].y) + std::fabs(bx.axis[2].y);
+    lo_[i] = {bx.c.x - ex, bx.c.y - ey};
+    hi_[i] = {bx.c.x + ex, bx.c.y + ey};
+    order_[i] = static_cast<uint32_t>(i);
+  }
+  std::sort(order_.begin(), order_.end(), [&](uint32_t p, uint32_t q) { return lo_[p].x < lo_[q].x; });
+  // Only a pair with a trigger in it can touch, so each box meets the
+  // triggers whose x range is still open, and only a trigger meets the rest.
+  near_.clear();
+  openTriggers_.clear();
+  openOthers_.clear();
+  auto meet = [&](uint32_t b, std::vector<uint32_t>& open) {
+    for (size_t q = 0; q < open.size();) {
+      const uint32_t o = open[q];
+      if (hi_[o].x < lo_[b].x) {  // closed for good: every later box starts further right
+        open[q] = open.back();
+        open.pop_back();
+        continue;
+      }
+      if (lo_[b].y <= hi_[o].y && lo_[o].y <= hi_[b].y) near_.push_back({std::min(b, o), std::max(b, o)});
+      ++q;
+    }
+  };
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t b = order_[k];
+    const bool trigger = world.Get(live_[b])->collider->trigger;
+    meet(b, openTriggers_);
+    if (trigger) meet(b, openOthers_);
+    (trigger ? openTriggers_ : openOthers_).push_back(b);
+  }
+  // In scene order, as a test of every pair would find them.
+  std::sort(near_.begin(), near_.end());
+  for (const auto& [i, j] : near_) {
     const Object& a = *world.Get(live_[i]);
     const Object& b = *world.Get(live_[j]);
     if (a.collider->is2D != b.collider->is2D) continue;
@@ -157,18 +143,18 @@ void Triggers::Step(World& world) {
     bool hit = a.collider->is2D ? Overlap2D(boxes_[i], boxes_[j]) : Overlap3D(boxes_[i], boxes_[j]);
     if (hit) now_.push_back({live_[i], live_[j], a.collider->is2D});
   }
-  auto before = [](const Pair& p, const Pair& q) {
+  auto byKey = [&](const Pair& p, const Pair& q) {
     return std::tie(p.a.index, p.a.gen, p.b.index, p.b.gen) < std::tie(q.a.index, q.a.gen, q.b.index, q.b.gen);
   };
   std::vector<Pair>& previous = previous_;
   previous.swap(pairs_);
   pairs_.assign(now_.begin(), now_.end());
   sortedNow_.assign(now_.begin(), now_.end());
-  std::sort(sortedNow_.begin(), sortedNow_.end(), before);
-  sortedPrevious_.assign(previous.begin(), previous.end());
-  std::sort(sortedPrevious_.begin(), sortedPrevious_.end(), before);
+  std::sort(sortedNow_.begin(), sortedNow_.end(), byKey);
+  sortedPrev_.assign(previous.begin(), previous.end());
+  std::sort(sortedPrev_.begin(), sortedPrev_.end(), byKey);
   auto contains = [&](const std::vector<Pair>& sorted, const Pair& p) {
-    return std::binary_search(sorted.begin(), sorted.end(), p, before);
+    return std::binary_search(sorted.begin(), sorted.end(), p, byKey);
   };
   // Exits: pairs that were touching and are still both live but apart now.
   for (const Pair& p : previous) {
@@ -180,7 +166,7 @@ void Triggers::Step(World& world) {
     Send(world, p.b, p.a, [](Behaviour& h, Object& other) { h.OnTriggerExit(other); });
   }
   for (const Pair& p : now_) {
-    bool was = contains(sortedPrevious_, p);
+    bool was = contains(sortedPrev_, p);
     if (p.is2D) {
       if (!was) {
         Send(world, p.a, p.b, [](Behaviour& h, Object& other) { h.OnTriggerEnter2D(other); });

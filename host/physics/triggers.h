@@ -2,6 +2,7 @@
 // Box colliders as triggers: enter, stay (once per physics step) and exit for
 // 3D boxes; enter for 2D boxes. Boxes follow the transform tree (rotated, scaled).
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "host/core/types.h"
@@ -23,14 +24,6 @@ bool Overlap2D(const Box& a, const Box& b);
 
 class Triggers {
  public:
-  // Room for a busy stage's boxes and pairs, so the first steps allocate nothing.
-  Triggers() {
-    for (auto* v : {&pairs_, &now_, &previous_, &sortedNow_, &sortedPrevious_}) v->reserve(64);
-    live_.reserve(128);
-    boxes_.reserve(128);
-    spans_.reserve(256);
-    candidates_.reserve(256);
-  }
   void Step(World& world);
   void Clear() {
     pairs_.clear();
@@ -43,22 +36,16 @@ class Triggers {
     ObjectId a, b;
     bool is2D;
   };
-  // A box's extent on the world x and y axes within one horizontal band of
-  // the world, for the broad phase.
-  struct Span {
-    int32_t band;
-    float lo, hi, ylo, yhi;
-    uint32_t i;  // index into live_
-  };
   std::vector<Pair> pairs_;
   std::vector<Pair> now_;
   std::vector<Pair> previous_;
-  std::vector<Pair> sortedNow_, sortedPrevious_;  // for lookups by ids
   std::vector<ObjectId> live_;
   std::vector<Box> boxes_;
-  std::vector<Span> spans_;
-  std::vector<Span> wide_;  // boxes too tall for bands: tested against all
-  std::vector<std::pair<uint32_t, uint32_t>> candidates_;
+  std::vector<Vec2> lo_, hi_;  // bounds of each live box in x and y
+  std::vector<uint32_t> order_;
+  std::vector<std::pair<uint32_t, uint32_t>> near_;
+  std::vector<uint32_t> openTriggers_, openOthers_;  // boxes whose x range the sweep has not passed
+  std::vector<Pair> sortedNow_, sortedPrev_;
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/playtest/playtest.h"
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <sstream>
 
@@ -412,7 +413,10 @@ Playtest::Playtest(Host& host, std::string file, float dt) : h_(host), file_(std
 
 int Playtest::InitialScene(const std::vector<PlaytestLine>& lines, int fallback) {
   double v;
-  if (!lines.empty() && lines[0].words[0] == "start" && lines[0].words.size() == 2 && Number(lines[0].words[1], v))
+  // Only a build index an int holds: Check reports the rest, and a cast of a
+  // number past the int range would be undefined.
+  if (!lines.empty() && lines[0].words[0] == "start" && lines[0].words.size() == 2 && Number(lines[0].words[1], v) &&
+      v >= 0 && v <= INT_MAX && v == std::floor(v))
     return static_cast<int>(v);
   return fallback;
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "host/core/quote.h"
 #include "host/host.h"
 #include "host/media/model_audio.h"
 #include "host/playtest/playtest.h"
@@ -23,6 +25,10 @@ void PrintStats(const std::vector<double>& frameMs) {
   std::fprintf(stderr, "frames %zu  frame ms p50 %.3f p95 %.3f p99 %.3f  peak memory %.1f MiB\n", v.size(), pct(0.5),
                pct(0.95), pct(0.99), ru.ru_maxrss / 1024.0);
 }
+
+namespace {
+int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lines);
+}  // namespace
 
 int RunHeadless(const RunOptions& o) {
   std::unique_ptr<Host> hp = MakeHost(o);
@@ -43,16 +49,29 @@ int RunHeadless(const RunOptions& o) {
   std::vector<PlaytestLine> lines;
   std::string script;
   if (!o.playtest.empty()) {
-    std::ifstream in(o.playtest);
-    if (!in) {
-      std::fprintf(stderr, "brickling: %s: cannot read the playtest\n", o.playtest.c_str());
+    const std::string file = EscapeControls(o.playtest);
+    // A folder opens as a stream that reads nothing: it would pass as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(o.playtest, ec)) {
+      std::fprintf(stderr, "brickling: %s: a folder, not a playtest\n", file.c_str());
       return 2;
     }
+    std::ifstream in(o.playtest);
     std::stringstream ss;
-    ss << in.rdbuf();
+    if (in) ss << in.rdbuf();  // an empty file inserts nothing, which is not a read error
+    if (!in.is_open() || in.bad()) {
+      std::fprintf(stderr, "brickling: %s: cannot read the playtest\n", file.c_str());
+      return 2;
+    }
     std::string err;
     if (!ParsePlaytest(ss.str(), lines, err)) {
-      std::fprintf(stderr, "%s:%s\n", o.playtest.c_str(), err.substr(4).c_str());
+      // The parser says "line N: reason"; the file goes in front as FILE:N: reason.
+      const std::string where = err.rfind("line ", 0) == 0 ? err.substr(5) : err;
+      std::fprintf(stderr, "%s:%s\n", file.c_str(), EscapeControls(where).c_str());
+      return 1;
+    }
+    if (lines.empty()) {
+      std::fprintf(stderr, "%s: the playtest has no commands\n", file.c_str());
       return 1;
     }
   } else if (o.frames < 0) {
@@ -60,6 +79,19 @@ int RunHeadless(const RunOptions& o) {
     return 2;
   }
 
+  const int rc = RunLoaded(h, o, lines);
+  PrintRepeatedDiagnostics(h);
+  // A lost log or trace fails the run, whatever the game did.
+  if (std::string lost = sinks.Failure(h); !lost.empty()) {
+    std::fprintf(stderr, "%s\n", lost.c_str());
+    return 2;
+  }
+  return rc;
+}
+
+namespace {
+
+int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lines) {
   std::vector<double> frameMs;
   const float dt = 1.0f / static_cast<float>(o.fps);
   try {
@@ -67,7 +99,7 @@ int RunHeadless(const RunOptions& o) {
       Playtest pt(h, o.playtest, dt);
       // A malformed script (a bad `start` among others) fails before any scene loads.
       if (std::string bad = pt.Check(lines); !bad.empty()) {
-        std::fprintf(stderr, "%s\n", bad.c_str());
+        std::fprintf(stderr, "%s\n", EscapeControls(bad).c_str());
         return 1;
       }
       h.LoadNow(Playtest::InitialScene(lines, o.start));
@@ -76,7 +108,7 @@ int RunHeadless(const RunOptions& o) {
       PlaytestResult r = pt.Run(lines);
       if (o.stats) PrintStats(frameMs);
       if (!r.passed) {
-        std::fprintf(stderr, "%s\n", r.message.c_str());
+        std::fprintf(stderr, "%s\n", EscapeControls(r.message).c_str());
         return 1;
       }
       if (o.failOnDiag && h.diagCount() > 0) {
@@ -90,6 +122,10 @@ int RunHeadless(const RunOptions& o) {
     }
     h.LoadNow(o.start);
     for (long k = 0; k < o.frames && !h.quitRequested(); ++k) {
+      if (!o.stats) {  // frame times are kept only to be reported
+        h.Frame(dt);
+        continue;
+      }
       auto t0 = std::chrono::steady_clock::now();
       h.Frame(dt);
       frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -101,5 +137,7 @@ int RunHeadless(const RunOptions& o) {
   if (o.stats) PrintStats(frameMs);
   return 0;
 }
+
+}  // namespace
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/runtime/options.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace host {
 
@@ -66,7 +67,12 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     else if (a == "--log") { if (!strArg(i, o.logFile)) return false; }
     else if (a == "--trace") { if (!strArg(i, o.traceFile)) return false; }
     else if (a == "--scenes") { if (!strArg(i, o.scenesDir)) return false; }
-    else if (a == "--media") { if (!strArg(i, o.mediaDir)) return false; }
+    else if (a == "--media") {
+      if (!strArg(i, o.mediaDir)) return false;
+      // Without its folder every picture and sound would be silently missing.
+      std::error_code ec;
+      if (!std::filesystem::is_directory(o.mediaDir, ec)) return error = "--media " + o.mediaDir + ": no such folder", false;
+    }
     else if (a == "--font") { if (!strArg(i, o.fontFile)) return false; }
     else if (a == "--start") { if (!intArg(i, 0, 999, v)) return false; o.start = static_cast<int>(v); }
     else if (a == "--fps") { if (!intArg(i, 1, 1000, v)) return false; o.fps = static_cast<int>(v); }

@@ -1,5 +1,8 @@
 #include "host/runtime/run_support.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "host/host.h"
 
 #include <cctype>
@@ -36,10 +39,11 @@ bool RunSinks::Open(Host& h, const RunOptions& o) {
       return false;
     }
     FILE* f = log_;
-    h.SetLogSink([f](const std::string& t) {
-      std::fputs(t.c_str(), f);
-      std::fputc('\n', f);
-      std::fflush(f);
+    auto failed = logFailed_;
+    h.SetLogSink([f, failed](const std::string& t) {
+      if (*failed) return;
+      // A full disk shows only here: the run must not pass with its log lost.
+      if (std::fputs(t.c_str(), f) < 0 || std::fputc('\n', f) == EOF || std::fflush(f) != 0) *failed = errno ? errno : EIO;
     });
   } else {
     h.SetLogSink([](const std::string& t) { std::printf("%s\n", t.c_str()); });
@@ -49,6 +53,8 @@ bool RunSinks::Open(Host& h, const RunOptions& o) {
     std::fprintf(stderr, "brickling: %s: cannot write the trace\n", o.traceFile.c_str());
     return false;
   }
+  logName_ = o.logFile;
+  traceName_ = o.traceFile;
   return true;
 }
 
@@ -67,6 +73,16 @@ std::string ChooseLanguage(const RunOptions& o, const std::vector<std::string>& 
     if (std::filesystem::is_directory(o.mediaDir + "/sounds/lang/" + code, ec)) return code;
   }
   return "";
+}
+
+std::string RunSinks::Failure(const Host& h) const {
+  if (*logFailed_) return "brickling: " + logName_ + ": cannot write the log: " + std::strerror(*logFailed_);
+  if (int e = h.traceError()) return "brickling: " + traceName_ + ": cannot write the trace: " + std::strerror(e);
+  return "";
+}
+
+void PrintRepeatedDiagnostics(const Host& h) {
+  for (const std::string& t : h.RepeatedDiagnostics()) std::fprintf(stderr, "brickling: %s\n", t.c_str());
 }
 
 }  // namespace host

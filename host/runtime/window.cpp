@@ -280,6 +280,11 @@ int RunWindowRuntime(const RunOptions& o) {
     PrintStats(frameMs);
     PrintWorkStats(workMs, info.name ? info.name : "?", vsync);
   }
+  PrintRepeatedDiagnostics(h);
+  if (std::string lost = sinks.Failure(h); !lost.empty()) {
+    std::fprintf(stderr, "%s\n", lost.c_str());
+    return 2;
+  }
   return 0;
 }
 

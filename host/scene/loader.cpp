@@ -1,5 +1,7 @@
 #include "host/scene/loader.h"
 
+#include "host/core/quote.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
@@ -7,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -23,7 +26,7 @@ class Reader {
   Reader(World& w, std::string file) : w_(w), file_(std::move(file)) {}
 
   [[noreturn]] void Fail(const std::string& path, const std::string& msg) const {
-    throw SceneError(file_ + ": " + (path.empty() ? "/" : path) + ": " + msg);
+    throw SceneError(file_ + ": " + EscapeControls(path.empty() ? "/" : path) + ": " + EscapeControls(msg));
   }
 
   void CheckKeys(const json& j, const std::string& path, std::initializer_list<const char*> allowed) const {
@@ -31,7 +34,7 @@ class Reader {
     for (auto& [k, v] : j.items()) {
       bool ok = false;
       for (const char* a : allowed) ok = ok || k == a;
-      if (!ok) Fail(path + "/" + k, "unknown key \"" + k + "\"");
+      if (!ok) Fail(path + "/" + k, "unknown key " + Quote(k));
     }
   }
 
@@ -55,7 +58,7 @@ class Reader {
   std::string AssetName(const json& j, const std::string& path) const {
     std::string s = Str(j, path);
     if (s.find('/') != std::string::npos || s.find('\\') != std::string::npos || s.find("..") != std::string::npos)
-      Fail(path, "expected a name, not a path: \"" + s + "\"");
+      Fail(path, "expected a name, not a path: " + Quote(s));
     return s;
   }
   bool Bool(const json& j, const std::string& path) const {
@@ -80,7 +83,7 @@ class Reader {
       if (s.size() != 7 || s[0] != '#') Fail(path, "expected \"#rrggbb\" or [r, g, b, a]");
       // Six hex digits exactly: a number parser alone would take "#12345z" or "#-1-1-1".
       for (size_t i = 1; i < s.size(); ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) Fail(path, "bad colour \"" + s + "\"");
+        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) Fail(path, "bad colour " + Quote(s));
       auto hex = [&](int i) { return std::stoi(s.substr(static_cast<size_t>(i), 2), nullptr, 16) / 255.0f; };
       return {hex(1), hex(3), hex(5), 1};
     }
@@ -225,7 +228,7 @@ class Reader {
     ParticleSystem s;
     if (j.contains("preset")) s.preset = Str(j["preset"], p + "/preset");
     static const std::set<std::string> presets{"smoke", "sparks", "confetti", "fireworks", "sand", "water", "stars"};
-    if (!presets.count(s.preset)) Fail(p + "/preset", "unknown particle preset \"" + s.preset + "\"");
+    if (!presets.count(s.preset)) Fail(p + "/preset", "unknown particle preset " + Quote(s.preset));
     if (j.contains("picture")) s.picture = AssetName(j["picture"], p + "/picture");
     if (j.contains("loop")) s.loop = Bool(j["loop"], p + "/loop");
     if (j.contains("playOnAwake")) s.playOnAwake = Bool(j["playOnAwake"], p + "/playOnAwake");
@@ -272,7 +275,7 @@ class Reader {
             tr.property = Str(t.value("property", json()), tp + "/property");
             static const std::set<std::string> props{"position.x", "position.y", "position.z", "rotation.z",
                                                      "scale.x",    "scale.y",    "alpha",      "active"};
-            if (!props.count(tr.property)) Fail(tp + "/property", "unknown property \"" + tr.property + "\"");
+            if (!props.count(tr.property)) Fail(tp + "/property", "unknown property " + Quote(tr.property));
             const json& ks = t.value("keys", json());
             if (!ks.is_array() || ks.empty()) Fail(tp + "/keys", "expected an array of [time, value]");
             for (size_t k = 0; k < ks.size(); ++k) {
@@ -299,7 +302,7 @@ class Reader {
     }
     if (j.contains("default")) {
       a.defaultState = Str(j["default"], p + "/default");
-      if (!a.states.count(a.defaultState)) Fail(p + "/default", "no state named \"" + a.defaultState + "\"");
+      if (!a.states.count(a.defaultState)) Fail(p + "/default", "no state named " + Quote(a.defaultState));
     }
     o.animator = std::move(a);
   }
@@ -346,7 +349,7 @@ class Reader {
     CheckKeys(j, p, {"kind", "fields", "enabled"});
     std::string kind = Str(j.value("kind", json()), p + "/kind");
     const KindInfo* k = Kinds::Get().Find(kind);
-    if (!k) Fail(p + "/kind", "unknown behaviour kind \"" + kind + "\"");
+    if (!k) Fail(p + "/kind", "unknown behaviour kind " + Quote(kind));
     Behaviour& b = w_.Attach(o, *k, false);
     if (j.contains("enabled") && !Bool(j["enabled"], p + "/enabled")) disabled_.push_back(b.id());
     if (j.contains("fields")) {
@@ -355,7 +358,7 @@ class Reader {
       for (auto& [name, v] : fs.items()) {
         std::string fp = p + "/fields/" + name;
         const FieldInfo* fi = k->Field(name);
-        if (!fi) Fail(fp, "\"" + kind + "\" has no field \"" + name + "\"");
+        if (!fi) Fail(fp, Quote(kind) + " has no field " + Quote(name));
         void* addr = fi->address(b);
         switch (fi->type) {
           case FieldType::Float: *static_cast<float*>(addr) = Num(v, fp); break;
@@ -366,7 +369,7 @@ class Reader {
           case FieldType::Enum: {
             std::string s = Str(v, fp);
             auto it = std::find(fi->enumNames.begin(), fi->enumNames.end(), s);
-            if (it == fi->enumNames.end()) Fail(fp, "\"" + s + "\" is not a value of " + name);
+            if (it == fi->enumNames.end()) Fail(fp, Quote(s) + " is not a value of " + name);
             *static_cast<int*>(addr) = static_cast<int>(it - fi->enumNames.begin());
             break;
           }
@@ -402,20 +405,20 @@ class Reader {
   void Resolve() {
     for (auto& r : refs_) {
       Object* t = w_.FindPath(r.ref->name);
-      if (!t) Fail(r.path, "no object named \"" + r.ref->name + "\" in this scene");
+      if (!t) Fail(r.path, "no object named " + Quote(r.ref->name) + " in this scene");
       r.ref->id = t->id();
     }
     for (auto& [id, path] : buttons_) {
       Object& o = *w_.Get(id);
       Button& b = *o.button;
       Object* t = b.target.empty() ? &o : w_.FindPath(b.target);
-      if (!t) Fail(path + "/target", "no object named \"" + b.target + "\" in this scene");
+      if (!t) Fail(path + "/target", "no object named " + Quote(b.target) + " in this scene");
       b.targetId = t->id();
       if (!t->FindPublisher(b.method, b.arg.has_value()))
-        Fail(path + "/method", "no behaviour on \"" + t->name + "\" publishes " + b.method + (b.arg ? "(int)" : "()"));
+        Fail(path + "/method", "no behaviour on " + Quote(t->name) + " publishes " + b.method + (b.arg ? "(int)" : "()"));
     }
     for (auto& a : animPaths_)
-      if (!w_.FindChild(*w_.Get(a.owner), a.path)) Fail(a.where + "/path", "no child \"" + a.path + "\"");
+      if (!w_.FindChild(*w_.Get(a.owner), a.path)) Fail(a.where + "/path", "no child " + Quote(a.path));
     for (auto& e : animEvents_) {
       if (!w_.Get(e.owner)->FindPublisher(e.method)) Fail(e.where + "/method", "no behaviour on this object publishes " + e.method + "()");
     }
@@ -462,7 +465,51 @@ class Reader {
 
 }  // namespace
 
+namespace {
+
+// Any copy or recursive read of a value nested past this would run off the
+// stack, so the whole document is measured once, without recursion, before
+// anything reads it. Real scenes stay far below (64 levels of objects).
+constexpr size_t kMaxJsonDepth = 256;
+
+// The path of the first value nested deeper than kMaxJsonDepth, or "".
+std::string TooDeep(const json& doc) {
+  struct Frame {
+    const json* j;
+    json::const_iterator it;
+  };
+  std::vector<Frame> stack;
+  auto enter = [&](const json& j) {
+    if (j.is_structured()) stack.push_back({&j, j.cbegin()});
+  };
+  enter(doc);
+  while (!stack.empty()) {
+    if (stack.size() > kMaxJsonDepth) {
+      std::string path;
+      for (size_t k = 0; k + 1 < stack.size(); ++k) {
+        const Frame& f = stack[k];
+        auto at = std::prev(f.it);
+        path += "/" + (f.j->is_object() ? at.key() : std::to_string(std::distance(f.j->cbegin(), at)));
+      }
+      return path;
+    }
+    Frame& f = stack.back();
+    if (f.it == f.j->cend()) {
+      stack.pop_back();
+      continue;
+    }
+    const json& child = *f.it;
+    ++f.it;
+    enter(child);
+  }
+  return "";
+}
+
+}  // namespace
+
 LoadedScene LoadScene(World& world, const json& doc, const std::string& file) {
+  if (std::string deep = TooDeep(doc); !deep.empty())
+    throw SceneError(file + ": " + EscapeControls(deep) + ": values nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   Reader r(world, file);
   try {
     r.CheckKeys(doc, "", {"objects", "note", "materials"});

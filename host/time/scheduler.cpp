@@ -1,6 +1,7 @@
 #include "host/time/scheduler.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "host/core/boundary.h"
 #include "host/core/world.h"
@@ -12,22 +13,23 @@ void Scheduler::Add(BehaviourId target, const std::string& method, double due) {
 }
 
 void Scheduler::RunDue(World& world, double now) {
-  const uint64_t limit = seq_;
-  for (;;) {
-    // Pick the earliest due item scheduled before this pass began.
-    auto best = items_.end();
-    for (auto it = items_.begin(); it != items_.end(); ++it) {
-      if (it->seq >= limit || it->due > now) continue;
-      if (best == items_.end() || it->due < best->due || (it->due == best->due && it->seq < best->seq))
-        best = it;
-    }
-    if (best == items_.end()) return;
-    Item item = *best;
-    items_.erase(best);
+  // Take out everything due before running any of it: one pass, however many
+  // calls fall due in one frame. Calls scheduled while these run stay behind.
+  due_.clear();
+  auto keep = std::partition(items_.begin(), items_.end(), [&](const Item& i) { return i.due > now; });
+  std::move(keep, items_.end(), std::back_inserter(due_));
+  items_.erase(keep, items_.end());
+  std::sort(due_.begin(), due_.end(),
+            [](const Item& p, const Item& q) { return p.due < q.due || (p.due == q.due && p.seq < q.seq); });
+  std::vector<Item> running;
+  running.swap(due_);  // a call may reach RunDue again (a test stepping frames)
+  for (Item& item : running) {
     Behaviour* b = world.Get(item.target);
     if (!b || b->destroying()) continue;  // its scene or object is gone: silent
     Guard([&] { return "scheduled " + *item.method; }, [&] { b->Call(*item.method); });
   }
+  running.clear();
+  if (due_.capacity() < running.capacity()) due_.swap(running);
 }
 
 void Scheduler::DropDead(const World& world) {

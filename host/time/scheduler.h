@@ -12,7 +12,10 @@ class World;
 
 class Scheduler {
  public:
-  Scheduler() { items_.reserve(64); }  // more than a stage keeps waiting at once
+  Scheduler() {  // more than a stage keeps waiting at once
+    items_.reserve(64);
+    due_.reserve(64);
+  }
   // `method` must outlive the call: the key in the target's method table.
   void Add(BehaviourId target, const std::string& method, double due);
   // Runs every call due at `now`, by due time then by order of scheduling.
@@ -30,6 +33,7 @@ class Scheduler {
     const std::string* method;
   };
   std::vector<Item> items_;
+  std::vector<Item> due_;  // reused between frames
   uint64_t seq_ = 0;
 };
 

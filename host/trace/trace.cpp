@@ -1,5 +1,7 @@
 #include "host/trace/trace.h"
 
+#include <cerrno>
+
 #include <nlohmann/json.hpp>
 
 namespace host {
@@ -33,9 +35,8 @@ void Trace::Event(uint64_t frame, double time, const std::string& event, const n
     for (auto& [k, v] : fields.items()) j[k] = v;
   if (file_) {
     std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::fputs(line.c_str(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    if (!error_ && (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF || std::fflush(file_) != 0))
+      error_ = errno ? errno : EIO;
   }
   if (record_) records_.push_back(nlohmann::json::parse(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
 }

@@ -18,6 +18,8 @@ class Trace {
 
   bool Open(const std::string& path);  // false if the file cannot be written
   void Close();
+  // errno of the first write that failed (a full disk), or 0.
+  int error() const { return error_; }
   // Keep records in memory as well (tests read them back).
   void SetRecord(bool on) { record_ = on; }
   const std::vector<nlohmann::json>& records() const { return records_; }
@@ -30,6 +32,7 @@ class Trace {
  private:
   FILE* file_ = nullptr;
   bool record_ = false;
+  int error_ = 0;
   std::vector<nlohmann::json> records_;
 };
 
