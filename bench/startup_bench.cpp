@@ -162,6 +162,12 @@ void BM_Headless_Walk(benchmark::State& state) {
   const auto at = s.rfind("frames ");
   if (once.status != 0 || at == std::string::npos) return state.SkipWithError("the walk did not pass");
   const double gameSeconds = std::stod(s.substr(at + 7)) / 60.0;
+  // The statistics line's frame times, in milliseconds with three places.
+  auto stat = [&](const std::string& key) {
+    const auto k = s.find(key, at);
+    return k == std::string::npos ? -1.0 : std::stod(s.substr(k + key.size())) * 1000.0;
+  };
+  const double p50us = stat(" p50 "), p99us = stat(" p99 ");
   std::vector<Ran> runs;
   for (auto _ : state) {
     Ran r = Run({kGame, "--headless", "--playtest", kWalk});
@@ -171,6 +177,8 @@ void BM_Headless_Walk(benchmark::State& state) {
   }
   Report(state, runs);
   state.counters["game_s"] = gameSeconds;
+  state.counters["frame_p50_us"] = p50us;
+  state.counters["frame_p99_us"] = p99us;
   state.counters["x_real_time_median"] = gameSeconds * 1000.0 / state.counters["median_ms"];
 }
 

@@ -183,7 +183,7 @@ void Host::StartPending() {
   std::vector<BehaviourId>& ids = scratch_;
   ids.clear();
   world_.Each([&](Object& o) {
-    if (!o.activeInHierarchy()) return;
+    if (o.behaviours().empty() || !o.activeInHierarchy()) return;  // most objects have none
     for (auto& b : o.behaviours())
       if (!b->started() && b->enabled()) ids.push_back(b->id());
   });
@@ -200,7 +200,7 @@ void Host::UpdateBehaviours() {
   std::vector<BehaviourId>& ids = scratch_;
   ids.clear();
   world_.Each([&](Object& o) {
-    if (!o.activeInHierarchy()) return;
+    if (o.behaviours().empty() || !o.activeInHierarchy()) return;
     for (auto& b : o.behaviours())
       if (b->started()) ids.push_back(b->id());
   });
@@ -219,7 +219,9 @@ void Host::UpdateAnimators(float dt) {
 
 void Host::UpdateParticles(float dt) {
   world_.Each([&](Object& o) {
-    if (o.particles) StepParticles(*o.particles, world_.WorldPosition(o), dt, rng_);
+    // An idle system has nothing to move or emit.
+    if (o.particles && (o.particles->playing || !o.particles->particles.empty()))
+      StepParticles(*o.particles, world_.WorldPosition(o), dt, rng_);
   });
 }
 

@@ -112,6 +112,10 @@ def main():
                      f"| {fmt(c('BM_Headless_Walk', 'median_ms'), ' ms', 1)} for {fmt(c('BM_Headless_Walk', 'game_s'), ' s', 0)} of play: "
                      f"{xr:,.0f}x real time | | at least 10,000x | {verdict(xr >= 10000)} |")
         lines.append(f"| Peak memory of the walk | {fmt(c('BM_Headless_Walk', 'peak_MiB'), ' MiB', 1)} | | flat | |")
+        p99 = c("BM_Headless_Walk", "frame_p99_us")
+        lines.append(f"| Headless frame over the whole walk (`--stats`, whole microseconds), p50 / p99 "
+                     f"| {fmt(c('BM_Headless_Walk', 'frame_p50_us'), ' µs', 0)} / {fmt(p99, ' µs', 0)} | "
+                     f"| p99 at most 5 µs in the busiest scene | {verdict(p99 is not None and 0 <= p99 <= 5)} |")
     w = runs(walk, "BM_PlayThrough")
     for n, bb in w.items():
         lines.append(f"| The same walk in-process (`bench/playthrough_bench.cpp`) | {bb['x_real_time']:,.0f}x real time | | | |")
