@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup configure build play test sanitize bench clean monkey mutate soak fuzz fuzz-short
+.PHONY: setup configure build play test sanitize bench clean monkey mutate soak fuzz fuzz-short web play-web test-web
 
 setup:
 	bash tools/setup.sh
@@ -54,3 +54,18 @@ bench:
 
 clean:
 	rm -rf $(BUILD)
+
+# The browser build (WebAssembly): its wasm libraries are built once into a
+# cache outside the repo (BRICKLING_WEB_CACHE, default ~/.cache/brickling-web).
+WEB_BUILD ?= build-web
+web: setup
+	bash tools/web/setup.sh
+	JOBS=$(JOBS) bash tools/web/build.sh $(WEB_BUILD)
+
+# Builds if needed, then serves the game on 127.0.0.1 and prints the address.
+play-web: web
+	python3 tools/web/serve.py $(WEB_BUILD)/site
+
+# Headless Chromium plays the page from the menu into stage 1.
+test-web: web
+	bash tools/web/test/run.sh $(WEB_BUILD)/site

@@ -79,6 +79,8 @@ class Host {
   // Throws HostError for a bad name or a file that does not load.
   std::vector<ObjectId> Spawn(const std::string& prefab);
   bool quitRequested() const { return quit_; }
+  // A web page cannot close itself: its runtime takes the quit back.
+  void CancelQuit() { quit_ = false; }
 
   World& world() { return world_; }
   TweenService& tweens() { return tweens_; }

@@ -1,7 +1,8 @@
 #include "game/effects/bgScrollling.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 static host::Register<bgScrollling> reg("bgScrollling", [](auto& k) {
   k.Field("speed", &bgScrollling::speed);
@@ -9,10 +10,14 @@ static host::Register<bgScrollling> reg("bgScrollling", [](auto& k) {
 
 namespace {
 // The shortest text that reads back as the same float ("0", "0.25", "0.1").
+// (Not to_chars: the browser build's library has no float form of it.)
 std::string FloatText(float v) {
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  return buf;
 }
 }  // namespace
 

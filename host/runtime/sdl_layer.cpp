@@ -3,8 +3,12 @@
 // others load the layer's module the first time they need it: a window, or a
 // headless screenshot. So a headless run that takes no screenshot maps no SDL
 // library at all, and starts that much faster.
+#ifdef __EMSCRIPTEN__
+#include "host/platform/sdl/layer.h"  // the browser build links the layer in
+#else
 #include <dlfcn.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -16,6 +20,7 @@
 
 namespace host {
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 using Entry = const SdlLayer* (*)();
@@ -41,8 +46,13 @@ Entry Resolve(void* symbol) {
 }
 
 }  // namespace
+#endif
 
 const SdlLayer* LoadSdlLayer(std::string& error) {
+#ifdef __EMSCRIPTEN__
+  error.clear();
+  return BricklingSdlLayer();
+#else
   static const SdlLayer* layer = nullptr;
   static std::string failure;
   if (layer) return layer;
@@ -63,6 +73,7 @@ const SdlLayer* LoadSdlLayer(std::string& error) {
   }
   error = failure;
   return layer;
+#endif
 }
 
 int RunWindow(const RunOptions& o) {

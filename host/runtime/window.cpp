@@ -12,6 +12,7 @@
 #include "host/core/boundary.h"
 #include "host/host.h"
 #include "host/media/model_audio.h"
+#include "host/platform/sdl/browser.h"
 #include "host/platform/sdl/media_init.h"
 #include "host/platform/sdl/mixer_audio.h"
 #include "host/platform/sdl/renderer.h"
@@ -39,6 +40,7 @@ class WindowPlatform : public Platform {
  public:
   WindowPlatform(SDL_Window* w, SDL_Renderer* r) : window_(w), renderer_(r) {}
   void OpenUrl(const std::string& url) override {
+    if (kInBrowser) return OpenInNewTab(url);
     if (SDL_OpenURL(url.c_str()) != 0) Diag("cannot open " + url + ": " + SDL_GetError());
   }
   void SetFullScreen(bool on) override { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
@@ -156,7 +158,7 @@ int RunWindowRuntime(const RunOptions& o) {
     std::fprintf(stderr, "brickling: cannot start the video system: %s\n", SDL_GetError());
     return 2;
   }
-  SdlSession sdl;
+  HOST_FRAME_STATE SdlSession sdl;
   if (const std::string& e = InitPictureAndFontLibs(); !e.empty()) {
     std::fprintf(stderr, "brickling: %s\n", e.c_str());
     return 2;
@@ -178,18 +180,18 @@ int RunWindowRuntime(const RunOptions& o) {
     std::fprintf(stderr, "brickling: cannot draw into the window: %s\n", SDL_GetError());
     return 2;
   }
-  SDL_RendererInfo info{};
+  HOST_FRAME_STATE SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl.renderer, &info);
   software = software || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  HOST_FRAME_STATE const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   // Smooth scaling where it is cheap; the software renderer's is not.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, software ? "0" : "1");
 
   // The platform and the sound outlive the host, whose teardown may still use them.
-  WindowPlatform platform(sdl.window, sdl.renderer);
+  HOST_FRAME_STATE WindowPlatform platform(sdl.window, sdl.renderer);
   // Without a sound device the game still runs, its sounds timed as in tests.
-  auto mixer = std::make_unique<MixerAudio>();
-  ModelAudio model;
+  HOST_FRAME_STATE auto mixer = std::make_unique<MixerAudio>();
+  HOST_FRAME_STATE ModelAudio model;
   std::string audioError;
   const std::string lang = ChooseLanguage(o, PreferredLocales());
   if (!mixer->Open(o.mediaDir + "/sounds", audioError)) {
@@ -200,12 +202,12 @@ int RunWindowRuntime(const RunOptions& o) {
     mixer->SetLanguage(lang);
   }
 
-  std::unique_ptr<Host> hp = MakeHost(o);
+  HOST_FRAME_STATE std::unique_ptr<Host> hp = MakeHost(o);
   if (!hp) return 2;
-  Host& h = *hp;
+  HOST_FRAME_STATE Host& h = *hp;
   h.SetKeepLog(false);
   if (!lang.empty()) h.SetSetting("lang", lang);
-  RunSinks sinks;
+  HOST_FRAME_STATE RunSinks sinks;
   if (!sinks.Open(h, o)) return 2;
   h.SetPlatform(&platform);
   if (mixer) {
@@ -215,17 +217,17 @@ int RunWindowRuntime(const RunOptions& o) {
     h.Diagnostic("no sound device (" + audioError + "); the game runs silent");
   }
 
-  Renderer renderer(sdl.renderer, RenderSettings{o.mediaDir + "/art", o.fontFile, software});
-  PointerInput input(sdl.window, platform);
+  HOST_FRAME_STATE Renderer renderer(sdl.renderer, RenderSettings{o.mediaDir + "/art", o.fontFile, software});
+  HOST_FRAME_STATE PointerInput input(sdl.window, platform);
 
   // The display's rate, for pacing frames when vsync does not.
   int hz = 60;
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(sdl.window)), &mode) == 0 && mode.refresh_rate > 0)
     hz = mode.refresh_rate;
-  const double period = 1.0 / hz;
+  HOST_FRAME_STATE const double period = 1.0 / hz;
 
-  std::vector<double> frameMs, workMs;
+  HOST_FRAME_STATE std::vector<double> frameMs, workMs;
   if (o.stats) {
     frameMs.reserve(1 << 16);
     workMs.reserve(1 << 16);
@@ -233,9 +235,19 @@ int RunWindowRuntime(const RunOptions& o) {
   using Clock = std::chrono::steady_clock;
   try {
     h.LoadNow(o.start);
-    Clock::time_point last = Clock::now();
-    float dt = static_cast<float>(period);
-    for (long n = 0; o.frames < 0 || n < o.frames; ++n) {
+  } catch (const SceneError& e) {
+    std::fprintf(stderr, "brickling: %s\n", e.what());
+    return 2;
+  }
+  HOST_FRAME_STATE Clock::time_point last = Clock::now();
+  HOST_FRAME_STATE float dt = static_cast<float>(period);
+  HOST_FRAME_STATE long n = 0;
+  HOST_FRAME_STATE int rc = 0;
+  // One frame; false when the run ends.
+  auto frame = [&]() -> bool {
+    if (o.frames >= 0 && n >= o.frames) return false;
+    ++n;
+    try {
       SDL_Event e;
       bool closed = false;
       while (SDL_PollEvent(&e)) {
@@ -252,17 +264,19 @@ int RunWindowRuntime(const RunOptions& o) {
       }
       if (closed) {
         h.RequestQuit();
-        break;
+        return false;
       }
       Clock::time_point t0 = Clock::now();
       h.Frame(dt);
-      if (h.quitRequested()) break;
+      if (h.quitRequested() && !QuitGoesToMenu(h)) return false;
       renderer.Draw(h);
       Clock::time_point t1 = Clock::now();
       SDL_RenderPresent(sdl.renderer);
-      // Without vsync, or when it does not hold (a hidden window), wait out the frame.
+      // Without vsync, or when it does not hold (a hidden window), wait out the
+      // frame. A page must not wait: the browser paces its frames.
       double spent = std::chrono::duration<double>(Clock::now() - last).count();
-      if ((!vsync || spent < period * 0.5) && spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
+      if (!kInBrowser && (!vsync || spent < period * 0.5) && spent < period)
+        SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
       Clock::time_point now = Clock::now();
       double real = std::chrono::duration<double>(now - last).count();
       last = now;
@@ -271,11 +285,15 @@ int RunWindowRuntime(const RunOptions& o) {
         frameMs.push_back(real * 1000);
         workMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       }
+      return true;
+    } catch (const SceneError& e) {
+      std::fprintf(stderr, "brickling: %s\n", e.what());
+      rc = 2;
+      return false;
     }
-  } catch (const SceneError& e) {
-    std::fprintf(stderr, "brickling: %s\n", e.what());
-    return 2;
-  }
+  };
+  RunFrames(frame);
+  if (rc != 0) return rc;
   if (o.stats) {
     PrintStats(frameMs);
     PrintWorkStats(workMs, info.name ? info.name : "?", vsync);

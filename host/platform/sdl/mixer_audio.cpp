@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "host/core/boundary.h"
+#include "host/platform/sdl/browser.h"
 
 namespace host {
 
@@ -64,6 +65,9 @@ int MixerAudio::ChannelOf(int voice) const {
 int MixerAudio::Play(const std::string& clip, bool loop, float volume, double) {
   int voice = static_cast<int>(voiceChannel_.size());
   voiceChannel_.push_back(-1);
+  // A page's sound waits for the first touch; a short sound held until then
+  // would play late, all at once with the others. A loop (the tune) may wait.
+  if (!loop && !AudioRunning()) return voice;
   Mix_Chunk* c = open_ ? Chunk(clip) : nullptr;
   if (!c) return voice;
   int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);

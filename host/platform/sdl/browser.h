@@ -1,0 +1,45 @@
+#pragma once
+// The window runtime inside a web page. A page cannot close itself and must not
+// block the browser, so it differs from a desktop window in three ways: the
+// browser calls each frame, quitting goes back to the main menu's start, and
+// links open in a new tab. Built without a browser these are a plain loop and
+// a quit that ends the run.
+#include <functional>
+#include <string>
+
+namespace host {
+
+class Host;
+
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kInBrowser = true;
+#else
+inline constexpr bool kInBrowser = false;
+#endif
+
+// For the locals of the window runtime that its frames use. In a page the
+// browser calls every frame after RunWindow has been left (the page cannot
+// block), and its stack is reused: they must not live there. A page runs it
+// once, so static storage does.
+#ifdef __EMSCRIPTEN__
+#define HOST_FRAME_STATE static
+#else
+#define HOST_FRAME_STATE
+#endif
+
+// Calls frame() once per display frame until it returns false. In a page the
+// browser's animation frames drive it and this never returns.
+void RunFrames(std::function<bool()> frame);
+
+// After a frame in which the game quit: true when the run goes on instead, at
+// the start of the main menu (build index 0).
+bool QuitGoesToMenu(Host& h);
+
+// Opens url in a new browser tab, with no way back to this page.
+void OpenInNewTab(const std::string& url);
+
+// False in a page until the player's first touch: browsers hold sound back
+// until then. Always true elsewhere.
+bool AudioRunning();
+
+}  // namespace host
