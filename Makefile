@@ -43,9 +43,14 @@ fuzz: setup
 fuzz-short: setup
 	bash tools/fuzz.sh 10
 
+# Every benchmark in bench/, then docs/PERFORMANCE.md from their figures.
 bench:
 	$(MAKE) build BUILD=build-rel CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release"
-	for b in build-rel/bench/*_bench; do $$b; done
+	mkdir -p build-rel/bench-results
+	for b in build-rel/bench/*_bench; do \
+	  $$b --benchmark_out=build-rel/bench-results/$$(basename $$b).json --benchmark_out_format=json || exit 1; \
+	done
+	python3 tools/perf_report.py build-rel/bench-results docs/PERFORMANCE.md
 
 clean:
 	rm -rf $(BUILD)

@@ -1,7 +1,8 @@
 // Cost of one headless frame of the host for a scene the size of a stage:
 // 100 sprites, 20 box colliders (8 of them triggers, 10 moving through the
-// others) and 10 behaviours doing a little work every frame. The argument
-// scales all three counts, to show how the frame grows with the scene.
+// others) and 10 behaviours doing a little work every frame. The argument is
+// the number of such stage-sized cells laid side by side (a bigger world, not
+// a denser one), to show how the frame grows with the number of objects.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,11 +24,11 @@ long g_triggers = 0;
 // fades its own sprite: the kind of work a stage script does each frame.
 class BenchSwing : public Behaviour {
  public:
-  float phase = 0;
+  float phase = 0, cx = 0, cy = 0;
   std::string peer;
   void Update() override {
     const float t = Time() + phase;
-    SetPosition(object(), {3 * std::cos(t), 2 * std::sin(1.3f * t), 0});
+    SetPosition(object(), {cx + 3 * std::cos(t), cy + 2 * std::sin(1.3f * t), 0});
     Vec3 p = GetPosition(peer);
     Color c = GetSpriteColor(object());
     SetSpriteColor(object(), c.r, c.g, c.b, 0.5f + 0.5f * std::sin(t + p.x));
@@ -36,7 +37,10 @@ class BenchSwing : public Behaviour {
   void OnTriggerExit(Object&) override { ++g_triggers; }
 };
 Register<BenchSwing> reg("BenchSwing", [](KindBuilder<BenchSwing>& k) {
-  k.Field("phase", &BenchSwing::phase).Field("peer", &BenchSwing::peer);
+  k.Field("phase", &BenchSwing::phase)
+      .Field("cx", &BenchSwing::cx)
+      .Field("cy", &BenchSwing::cy)
+      .Field("peer", &BenchSwing::peer);
 });
 
 std::string Name(int i) {
@@ -45,28 +49,37 @@ std::string Name(int i) {
   return n;
 }
 
-nlohmann::json Scene(int scale) {
+nlohmann::json Scene(int cells) {
   using nlohmann::json;
   json objects = json::array();
   objects.push_back({{"name", "cam"}, {"position", {0, 0, -10}}, {"camera", {{"size", 5}}}});
-  const int sprites = 100 * scale, colliders = 20 * scale, behaviours = 10 * scale;
-  for (int i = 0; i < sprites; ++i) {
-    json o = {{"name", Name(i)}, {"sprite", {{"picture", "p"}, {"order", i % 7}}}};
-    if (i >= colliders) {
-      o["position"] = {(i % 17) - 8.0, (i / 17 % 9) - 4.0};  // scenery on a grid
-    } else {
-      // Boxes start on the path the movers swing along, so that the fixed ones
-      // keep being passed. The first ones move and carry the behaviours; every
-      // fifth box is a trigger, and so is every other fixed one.
-      const double t = 0.9 * i;
-      o["position"] = {3 * std::cos(t), 2 * std::sin(1.3 * t)};
-      const bool moving = i < behaviours;
-      o["collider"] = {{"size", {0.8, 0.8, 1}}, {"trigger", i % 5 == 0 || (!moving && i % 2 == 0)}};
-      if (moving)
-        o["behaviours"] = json::array({{{"kind", "BenchSwing"},
-                                        {"fields", {{"phase", 0.7 * i}, {"peer", Name(sprites - 1 - i)}}}}});
+  constexpr int sprites = 100, colliders = 20, behaviours = 10;
+  const int total = sprites * cells;
+  for (int cell = 0; cell < cells; ++cell) {
+    const double cx = 20.0 * (cell % 10), cy = 12.0 * (cell / 10);
+    for (int k = 0; k < sprites; ++k) {
+      const int i = cell * sprites + k;
+      json o = {{"name", Name(i)}, {"sprite", {{"picture", "p"}, {"order", k % 7}}}};
+      if (k >= colliders) {
+        o["position"] = {cx + (k % 17) - 8.0, cy + (k / 17 % 9) - 4.0};  // scenery on a grid
+      } else {
+        // Boxes start on the path the movers swing along, so that the fixed ones
+        // keep being passed. The first ones move and carry the behaviours; every
+        // fifth box is a trigger, and so is every other fixed one.
+        const double t = 0.9 * k;
+        o["position"] = {cx + 3 * std::cos(t), cy + 2 * std::sin(1.3 * t)};
+        const bool moving = k < behaviours;
+        o["collider"] = {{"size", {0.8, 0.8, 1}}, {"trigger", k % 5 == 0 || (!moving && k % 2 == 0)}};
+        if (moving)
+          o["behaviours"] = json::array({{{"kind", "BenchSwing"},
+                                          {"fields",
+                                           {{"phase", 0.7 * k},
+                                            {"cx", cx},
+                                            {"cy", cy},
+                                            {"peer", Name(total - 1 - i)}}}}});
+      }
+      objects.push_back(o);
     }
-    objects.push_back(o);
   }
   return {{"objects", objects}};
 }
@@ -88,10 +101,14 @@ void BM_HeadlessFrame(benchmark::State& state) {
   }
   if (diags > 0) state.SkipWithError("host diagnostics during the run");
   state.counters["objects"] = static_cast<double>(h.world().Count());
+  state.counters["per_object"] = benchmark::Counter(static_cast<double>(h.world().Count()),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
   state.counters["triggers_per_frame"] =
       benchmark::Counter(static_cast<double>(g_triggers), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_HeadlessFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+// 101 to 10,001 objects, doubling.
+BENCHMARK(BM_HeadlessFrame)->RangeMultiplier(2)->Range(1, 64)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

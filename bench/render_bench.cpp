@@ -106,4 +106,49 @@ void RenderSprites(benchmark::State& state) {
 
 BENCHMARK(RenderSprites)->ArgName("turned")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// Each of the game's scenes as it plays its first seconds (intros, tweens,
+// turning and fading sprites, particles), drawn by the software renderer at
+// 1280x720 after each frame. The first frame of the scene (pictures loading)
+// is reported apart from the rest.
+void RenderScene(benchmark::State& state) {
+  static Art art;  // the picture libraries
+  const int index = static_cast<int>(state.range(0));
+  host::HostConfig cfg;
+  cfg.scenesDir = BRICKLING_ASSETS_SRC "/scenes";
+  host::Host h(cfg);
+  h.SetLogSink([](const std::string&) {});
+  h.SetDiagSink([](const std::string&) {});
+  if (index >= h.sceneCount()) return state.SkipWithError("no such scene");
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  {
+    host::Renderer r(sdl, host::RenderSettings{BRICKLING_ASSETS_OUT "/art", "", true});
+    std::vector<double> ms;
+    ms.reserve(1 << 16);
+    double first = 0;
+    for (auto _ : state) {
+      h.LoadNow(index);
+      for (int f = 0; f < 240; ++f) {
+        h.Frame(1.0f / 60);
+        auto t0 = std::chrono::steady_clock::now();
+        r.Draw(h);
+        SDL_RenderFlush(sdl);
+        const double d = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (f == 0)
+          first = std::max(first, d);
+        else
+          ms.push_back(d);
+      }
+    }
+    std::sort(ms.begin(), ms.end());
+    auto pct = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<size_t>(p * ms.size()))]; };
+    state.counters["p50_ms"] = pct(0.5);
+    state.counters["p99_ms"] = pct(0.99);
+    state.counters["first_ms"] = first;
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(RenderScene)->ArgName("scene")->DenseRange(0, 13)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 BENCHMARK_MAIN();

@@ -46,9 +46,10 @@ Object& Behaviour::object() const {
 
 void Behaviour::Schedule(std::string_view method, float delay) {
   Host& h = H();
-  if (!kind_->methods.count(method))
+  auto it = kind_->methods.find(method);
+  if (it == kind_->methods.end())
     throw HostError("Schedule: unknown method \"" + std::string(method) + "\" on " + kind_->name);
-  h.scheduler().Add(id_, std::string(method), h.time() + static_cast<double>(std::max(0.0f, delay)));
+  h.scheduler().Add(id_, it->first, h.time() + static_cast<double>(std::max(0.0f, delay)));
 }
 
 void Behaviour::Move(const Target& obj, Axes to, TweenOpts o) {

@@ -32,6 +32,8 @@ Host::Host(HostConfig cfg) : cfg_(std::move(cfg)), tweens_(world_), rng_(static_
   previous_ = g_current;
   g_current = this;
   silentAudio_ = std::make_unique<ModelAudio>();
+  voices_.reserve(257);  // trimmed past 256: playing a sound allocates nothing
+  scratch_.reserve(512);  // the behaviours of a busy scene
   audio_ = silentAudio_.get();
   buildTable_ = cfg_.buildTable;
   if (buildTable_.empty() && !cfg_.scenesDir.empty()) buildTable_ = LoadBuildTable(cfg_.scenesDir);
@@ -181,7 +183,7 @@ void Host::StartPending() {
   std::vector<BehaviourId>& ids = scratch_;
   ids.clear();
   world_.Each([&](Object& o) {
-    if (!o.activeInHierarchy()) return;
+    if (o.behaviours().empty() || !o.activeInHierarchy()) return;  // most objects have none
     for (auto& b : o.behaviours())
       if (!b->started() && b->enabled()) ids.push_back(b->id());
   });
@@ -198,7 +200,7 @@ void Host::UpdateBehaviours() {
   std::vector<BehaviourId>& ids = scratch_;
   ids.clear();
   world_.Each([&](Object& o) {
-    if (!o.activeInHierarchy()) return;
+    if (o.behaviours().empty() || !o.activeInHierarchy()) return;
     for (auto& b : o.behaviours())
       if (b->started()) ids.push_back(b->id());
   });
@@ -217,7 +219,9 @@ void Host::UpdateAnimators(float dt) {
 
 void Host::UpdateParticles(float dt) {
   world_.Each([&](Object& o) {
-    if (o.particles) StepParticles(*o.particles, world_.WorldPosition(o), dt, rng_);
+    // An idle system has nothing to move or emit.
+    if (o.particles && (o.particles->playing || !o.particles->particles.empty()))
+      StepParticles(*o.particles, world_.WorldPosition(o), dt, rng_);
   });
 }
 
@@ -231,6 +235,7 @@ void Host::StopDeadVoices() {
 }
 
 void Host::Frame(float dt) {
+  if (onFrameBegin) onFrameBegin();
   dt_ = dt;
   // 1. Start for behaviours not yet started.
   StartPending();

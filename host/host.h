@@ -58,6 +58,8 @@ class Host {
 
   // Runs one frame of dt seconds in the fixed order of the host's rules.
   void Frame(float dt);
+  // Called as each frame begins, for tests that measure what a frame does.
+  std::function<void()> onFrameBegin;
   uint64_t frame() const { return frame_; }
   double time() const { return time_; }
   float deltaTime() const { return dt_; }

@@ -8,6 +8,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin espeak-ng sox libsox-fmt-all fonts-comic-neue fonts-dejavu-core
   xvfb xauth imagemagick
+  libtweeny-dev
   clang libclang-rt-14-dev time
 )
 missing=()

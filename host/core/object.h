@@ -15,7 +15,7 @@ namespace host {
 
 class Object {
  public:
-  std::string name;
+  std::string name;  // set once by World::Create: the world indexes objects by it
   std::string tag = "Untagged";
 
   // Local transform, relative to the parent (or the world for a root).

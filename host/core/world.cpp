@@ -75,6 +75,7 @@ ObjectId World::Create(std::string name, ObjectId parent) {
   s.obj->name = std::move(name);
   s.obj->order_ = nextOrder_++;
   order_.push_back(id);
+  byName_[s.obj->name].push_back(id);
   ++live_;
   if (Object* p = Get(parent)) {
     s.obj->parent_ = parent;
@@ -89,11 +90,12 @@ Object& World::Require(ObjectId id, std::string_view what) const {
 }
 
 Object* World::Find(std::string_view name) const {
+  auto it = byName_.find(name);
+  if (it == byName_.end()) return nullptr;
   Object* inactive = nullptr;
-  for (ObjectId id : order_) {
+  for (ObjectId id : it->second) {
     Object* o = Get(id);
     if (!o) continue;
-    if (o->name != name) continue;
     if (o->activeInHierarchy()) return o;
     if (!inactive) inactive = o;
   }
@@ -121,12 +123,11 @@ Object* World::FindChild(const Object& from, std::string_view path) const {
 Object* World::FindPath(std::string_view path) const {
   size_t slash = path.find('/');
   if (slash == std::string_view::npos) return Find(path);
-  std::string_view head = path.substr(0, slash);
-  for (ObjectId id : order_) {
-    Object* o = Get(id);
-    if (o && o->name == head)
+  auto it = byName_.find(path.substr(0, slash));
+  if (it == byName_.end()) return nullptr;
+  for (ObjectId id : it->second)
+    if (Object* o = Get(id))
       if (Object* r = FindChild(*o, path.substr(slash + 1))) return r;
-  }
   return nullptr;
 }
 
@@ -182,6 +183,7 @@ void World::Detach(Object& child) {
 void World::SetParent(Object& child, Object* parent, bool keepWorld) {
   for (Object* a = parent; a; a = Get(a->parent_))
     if (a == &child) throw HostError("SetParent would make " + Quote(child.name) + " its own ancestor");
+  ++changes_;
   Vec3 wp = WorldPosition(child);
   Vec3 we = WorldEuler(child);
   Vec3 ws = LossyScale(child);
@@ -217,6 +219,7 @@ Behaviour& World::Attach(Object& o, const KindInfo& kind, bool awake) {
   b->id_.gen = bslots_[idx].gen;
   Behaviour& ref = *b;
   o.behaviours_.push_back(std::move(b));
+  ++changes_;
   if (awake) Awake(ref);
   return ref;
 }
@@ -256,6 +259,9 @@ void World::Remove(Object& o) {
   }
   for (auto& b : o.behaviours_) ReleaseSlot(*b);
   Detach(o);
+  // An emptied entry stays until the scene goes, so a name made and destroyed
+  // over and over costs no allocation.
+  if (auto it = byName_.find(o.name); it != byName_.end()) std::erase(it->second, o.id_);
   Slot& s = slots_[o.id_.index];
   uint32_t idx = o.id_.index;
   s.obj.reset();
@@ -307,6 +313,7 @@ void World::UnloadScene() {
     if (Object* o = Get(id); o && !o->persistent_ && !Get(o->parent_)) MarkTree(*o);
   pendingSweep_ = true;
   Sweep();
+  std::erase_if(byName_, [](const auto& e) { return e.second.empty(); });
 }
 
 void World::Clear() {
@@ -314,6 +321,7 @@ void World::Clear() {
     if (Object* o = Get(id); o && !Get(o->parent_)) MarkTree(*o);
   pendingSweep_ = true;
   Sweep();
+  byName_.clear();
 }
 
 // Transforms -------------------------------------------------------------------

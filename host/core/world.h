@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/core/behaviour.h"
@@ -42,6 +43,9 @@ class World {
       if (Object* o = Get(order_[i])) f(*o);
   }
   size_t Count() const { return live_; }
+  // Changes to the tree so far (objects made, behaviours attached, parents
+  // changed), for tests that tell a task beginning from play going on.
+  uint64_t Changes() const { return changes_; }
 
   void SetActive(Object& o, bool on);
   void SetPersistent(Object& o, bool on);
@@ -99,8 +103,16 @@ class World {
   std::vector<BSlot> bslots_;
   std::vector<uint32_t> bfree_;
   std::vector<ObjectId> order_;  // scene order; may hold stale ids until compacted
+  // Name -> live objects of that name in scene order. An object's name is set
+  // once, at Create, so the index never goes out of date.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<ObjectId>, NameHash, std::equal_to<>> byName_;
   uint64_t nextOrder_ = 1;
   size_t live_ = 0;
+  uint64_t changes_ = 0;
   bool pendingSweep_ = false;
 };
 

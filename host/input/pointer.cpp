@@ -75,12 +75,12 @@ Object* Pointer::HitTest(Host& h, Vec2 screen) {
   Object* best = nullptr;
   float bestZ = 0;
   int bestOrder = 0;
-  for (ObjectId id : w.Ordered()) {
-    Object* o = w.Get(id);
-    if (!o->activeInHierarchy() || o->destroying()) continue;
+  w.Each([&](Object& obj) {
+    Object* o = &obj;
+    if (!o->activeInHierarchy() || o->destroying()) return;
     Box box;
     if (o->collider) {
-      if (!o->collider->enabled) continue;
+      if (!o->collider->enabled) return;
       box = WorldBox(w, *o);
     } else if (o->button && o->button->interactable) {
       Mat4 m = w.WorldMatrix(*o);
@@ -89,9 +89,9 @@ Object* Pointer::HitTest(Host& h, Vec2 screen) {
       box.axis[1] = m.Dir({0, o->button->size.y * 0.5f, 0});
       box.axis[2] = {0, 0, 0.5f};
     } else {
-      continue;
+      return;
     }
-    if (!PointInBox(box, p)) continue;
+    if (!PointInBox(box, p)) return;
     float z = box.c.z;
     int order = o->sprite ? o->sprite->sortingOrder : 0;
     if (!best || z < bestZ - 1e-6f || (std::fabs(z - bestZ) <= 1e-6f && order >= bestOrder)) {
@@ -99,7 +99,7 @@ Object* Pointer::HitTest(Host& h, Vec2 screen) {
       bestZ = z;
       bestOrder = order;
     }
-  }
+  });
   return best;
 }
 

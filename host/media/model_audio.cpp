@@ -25,20 +25,28 @@ double ModelAudio::Length(const std::string& clip) const {
 
 int ModelAudio::Play(const std::string& clip, bool loop, float, double now) {
   if (voices_.size() >= cleanAt_) {
-    std::erase_if(voices_, [&](const auto& kv) { return !Playing(kv.second, now); });
+    std::erase_if(voices_, [&](const Voice& v) { return !Playing(v, now); });
     cleanAt_ = std::max<size_t>(64, voices_.size() * 2);
   }
   const int id = next_;
   next_ = next_ == INT_MAX ? 0 : next_ + 1;
-  voices_[id] = {now, Length(clip), loop};
+  voices_.push_back({id, now, Length(clip), loop});
   return id;
 }
 
-void ModelAudio::Stop(int voice) { voices_.erase(voice); }
+const ModelAudio::Voice* ModelAudio::Find(int id) const {
+  for (const Voice& v : voices_)
+    if (v.id == id) return &v;
+  return nullptr;
+}
+
+void ModelAudio::Stop(int voice) {
+  std::erase_if(voices_, [&](const Voice& v) { return v.id == voice; });
+}
 
 bool ModelAudio::IsPlaying(int voice, double now) const {
-  auto it = voices_.find(voice);
-  return it != voices_.end() && Playing(it->second, now);
+  const Voice* v = Find(voice);
+  return v && Playing(*v, now);
 }
 
 }  // namespace host

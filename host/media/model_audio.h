@@ -3,7 +3,7 @@
 // until stopped). Lengths come from the asset build's lengths.txt.
 #include <map>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "host/platform/platform.h"
 
@@ -11,7 +11,7 @@ namespace host {
 
 class ModelAudio : public AudioBackend {
  public:
-  ModelAudio() = default;
+  ModelAudio() { voices_.reserve(256); }  // room enough that playing a sound allocates nothing
   // Reads "NAME SECONDS" lines; a missing file leaves every clip at the default.
   void LoadLengths(const std::string& path);
   void SetLength(const std::string& clip, double seconds) { lengths_[clip] = seconds; }
@@ -27,16 +27,19 @@ class ModelAudio : public AudioBackend {
 
  private:
   struct Voice {
+    int id = 0;
     double start = 0, length = 0;
     bool loop = false;
   };
   bool Playing(const Voice& v, double now) const { return v.loop || now < v.start + v.length; }
 
   std::map<std::string, double> lengths_;
-  // By id; ids are never reused, so an object's old voice id cannot start
-  // reporting another object's sound. Ended voices are dropped now and then,
-  // so a long run keeps only the voices that are playing.
-  std::unordered_map<int, Voice> voices_;
+  // Ids are never reused, so an object's old voice id cannot start reporting
+  // another object's sound. Ended voices are dropped now and then, so a long
+  // run keeps only the voices that are playing; few play at once, so a list
+  // searched by id is enough, and it allocates nothing once grown.
+  std::vector<Voice> voices_;
+  const Voice* Find(int id) const;
   int next_ = 0;
   size_t cleanAt_ = 64;
 };

@@ -24,6 +24,15 @@ bool Overlap2D(const Box& a, const Box& b);
 
 class Triggers {
  public:
+  // Room for a busy stage's boxes and pairs, so the first steps allocate nothing.
+  Triggers() {
+    for (auto* v : {&pairs_, &now_, &previous_, &sortedNow_, &sortedPrev_}) v->reserve(64);
+    for (auto* v : {&lo_, &hi_}) v->reserve(128);
+    for (auto* v : {&order_, &openTriggers_, &openOthers_}) v->reserve(128);
+    live_.reserve(128);
+    boxes_.reserve(128);
+    near_.reserve(256);
+  }
   void Step(World& world);
   void Clear() {
     pairs_.clear();

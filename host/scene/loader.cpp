@@ -244,6 +244,10 @@ class Reader {
     if (j.contains("color")) s.color = Col(j["color"], p + "/color");
     if (j.contains("order")) s.sortingOrder = Int(j["order"], p + "/order");
     o.particles = s;
+    // Room for as many as live at once (two bursts overlapping, or a loop's
+    // longest lives), so that playing them in a frame allocates nothing.
+    const double alive = s.loop ? s.count * std::max(0.0f, s.lifetime) * 1.4 + 1 : 2.0 * s.count;
+    o.particles->particles.reserve(static_cast<size_t>(std::min(2000.0, alive)));
   }
 
   void AnimatorPart(Object& o, const json& j, const std::string& p) {

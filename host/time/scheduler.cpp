@@ -8,8 +8,8 @@
 
 namespace host {
 
-void Scheduler::Add(BehaviourId target, std::string method, double due) {
-  items_.push_back({due, seq_++, target, std::move(method)});
+void Scheduler::Add(BehaviourId target, const std::string& method, double due) {
+  items_.push_back({due, seq_++, target, &method});
 }
 
 void Scheduler::RunDue(World& world, double now) {
@@ -26,7 +26,7 @@ void Scheduler::RunDue(World& world, double now) {
   for (Item& item : running) {
     Behaviour* b = world.Get(item.target);
     if (!b || b->destroying()) continue;  // its scene or object is gone: silent
-    Guard([&] { return "scheduled " + item.method; }, [&] { b->Call(item.method); });
+    Guard([&] { return "scheduled " + *item.method; }, [&] { b->Call(*item.method); });
   }
   running.clear();
   if (due_.capacity() < running.capacity()) due_.swap(running);

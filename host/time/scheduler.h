@@ -12,7 +12,12 @@ class World;
 
 class Scheduler {
  public:
-  void Add(BehaviourId target, std::string method, double due);
+  Scheduler() {  // more than a stage keeps waiting at once
+    items_.reserve(64);
+    due_.reserve(64);
+  }
+  // `method` must outlive the call: the key in the target's method table.
+  void Add(BehaviourId target, const std::string& method, double due);
   // Runs every call due at `now`, by due time then by order of scheduling.
   // Calls scheduled while running wait for the next frame even if already due.
   void RunDue(World& world, double now);
@@ -25,7 +30,7 @@ class Scheduler {
     double due;
     uint64_t seq;
     BehaviourId target;
-    std::string method;
+    const std::string* method;
   };
   std::vector<Item> items_;
   std::vector<Item> due_;  // reused between frames

@@ -32,7 +32,7 @@ enum Flag : uint8_t {
   kPaused = 2,
   kDead = 4,      // stopped, finished, or its object is gone
   kBackward = 8,  // pingPong: on the way back
-  kMove = 16,     // kind is Move: lets the update test its fast case with one mask
+  kLerp = 16,     // move, scale or rotate (not punch): lets the update test its fast case with one mask
 };
 
 constexpr int kKinds = 4;
@@ -64,7 +64,7 @@ struct Cold {
   Loop loop = Loop::None;
   uint8_t mask = 0;
   bool local = false;
-  uint32_t then = 0;  // interned name, 0 = none
+  const std::string* then = nullptr;  // the completion name, kept where it lives; none: null
   BehaviourId caller;
   Vec3 punched;       // punch: the offset it has added so far
   double held = 0;    // paused: clock - begin at the pause
@@ -110,9 +110,13 @@ float ShortestTarget(float start, float end) {
 }  // namespace
 
 struct TweenService::Impl {
+  // Room for a busy stage's tweens, so that starting one allocates nothing.
   explicit Impl(World& w) : world(w) {
-    names.emplace_back();
-    labels.emplace_back();
+    hot.reserve(256);
+    cold.reserve(256);
+    inHot.reserve(64);
+    inCold.reserve(64);
+    counts.resize(1024);  // by object slot: more objects than a scene has
   }
 
   World& world;
@@ -129,24 +133,27 @@ struct TweenService::Impl {
   // position, and the parent handle beside it.
   uintptr_t offPos = 0, offParent = 0;
 
-  // Completion names, interned; deques keep references stable while a
-  // completion interns a new name.
-  std::deque<std::string> names, labels;
-  std::map<std::string, uint32_t, std::less<>> nameIndex;
+  // A completion name is kept as the caller's method table spells it, so
+  // starting a tween copies no string. A name the table lacks (its call will
+  // fail with a diagnostic) is kept here; a deque keeps references stable.
+  std::deque<std::string> unknown;
+  std::map<std::string, const std::string*, std::less<>> unknownIndex;
 
-  uint32_t Intern(std::string_view name) {
-    if (name.empty()) return 0;
-    auto it = nameIndex.find(name);
-    if (it != nameIndex.end()) return it->second;
-    auto idx = static_cast<uint32_t>(names.size());
-    names.emplace_back(name);
-    labels.push_back("tween completion " + std::string(name));
-    nameIndex.emplace(std::string(name), idx);
-    return idx;
+  const std::string* NameOf(std::string_view name, BehaviourId caller) {
+    if (name.empty()) return nullptr;
+    if (const Behaviour* b = world.Get(caller)) {
+      auto it = b->kind().methods.find(name);
+      if (it != b->kind().methods.end()) return &it->first;
+    }
+    auto it = unknownIndex.find(name);
+    if (it != unknownIndex.end()) return it->second;
+    const std::string* kept = &unknown.emplace_back(name);
+    unknownIndex.emplace(*kept, kept);
+    return kept;
   }
 
   Counts& CountsOf(ObjectId id) {
-    if (id.index >= counts.size()) counts.resize(id.index + 1);
+    if (id.index >= counts.size()) counts.resize(std::max<size_t>(id.index + 1, 2 * counts.size()));
     return counts[id.index];
   }
 
@@ -293,11 +300,11 @@ struct TweenService::Impl {
   }
 
   void Complete(const Cold& c) {
-    if (c.then == 0) return;
+    if (!c.then) return;
     Behaviour* b = world.Get(c.caller);
     if (!b || b->destroying()) return;
-    const std::string& name = names[c.then];
-    Guard(labels[c.then], [&] { b->Call(name); });
+    const std::string& name = *c.then;
+    Guard([&] { return "tween completion " + name; }, [&] { b->Call(name); });
   }
 
   // The tween reached the end of its duration.
@@ -375,9 +382,9 @@ struct TweenService::Impl {
   void Run();
 };
 
-// One frame's walk, in start order. A move in mid-flight on a root object (or
-// in local values) is done inline; everything else (delays ending, ends of
-// cycles, completions, other kinds, parents) goes through Step. The walk goes
+// One frame's walk, in start order. A move, scale or rotate in mid-flight is
+// done inline; everything else (delays ending, ends of cycles, completions,
+// punches) goes through Step. The walk goes
 // by runs of tweens with the same curve, each run in a loop made for its
 // curve, so the curve is picked once per run rather than once per tween.
 template <Ease E>
@@ -399,13 +406,13 @@ size_t TweenService::Impl::Span(size_t r, size_t& w) {
     Hot& h = hs[r];
     bool done = false;
     const float time = static_cast<float>(now - h.begin);
-    if ((h.flags & (kDead | kPending | kPaused | kMove)) == kMove && time < h.duration) [[likely]] {
+    if ((h.flags & (kDead | kPending | kPaused | kLerp)) == kLerp && time < h.duration) [[likely]] {
       Object* o = world.Get(h.obj);
       if (h.hint != o) h.hint = o;  // kept clean when it stays, so the record is only read
-      if (o && (h.local || !o->parent().valid())) [[likely]] {
+      if (o) [[likely]] {
         float v = std::min(time * h.inv, 1.0f);
         if (h.flags & kBackward) v = 1.0f - v;
-        Masked(o->localPosition, Lerp(h.from, h.to, curves::CurveIn01(E, v)), h.mask);
+        Put(h, *o, Lerp(h.from, h.to, curves::CurveIn01(E, v)));
         done = true;
       }
     }
@@ -468,13 +475,13 @@ void TweenService::Start(TweenKind kind, ObjectId target, Axes axes, TweenOpts o
   c.loop = opts.loop;
   c.mask = h.mask;
   c.local = h.local;
-  c.then = m.Intern(opts.then);
+  c.then = m.NameOf(opts.then, caller);
   c.caller = caller;
 
   // Inside Update the clock already holds this frame's time, so a tween started
   // by a completion counts from the next Update, as does one started before it.
   Counts& cnt = m.CountsOf(target);
-  h.flags = kPending | (kind == TweenKind::Move ? kMove : 0);
+  h.flags = kPending | (kind != TweenKind::Punch ? kLerp : 0);
   if (opts.d > 0) {
     h.begin = m.clock + opts.d;
   } else {

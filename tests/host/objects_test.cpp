@@ -141,6 +141,25 @@ TEST_F(Objects, FindTakesTheFirstInSceneOrderAndPrefersActiveOnes) {
   EXPECT_EQ(host->world().FindPath("holder/x")->tag, "second");
 }
 
+// Lookups go by an index: it must forget what is destroyed and learn what is made.
+TEST_F(Objects, FindForgetsDestroyedObjectsAndFindsOnesMadeLater) {
+  Make({R"({ "objects": [ { "name": "x", "tag": "first" }, { "name": "x", "tag": "second" },
+                          { "name": "p", "children": [ { "name": "kid" } ] } ]})",
+        R"({ "objects": [ { "name": "x", "tag": "next scene" } ]})"});
+  host->LoadNow(0);
+  DestroyObject(Find("x"));
+  EXPECT_EQ(Find("x").tag, "first");  // destruction takes effect at the end of the frame
+  Frames(1);
+  EXPECT_EQ(Find("x").tag, "second");
+  DestroyObject(Find("p"));
+  Frames(1);
+  EXPECT_EQ(TryFind("kid"), nullptr);  // children go with their parent
+  EXPECT_EQ(host->world().FindPath("p/kid"), nullptr);
+  LoadStage(1);
+  Frames(1);
+  EXPECT_EQ(Find("x").tag, "next scene");
+}
+
 TEST_F(Objects, KeptObjectsSurviveLoadsAndTheRestGoes) {
   Make({R"({ "objects": [ { "name": "music", "persistent": true, "children": [ { "name": "note" } ] },
                           { "name": "scenery" }, { "name": "lifted", "children": [ { "name": "kid" } ] } ]})",

@@ -25,6 +25,7 @@
 #include "host/api.h"
 #include "host/host.h"
 #include "host/platform/sdl/media_init.h"
+#include "host/platform/sdl/renderer.h"
 #include "host/runtime/run_support.h"
 #include "host/scene/loader.h"
 
@@ -499,9 +500,108 @@ TEST_F(RenderTest, ASwitchedOffButtonLooksDimmed) {
   EXPECT_TRUE(Near(dim, {dim.r, dim.r, dim.r}, 2)) << "dimmed, not recoloured: " << dim;
 }
 
+// The software renderer keeps a turned copy of a sprite that holds its turn:
+// drawn from the copy, it looks as drawn turned directly, and the sprite's
+// tint, fade and later turns still show.
+TEST_F(RenderTest, ATurnedSpriteLooksTheSameDrawnFromItsKeptCopy) {
+  Load(R"({"name": "a", "position": [-3, 0], "rotation": 30, "sprite": {"picture": "halves"}},
+          {"name": "b", "position": [3, 0], "rotation": -75, "scale": 1.7, "sprite": {"picture": "halves"}})");
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(sdl, nullptr);
+  auto frame = [&] {
+    Image im;
+    im.w = surface->w;
+    im.h = surface->h;
+    for (int y = 0; y < surface->h; ++y) {
+      auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+      im.px.insert(im.px.end(), row, row + surface->w);
+    }
+    return im;
+  };
+  auto differing = [](const Image& a, const Image& b) {
+    int n = 0;
+    for (int y = 0; y < a.h; ++y)
+      for (int x = 0; x < a.w; ++x) n += !Near(a.At(x, y), b.At(x, y), 24);
+    return n;
+  };
+  {
+    host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true});
+    auto draw = [&] {
+      r.Draw(*host_);
+      SDL_RenderFlush(sdl);
+      return frame();
+    };
+    const Image direct = draw();
+    draw();  // the second frame running makes the copies
+    const Image kept = draw();
+    // The edges of a turned picture may fall a pixel either way (the outlines
+    // are about 1,200 pixels long); nothing more.
+    EXPECT_LT(differing(direct, kept), 2500);
+    EXPECT_TRUE(Near(kept.AtWorld(-3, 0), kRed) || Near(kept.AtWorld(-3, 0), kBlue));
+
+    host::SetSpriteColor(host::Find("a"), 1, 1, 1, 0.5f);  // half faded over the grey
+    host::SetRotation(host::Find("b"), {0, 0, 10});
+    draw();
+    const Image changed = draw();
+    const Rgb faded = changed.AtWorld(-3.3f, -0.3f);  // in its red half
+    EXPECT_TRUE(Near(faded, {147, 20, 20}, 20)) << faded;
+    const Image redrawn = draw();
+    EXPECT_EQ(differing(changed, redrawn), 0);
+    // b now turned 10 degrees: its red half on the left, its blue half on the right.
+    EXPECT_TRUE(Near(changed.AtWorld(3 - 0.8f, 0), kRed)) << changed.AtWorld(3 - 0.8f, 0);
+    EXPECT_TRUE(Near(changed.AtWorld(3 + 0.8f, 0), kBlue)) << changed.AtWorld(3 + 0.8f, 0);
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+
 // A slot that becomes part of the picture when it is switched off keeps its colours.
 TEST_F(RenderTest, ASwitchedOffButtonThatSaysNoDimKeepsItsColours) {
   Load(R"({"name": "b", "sprite": {"picture": "white"}, "behaviours": ["RenderPressable"],
            "button": {"method": "Press", "interactable": false, "dim": false}})");
   EXPECT_TRUE(Near(Shot().AtWorld(0, 0), {255, 255, 255})) << Shot().AtWorld(0, 0);
+}
+
+// A scene's pictures are kept while it plays and freed when a scene that
+// does not name them comes; hidden sprites keep theirs for when they show.
+TEST_F(RenderTest, PicturesLeaveWithTheSceneThatShowedThem) {
+  const std::string cam = R"({"name": "cam", "position": [0, 0, -10], "camera": {"size": 5}})";
+  auto write = [&](const std::string& file, const std::string& objects) {
+    std::ofstream(dir_ / file) << R"({"objects": [)" + cam + ", " + objects + "]}";
+    return (dir_ / file).string();
+  };
+  const std::string first = write("first.json", R"({"name": "a", "sprite": {"picture": "red"}},
+      {"name": "b", "position": [2, 0], "sprite": {"picture": "blue"}},
+      {"name": "later", "sprite": {"picture": "halves", "color": [1, 1, 1, 0]}})");
+  const std::string second = write("second.json", R"({"name": "c", "sprite": {"picture": "white"}},
+      {"name": "d", "position": [2, 0], "sprite": {"picture": "blue"}})");
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  {
+    host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true});
+    host_->LoadFileNow(first, 0);
+    r.Draw(*host_);
+    EXPECT_EQ(r.ResidentPictures(), 2u);  // the hidden one is not decoded until it shows
+    host::SetSpriteColor(host::Find("later"), 1, 1, 1, 1);
+    r.Draw(*host_);
+    EXPECT_EQ(r.ResidentPictures(), 3u);
+    host_->LoadFileNow(second, 1);
+    r.Draw(*host_);
+    EXPECT_EQ(r.ResidentPictures(), 2u);  // blue stays, white comes; red and halves go
+    const Image im = [&] {
+      Image i;
+      i.w = surface->w;
+      i.h = surface->h;
+      for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        i.px.insert(i.px.end(), row, row + surface->w);
+      }
+      return i;
+    }();
+    EXPECT_TRUE(Near(im.AtWorld(0, 0), kWhite)) << im.AtWorld(0, 0);
+    EXPECT_TRUE(Near(im.AtWorld(2, 0), kBlue)) << im.AtWorld(2, 0);
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "host_fixture.h"
 
@@ -24,10 +25,14 @@ std::ostream& operator<<(std::ostream& os, const Counts& c) {
 }
 
 std::map<std::string, Counts> g_counts;  // "self<-other"
+std::vector<std::string> g_enters;        // "self<-other", in the order they came
 
 class TriggerCounter : public Behaviour {
  public:
-  void OnTriggerEnter(Object& o) override { ++At(o).enter; }
+  void OnTriggerEnter(Object& o) override {
+    ++At(o).enter;
+    g_enters.push_back(object().name + "<-" + o.name);
+  }
   void OnTriggerStay(Object& o) override { ++At(o).stay; }
   void OnTriggerExit(Object& o) override { ++At(o).exit; }
   void OnTriggerEnter2D(Object& o) override { ++At(o).enter2D; }
@@ -230,6 +235,59 @@ TEST_F(Triggers3D, DestroyedObjectLeavesWithoutAnExitAndTheOtherGoesOn) {
   Frames(3);
   EXPECT_EQ(AB(), (Counts{1, 2, 0, 0}));
   EXPECT_TRUE(diags.empty());
+}
+
+// Only boxes that meet reach the exact test; none that meet may be left out,
+// however tall, wide, turned or far from the origin they are.
+TEST_F(Triggers3D, EveryMeetingPairIsFoundWhateverTheBoxesSizeAndPlace) {
+  struct Row {
+    const char* name;
+    const char* aCollider;
+    const char* bPos;
+    bool meet;
+  };
+  const Row rows[] = {
+      {"across a band edge", kTrigger, "[0, 0.9]", true},
+      {"just apart vertically", kTrigger, "[0, 1.05]", false},
+      {"just apart sideways", kTrigger, "[1.05, 0]", false},
+      {"tall box, far end", R"({ "size": [1, 10, 1], "trigger": true })", "[0, 5.2]", true},
+      {"very tall box, far end", R"({ "size": [1, 400, 1], "trigger": true })", "[0, -199]", true},
+      {"very tall box, beside it", R"({ "size": [1, 400, 1], "trigger": true })", "[1.2, 150]", false},
+      {"very wide box, far end", R"({ "size": [400, 1, 1], "trigger": true })", "[199, 0]", true},
+      {"far from the origin", kTrigger, "[-5000.5, -3000.5]", false},
+  };
+  for (const Row& r : rows) {
+    g_counts.clear();
+    Start(Pair(r.aCollider, kSolid, r.bPos));
+    Frames(3);
+    EXPECT_EQ(AB().enter, r.meet ? 1 : 0) << r.name;
+  }
+  // Both far from the origin, and a long box turned so that it reaches b.
+  g_counts.clear();
+  Start(R"({ "objects": [
+    { "name": "a", "position": [-5000, -3000], "collider": { "size": [1, 1, 1], "trigger": true },
+      "behaviours": [ "TriggerCounter" ] },
+    { "name": "b", "position": [-5000.5, -3000.5], "collider": { "size": [1, 1, 1] } },
+    { "name": "c", "rotation": [0, 0, 90], "collider": { "size": [30, 1, 1], "trigger": true },
+      "behaviours": [ "TriggerCounter" ] },
+    { "name": "d", "position": [0, 14.8], "collider": { "size": [1, 1, 1] } } ]})");
+  Frames(3);
+  EXPECT_EQ(g_counts["a<-b"].enter, 1);
+  EXPECT_EQ(g_counts["c<-d"].enter, 1);
+}
+
+// Events go out pair by pair in scene order, whatever the boxes' places.
+TEST_F(Triggers3D, PairsEnterInSceneOrder) {
+  g_enters.clear();
+  Start(R"({ "objects": [
+    { "name": "c", "position": [0.6, 0.4], "collider": { "size": [1, 1, 1], "trigger": true },
+      "behaviours": [ "TriggerCounter" ] },
+    { "name": "a", "position": [0.3, 0], "collider": { "size": [1, 1, 1], "trigger": true },
+      "behaviours": [ "TriggerCounter" ] },
+    { "name": "b", "position": [0, 0.2], "collider": { "size": [1, 1, 1], "trigger": true },
+      "behaviours": [ "TriggerCounter" ] } ]})");
+  Frames(2);
+  EXPECT_EQ(g_enters, (std::vector<std::string>{"c<-a", "a<-c", "c<-b", "b<-c", "a<-b", "b<-a"}));
 }
 
 }  // namespace

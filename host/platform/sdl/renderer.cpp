@@ -1,11 +1,17 @@
 #include "host/platform/sdl/renderer.h"
+#include "host/platform/sdl/turned_cache.h"
 
 #include "host/core/view.h"
 
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <cmath>
+#include <thread>
+#include <string_view>
+#include <unordered_set>
 
 #include "host/core/boundary.h"
 #include "host/host.h"
@@ -57,39 +63,124 @@ Renderer::Renderer(SDL_Renderer* r, RenderSettings s) : r_(r), settings_(std::mo
   if (settings_.fontFile.empty()) settings_.fontFile = DefaultFontFile();
   shapes_ = std::make_unique<Shapes>(r_);
   text_ = std::make_unique<TextCache>(r_, settings_.fontFile);
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+      (info.flags & SDL_RENDERER_TARGETTEXTURE))
+    turned_ = std::make_unique<TurnedCache>(r_);
   items_.reserve(512);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 }
 
 Renderer::~Renderer() {
-  for (auto& [name, p] : pictures_) {
-    if (p.fitted) SDL_DestroyTexture(p.fitted);
-    if (p.tex) SDL_DestroyTexture(p.tex);
-    if (p.pixels) SDL_FreeSurface(p.pixels);
+  turned_.reset();
+  for (auto& [name, p] : pictures_) FreePicture(p);
+  for (auto& [name, d] : decoded_) SDL_FreeSurface(d.pixels);
+}
+
+size_t Renderer::ResidentPictures() const {
+  size_t n = 0;
+  for (const auto& [name, p] : pictures_) n += p.tex != nullptr;
+  return n;
+}
+
+void Renderer::FreePicture(Picture& p) {
+  if (p.fitted) SDL_DestroyTexture(p.fitted);
+  if (p.tex) SDL_DestroyTexture(p.tex);
+  if (p.pixels) SDL_FreeSurface(p.pixels);
+  p = Picture{};
+}
+
+// Pictures are decoded when first drawn and kept while the scene may show
+// them; one that no object of the new scene names goes, so a scene's art is
+// resident only while it plays. A missing picture's empty entry stays, so it
+// is reported once.
+void Renderer::Evict(const World& w) {
+  std::unordered_set<std::string_view> used;
+  w.Each([&](const Object& o) {
+    if (o.sprite) used.insert(o.sprite->picture);
+    if (o.particles) used.insert(o.particles->picture);
+  });
+  if (turned_) turned_->Clear();
+  for (auto it = decoded_.begin(); it != decoded_.end();) {
+    if (used.count(it->first)) {
+      ++it;
+      continue;
+    }
+    SDL_FreeSurface(it->second.pixels);
+    it = decoded_.erase(it);
+  }
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (!it->second.tex || used.count(it->first)) {
+      ++it;
+      continue;
+    }
+    FreePicture(it->second);
+    it = pictures_.erase(it);
   }
 }
 
 // Pictures ------------------------------------------------------------------------
+
+namespace {
+SDL_Surface* Decode(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return nullptr;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  return s;
+}
+}  // namespace
+
+void Renderer::Prefetch(const World& w) {
+  std::vector<std::string> names;
+  w.Each([&](const Object& o) {
+    if (!o.sprite || o.sprite->picture.empty() || o.sprite->color.a <= 0 || !o.activeInHierarchy()) return;
+    const std::string& n = o.sprite->picture;
+    if (!pictures_.count(n) && !decoded_.count(n) && std::find(names.begin(), names.end(), n) == names.end())
+      names.push_back(n);
+  });
+  if (names.size() < 2) return;
+  std::vector<Decoded> out(names.size(), Decoded{nullptr, false});
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next++) < names.size();)
+      if (SDL_Surface* s = Decode(settings_.artDir + "/" + names[i] + ".png")) out[i] = {s, Measure(s).opaque};
+  };
+  const size_t n = std::min<size_t>(names.size(), std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+  std::vector<std::thread> threads;
+  for (size_t i = 1; i < n; ++i) threads.emplace_back(work);
+  work();
+  for (auto& t : threads) t.join();
+  // A picture that did not decode is tried again when drawn, which reports it.
+  for (size_t i = 0; i < names.size(); ++i)
+    if (out[i].pixels) decoded_.emplace(names[i], out[i]);
+}
 
 Renderer::Picture* Renderer::GetPicture(const std::string& name) {
   auto it = pictures_.find(name);
   if (it != pictures_.end()) return it->second.tex ? &it->second : nullptr;
   Picture& p = pictures_[name];  // a missing picture stays empty: one diagnostic
   std::string path = settings_.artDir + "/" + name + ".png";
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) {
+  SDL_Surface* s = nullptr;
+  std::optional<bool> opaque;
+  if (auto d = decoded_.find(name); d != decoded_.end()) {
+    s = d->second.pixels;
+    opaque = d->second.opaque;
+    decoded_.erase(d);
+  } else if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+    s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+  } else {
     Diag("picture \"" + name + "\" is missing (" + path + "); it is not drawn");
     return nullptr;
   }
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
   if (!s) {
     Diag("picture \"" + name + "\" cannot be read: " + SDL_GetError());
     return nullptr;
   }
   p.w = s->w;
   p.h = s->h;
-  p.opaque = Measure(s).opaque;
+  p.opaque = opaque ? *opaque : Measure(s).opaque;
   p.tex = SDL_CreateTextureFromSurface(r_, s);
   if (!p.tex) {
     Diag("picture \"" + name + "\": " + SDL_GetError());
@@ -306,6 +397,10 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
   }
   SDL_SetTextureBlendMode(tex, p->opaque && a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   Tint(tex, tint, a);
+  const float reach = 0.5f * (wpx + hpx);
+  if (turned_ && std::fabs(pl.angle) >= 0.01f && wpx >= 0.5f && hpx >= 0.5f && x + reach >= 0 && y + reach >= 0 &&
+      x - reach <= view_.w && y - reach <= view_.h)
+    return turned_->Draw(tex, x, y, wpx, hpx, pl.angle, static_cast<SDL_RendererFlip>(flip));
   Quad(tex, nullptr, x, y, wpx, hpx, pl.angle, static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -398,6 +493,11 @@ void Renderer::DrawParticles(const Object& o) {
 
 void Renderer::Draw(Host& h) {
   World& w = h.world();
+  if (h.sceneIndex() != scene_) {
+    scene_ = h.sceneIndex();
+    Evict(w);
+    Prefetch(w);
+  }
   SDL_GetRendererOutputSize(r_, &view_.w, &view_.h);
   items_.clear();
   const Object* cam = h.MainCamera();
@@ -436,6 +536,7 @@ void Renderer::Draw(Host& h) {
     }
   }
   text_->EndFrame();
+  if (turned_) turned_->EndFrame();
 }
 
 }  // namespace host

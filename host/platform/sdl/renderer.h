@@ -21,6 +21,7 @@ class Object;
 class World;
 class TextCache;
 struct Shapes;
+class TurnedCache;
 
 const char* DefaultFontFile();
 
@@ -44,6 +45,8 @@ class Renderer {
   void Draw(Host& h);
 
   static constexpr float kPixelsPerUnit = 100;  // of the pictures
+  // Pictures decoded and kept now.
+  size_t ResidentPictures() const;
 
  private:
   struct Picture {
@@ -72,6 +75,12 @@ class Renderer {
   };
 
   Picture* GetPicture(const std::string& name);
+  void FreePicture(Picture& p);
+  // After a scene change: frees the pictures no object of the world shows.
+  void Evict(const World& w);
+  // Decodes, on several threads at once, the pictures the world shows now and
+  // that are not resident yet; GetPicture takes them from there.
+  void Prefetch(const World& w);
   void Fit(Picture& p, float ppu);
   Place PlaceOf(const World& w, const Object& o) const;
   void Quad(SDL_Texture* t, const SDL_Rect* src, float cx, float cy, float w, float h, float angle,
@@ -87,9 +96,16 @@ class Renderer {
   RenderSettings settings_;
   std::unique_ptr<Shapes> shapes_;
   std::unique_ptr<TextCache> text_;
+  std::unique_ptr<TurnedCache> turned_;  // only where turned draws are slow
   std::unordered_map<std::string, Picture> pictures_;
+  struct Decoded {
+    SDL_Surface* pixels;
+    bool opaque;
+  };
+  std::unordered_map<std::string, Decoded> decoded_;  // by Prefetch, not yet taken
   std::vector<Item> items_;
   View view_;
+  int scene_ = -1;  // the scene the resident pictures were kept for
 };
 
 }  // namespace host

@@ -1,0 +1,192 @@
+// The game as a user starts it, each command timed from its spawn to its exit
+// (start-up included) with its peak memory, beside its reference in the same run:
+//   FirstFrame/Game     brickling --frames 1 under Xvfb: the window, the menu
+//                       scene and its first present;
+//   FirstFrame/BareSdl  bench/bare/bare_window.c, a bare SDL2 window that
+//                       clears and presents once (the reference);
+//   Headless/Start      brickling --headless --frames 0: start-up alone;
+//   Headless/Walk       brickling --headless --playtest walk.play: the whole
+//                       play-through, as times faster than real time.
+// Xvfb is started once for the run on a free display; without Xvfb the two
+// window benchmarks are skipped.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kGame = BRICKLING_GAME;
+const std::string kBare = BRICKLING_BARE_WINDOW;
+const std::string kWalk = BRICKLING_ASSETS_SRC "/../tests/playtests/walk.play";
+
+struct Ran {
+  int status = -1;
+  double ms = 0;
+  double peakMiB = 0;
+};
+
+// Runs argv with `env` added, output to `out` (or /dev/null), and waits.
+Ran Run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+        const std::string& out = "/dev/null") {
+  std::vector<std::string> envs;
+  for (char** e = environ; *e; ++e) envs.emplace_back(*e);
+  envs.insert(envs.end(), env.begin(), env.end());
+  std::vector<char*> a, en;
+  for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  for (const auto& s : envs) en.push_back(const_cast<char*>(s.c_str()));
+  en.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  Ran r;
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid;
+  if (posix_spawn(&pid, a[0], &fa, nullptr, a.data(), en.data()) == 0) {
+    struct rusage ru {};
+    int st = 0;
+    wait4(pid, &st, 0, &ru);
+    r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.peakMiB = static_cast<double>(ru.ru_maxrss) / 1024.0;
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  return r;
+}
+
+// One Xvfb for the whole run.
+struct Display {
+  pid_t pid = -1;
+  std::string name;
+  Display() {
+    const std::string xvfb = "/usr/bin/Xvfb";
+    if (!fs::exists(xvfb)) return;
+    for (int n = 90 + getpid() % 50; n < 200; ++n) {
+      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        continue;
+      name = ":" + std::to_string(n);
+      std::vector<std::string> argv = {xvfb, name, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+      std::vector<char*> a;
+      for (auto& s : argv) a.push_back(s.data());
+      a.push_back(nullptr);
+      posix_spawn_file_actions_t fa;
+      posix_spawn_file_actions_init(&fa);
+      posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+      if (posix_spawn(&pid, a[0], &fa, nullptr, a.data(), environ) != 0) pid = -1;
+      posix_spawn_file_actions_destroy(&fa);
+      for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      break;
+    }
+  }
+  ~Display() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  bool ok() const { return pid > 0; }
+};
+
+Display& Screen() {
+  static Display d;
+  return d;
+}
+
+void Report(benchmark::State& state, std::vector<Ran>& runs) {
+  double peak = 0;
+  for (const Ran& r : runs) peak = std::max(peak, r.peakMiB);
+  std::sort(runs.begin(), runs.end(), [](const Ran& a, const Ran& b) { return a.ms < b.ms; });
+  if (runs.empty()) return;
+  state.counters["min_ms"] = runs.front().ms;
+  state.counters["median_ms"] = runs[runs.size() / 2].ms;
+  state.counters["peak_MiB"] = peak;
+}
+
+void Timed(benchmark::State& state, const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  std::vector<Ran> runs;
+  for (auto _ : state) {
+    Ran r = Run(argv, env);
+    if (r.status != 0) {
+      state.SkipWithError(("exit status " + std::to_string(r.status) + ": " + argv[0]).c_str());
+      return;
+    }
+    state.SetIterationTime(r.ms / 1000.0);
+    runs.push_back(r);
+  }
+  Report(state, runs);
+}
+
+// No sound card on a test machine: both window programs get SDL's silent driver.
+std::vector<std::string> WindowEnv() { return {"DISPLAY=" + Screen().name, "SDL_AUDIODRIVER=dummy"}; }
+
+void BM_FirstFrame_BareSdl(benchmark::State& state) {
+  if (!Screen().ok()) return state.SkipWithError("no Xvfb");
+  Timed(state, {kBare}, WindowEnv());
+}
+
+void BM_FirstFrame_Game(benchmark::State& state) {
+  if (!Screen().ok()) return state.SkipWithError("no Xvfb");
+  Timed(state, {kGame, "--frames", "1"}, WindowEnv());
+}
+
+void BM_Headless_Start(benchmark::State& state) { Timed(state, {kGame, "--headless", "--frames", "0"}, {}); }
+
+void BM_Headless_Walk(benchmark::State& state) {
+  // The walk's game time, from its own statistics line.
+  const std::string out = (fs::temp_directory_path() / ("brickling-walk-" + std::to_string(getpid()))).string();
+  Ran once = Run({kGame, "--headless", "--stats", "--playtest", kWalk}, {}, out);
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  fs::remove(out);
+  const std::string s = text.str();
+  const auto at = s.rfind("frames ");
+  if (once.status != 0 || at == std::string::npos) return state.SkipWithError("the walk did not pass");
+  const double gameSeconds = std::stod(s.substr(at + 7)) / 60.0;
+  // The statistics line's frame times, in milliseconds with three places.
+  auto stat = [&](const std::string& key) {
+    const auto k = s.find(key, at);
+    return k == std::string::npos ? -1.0 : std::stod(s.substr(k + key.size())) * 1000.0;
+  };
+  const double p50us = stat(" p50 "), p99us = stat(" p99 ");
+  std::vector<Ran> runs;
+  for (auto _ : state) {
+    Ran r = Run({kGame, "--headless", "--playtest", kWalk});
+    if (r.status != 0) return state.SkipWithError("the walk did not pass");
+    state.SetIterationTime(r.ms / 1000.0);
+    runs.push_back(r);
+  }
+  Report(state, runs);
+  state.counters["game_s"] = gameSeconds;
+  state.counters["frame_p50_us"] = p50us;
+  state.counters["frame_p99_us"] = p99us;
+  state.counters["x_real_time_median"] = gameSeconds * 1000.0 / state.counters["median_ms"];
+}
+
+BENCHMARK(BM_FirstFrame_BareSdl)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrame_Game)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Headless_Start)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Headless_Walk)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Writes docs/PERFORMANCE.md from the JSON files the benchmarks wrote.
+
+Usage: perf_report.py RESULTS_DIR OUTPUT.md
+Every figure is set beside the reference measured in the same run.
+"""
+import json
+import os
+import platform
+import subprocess
+import sys
+import time
+
+
+def load(results, name):
+    path = os.path.join(results, name + ".json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return json.load(f)
+
+
+def runs(doc, prefix):
+    """Benchmarks whose name starts with prefix, by name, skipping aggregates."""
+    out = {}
+    if not doc:
+        return out
+    for b in doc["benchmarks"]:
+        if b.get("run_type") == "aggregate":
+            continue
+        if b["name"].startswith(prefix):
+            out[b["name"]] = b
+    return out
+
+
+def sh(cmd):
+    try:
+        return subprocess.run(cmd, shell=True, capture_output=True, text=True, timeout=10).stdout.strip()
+    except Exception:
+        return ""
+
+
+def machine(doc):
+    ctx = doc["context"] if doc else {}
+    cpu = sh("lscpu | sed -n 's/^Model name: *//p'") or platform.processor()
+    mem = sh("free -g | awk '/Mem:/ {print $2 \" GiB\"}'")
+    sdl = sh("pkg-config --modversion sdl2")
+    cxx = sh("c++ --version | head -1")
+    load = ctx.get("load_avg", [])
+    return [
+        f"- CPU: {cpu}, {ctx.get('num_cpus', os.cpu_count())} logical cores at {ctx.get('mhz_per_cpu', '?')} MHz",
+        f"- Memory: {mem}; kernel {platform.release()}; SDL {sdl}; {cxx}",
+        f"- Load average when the run began: {', '.join(f'{x:.1f}' for x in load) if load else 'unknown'}"
+        " (a shared machine: other builds ran at the same time)",
+        f"- Build: Release (`-O3`), the benchmarks of `bench/`, run by `make bench` on {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}",
+    ]
+
+
+def verdict(ok):
+    return "yes" if ok else "**no**"
+
+
+def fmt(x, unit="", digits=2):
+    if x is None:
+        return "n/a"
+    return f"{x:.{digits}f}{unit}"
+
+
+def main():
+    results, out = sys.argv[1], sys.argv[2]
+    startup = load(results, "startup_bench")
+    render = load(results, "render_bench")
+    mix = load(results, "tween_mix_bench")
+    best = load(results, "tween_bench")
+    frame = load(results, "host_bench")
+    walk = load(results, "playthrough_bench")
+    lines = ["# Performance", "",
+             "Written by `make bench` (tools/perf_report.py) from the benchmarks in `bench/`; each figure",
+             "stands beside its reference, measured in the same run. Goals are figures to beat, not caps.",
+             "", "## Machine", ""]
+    lines += machine(startup or frame or mix)
+
+    s = runs(startup, "BM_")
+    def c(name, key):
+        for n, b in s.items():
+            if n.startswith(name):
+                return b.get(key)
+        return None
+
+    lines += ["", "## Start-up and first frame (`bench/startup_bench.cpp`)", "",
+              "Each command is timed from its spawn to its exit, start-up included, under one Xvfb",
+              "(1280x720, SDL's silent audio driver for both programs); peak memory is the process's",
+              "maximum resident set.", "",
+              "| Figure | Brickling | Reference (same run) | Goal | Met |", "|---|---|---|---|---|"]
+    g, b = c("BM_FirstFrame_Game", "median_ms"), c("BM_FirstFrame_BareSdl", "median_ms")
+    if g and b:
+        lines.append(f"| First frame, `brickling --frames 1`, median (min) | {fmt(g, ' ms', 0)} ({fmt(c('BM_FirstFrame_Game', 'min_ms'), ' ms', 0)}) "
+                     f"| bare SDL2 window `bench/bare/bare_window.c`: {fmt(b, ' ms', 0)} ({fmt(c('BM_FirstFrame_BareSdl', 'min_ms'), ' ms', 0)}) "
+                     f"| at most 1.25x: {fmt(1.25 * b, ' ms', 0)} | {verdict(g <= 1.25 * b)} ({g / b:.2f}x) |")
+    gm, bm = c("BM_FirstFrame_Game", "peak_MiB"), c("BM_FirstFrame_BareSdl", "peak_MiB")
+    if gm and bm:
+        lines.append(f"| Window peak memory (first frame) | {fmt(gm, ' MiB', 1)} | bare SDL2 window: {fmt(bm, ' MiB', 1)} "
+                     f"| at most 20 MB above | {verdict(gm - bm <= 20 * 1e6 / 2**20)} (+{gm - bm:.1f} MiB) |")
+    hs = c("BM_Headless_Start", "median_ms")
+    if hs:
+        lines.append(f"| Headless start-up, `brickling --headless --frames 0`, median (min) | {fmt(hs, ' ms')} "
+                     f"({fmt(c('BM_Headless_Start', 'min_ms'), ' ms')}) | | at most 3 ms | {verdict(hs <= 3)} |")
+        lines.append(f"| Headless peak memory | {fmt(c('BM_Headless_Start', 'peak_MiB'), ' MiB', 1)} | | | |")
+    xr = c("BM_Headless_Walk", "x_real_time_median")
+    if xr:
+        lines.append(f"| Whole walk as a command, `brickling --headless --playtest tests/playtests/walk.play` "
+                     f"| {fmt(c('BM_Headless_Walk', 'median_ms'), ' ms', 1)} for {fmt(c('BM_Headless_Walk', 'game_s'), ' s', 0)} of play: "
+                     f"{xr:,.0f}x real time | | at least 10,000x | {verdict(xr >= 10000)} |")
+        lines.append(f"| Peak memory of the walk | {fmt(c('BM_Headless_Walk', 'peak_MiB'), ' MiB', 1)} | | flat | |")
+        p99 = c("BM_Headless_Walk", "frame_p99_us")
+        lines.append(f"| Headless frame over the whole walk (`--stats`, whole microseconds), p50 / p99 "
+                     f"| {fmt(c('BM_Headless_Walk', 'frame_p50_us'), ' µs', 0)} / {fmt(p99, ' µs', 0)} | "
+                     f"| p99 at most 5 µs in the busiest scene | {verdict(p99 is not None and 0 <= p99 <= 5)} |")
+    w = runs(walk, "BM_PlayThrough")
+    for n, bb in w.items():
+        lines.append(f"| The same walk in-process (`bench/playthrough_bench.cpp`) | {bb['x_real_time']:,.0f}x real time | | | |")
+
+    lines += ["", "## Software renderer at 1280x720 (`bench/render_bench.cpp`)", "",
+              "Each scene plays its first four seconds (intros, tweens, turning and fading sprites,",
+              "particles); every frame is drawn with SDL's software renderer into a 1280x720 surface.",
+              "The first frame (pictures loading and fitting) is given apart.", "",
+              "| Scene (build index) | p50 | p99 | first frame | Goal p99 | Met |", "|---|---|---|---|---|---|"]
+    for n, bb in sorted(runs(render, "RenderScene").items(), key=lambda kv: int(kv[0].split("scene:")[1].split("/")[0])):
+        idx = n.split("scene:")[1].split("/")[0]
+        lines.append(f"| {idx} | {fmt(bb['p50_ms'], ' ms')} | {fmt(bb['p99_ms'], ' ms')} | {fmt(bb['first_ms'], ' ms', 0)} "
+                     f"| 4 ms | {verdict(bb['p99_ms'] <= 4)} |")
+    syn = runs(render, "RenderSprites")
+    if syn:
+        lines += ["", "A fixed busy scene (a 2000x1000 backdrop and 149 outlined pictures), straight and turned:", "",
+                  "| Case | p50 | p99 |", "|---|---|---|"]
+        for n, bb in syn.items():
+            lines.append(f"| {'turned' if 'turned:1' in n else 'straight'} | {fmt(bb['p50_ms'], ' ms')} | {fmt(bb['p99_ms'], ' ms')} |")
+
+    lines += ["", "## Tweens (`bench/tween_mix_bench.cpp`, `bench/tween_bench.cpp`)", "",
+              "The mix: every curve, interleaved; move, scale, rotate and punch; a quarter of the objects",
+              "under turned, scaled parents with half their moves in world values; loops and pingPongs;",
+              "every fourth tween calls a completion method each cycle. The plain loop (a switch per",
+              "tween, the same curves and writes) and the tweeny library run the same tweens over the",
+              "same objects in the same run. Time per tween-update:", "",
+              "| Tweens | Service | Plain loop | tweeny | Service / plain (goal at 100k: at most 2) | tweeny / service (goal at 100k: at least 4) |",
+              "|---|---|---|---|---|---|"]
+    m = runs(mix, "BM_TweenMix")
+    def per(kind, n):
+        bb = m.get(f"BM_TweenMix_{kind}/{n}")
+        return bb["per_tween"] * 1e9 if bb else None
+    for n in (1000, 10000, 100000, 1000000):
+        sv, pl, tw = per("Service", n), per("Plain", n), per("Tweeny", n)
+        r1 = f"{sv / pl:.2f}" if sv and pl else "n/a"
+        r2 = f"{tw / sv:.2f}" if sv and tw else "n/a"
+        if n == 100000 and sv and pl:
+            r1 += f" ({verdict(sv / pl <= 2)})"
+        if n == 100000 and sv and tw:
+            r2 += f" ({verdict(tw / sv >= 4)})"
+        lines.append(f"| {n:,} | {fmt(sv, ' ns', 1)} | {fmt(pl, ' ns', 1)} | {fmt(tw, ' ns', 1)} | {r1} | {r2} |")
+    for n, bb in runs(best, "BM_TweenUpdate").items():
+        lines.append("")
+        lines.append(f"The one-curve move-only case, for comparison: {n.split('/')[-1]} tweens, {bb['per_tween'] * 1e9:.1f} ns per tween-update.")
+        break
+
+    lines += ["", "## Headless frame (`bench/host_bench.cpp`)", "",
+              "A stage-sized cell (100 sprites, 20 box colliders of which 8 triggers and 10 moving through",
+              "the rest, 10 behaviours that look a peer up by name each frame) laid side by side: a larger",
+              "world, not a denser one.", "",
+              "| Objects | Frame | Per object | Growth per doubling (goal at most 2.2) |", "|---|---|---|---|"]
+    prev = None
+    for n, bb in sorted(runs(frame, "BM_HeadlessFrame").items(), key=lambda kv: kv[1]["objects"]):
+        t = bb["real_time"]  # microseconds
+        growth = ""
+        if prev:
+            import math
+            k = math.log2(bb["objects"] / prev[0])
+            g2 = (t / prev[1]) ** (1 / k) if k > 0 else 0
+            growth = f"{g2:.2f} ({verdict(g2 <= 2.2)})"
+        lines.append(f"| {int(bb['objects']):,} | {t:.1f} µs | {bb['per_object'] * 1e9:.1f} ns | {growth} |")
+        prev = (bb["objects"], t)
+
+    lines += ["", "## Allocation in a steady frame", "",
+              "Not a benchmark: `SteadyFrames.NoFrameOfTheWalkAllocatesOnceItsSceneIsWarm`",
+              "(tests/game/steady_alloc_test.cpp, part of `make test`) plays the whole walk and fails on any",
+              "frame that allocates, except frames that write a log line or an advert request, the first",
+              "frames of a scene, and frames that make objects, attach behaviours or re-parent.", ""]
+    with open(out, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
