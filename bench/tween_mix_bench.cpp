@@ -127,7 +127,7 @@ struct PlainTween {
   Spec s;
   float time = 0;
   bool back = false;
-  Vec3 from, punched;
+  Vec3 from{}, punched{};
 };
 
 void BM_TweenMix_Plain(benchmark::State& state) {
