@@ -31,13 +31,8 @@ bool BannerAt(Game& run, long frame) {
 TEST(FrameWalk, BannerOverOneWalkOfAllFourteenScenes) {
   Game run;
   ASSERT_EQ(run.h().sceneCount(), 14);
-  std::ifstream in(kWalk);
-  ASSERT_TRUE(in) << kWalk;
-  std::stringstream text;
-  text << in.rdbuf();
-  std::vector<host::PlaytestLine> lines;
-  std::string error;
-  ASSERT_TRUE(host::ParsePlaytest(text.str(), lines, error)) << error;
+  const std::vector<host::PlaytestLine> lines = support::ReadPlaytest(kWalk);
+  ASSERT_FALSE(lines.empty());
   host::Playtest play(run.h(), kWalk, run.dt());
   ASSERT_EQ(play.Check(lines), "");
   run.h().LoadNow(host::Playtest::InitialScene(lines, 0));

@@ -20,49 +20,14 @@
 #include "host/host.h"
 #include "host/trace/trace.h"
 #include "host/playtest/playtest.h"
+#include "tests/support/alloc_counter.h"
 #include "tests/support/harness.h"
 
-// Counting needs our own operator new, which would hide AddressSanitizer's
-// new/delete checks from the whole binary; the sanitizer build skips it.
-#if defined(__SANITIZE_ADDRESS__)
-#define BRICKLING_COUNT_ALLOCS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BRICKLING_COUNT_ALLOCS 0
-#endif
-#endif
-#ifndef BRICKLING_COUNT_ALLOCS
-#define BRICKLING_COUNT_ALLOCS 1
-#endif
-
 namespace {
-bool g_counting = false;
-long g_allocs = 0;
-// BRICKLING_ALLOC_WHERE=1 prints where each counted allocation came from.
-const bool g_where = std::getenv("BRICKLING_ALLOC_WHERE") != nullptr;
+bool& g_counting = alloc_counter::counting;
+long& g_allocs = alloc_counter::count;
+const bool g_where = alloc_counter::where;
 }  // namespace
-
-#if BRICKLING_COUNT_ALLOCS
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  if (g_counting) {
-    ++g_allocs;
-    if (g_where) {
-      g_counting = false;
-      void* frames[16];
-      backtrace_symbols_fd(frames, backtrace(frames, 16), 2);
-      std::fputs("----\n", stderr);
-      g_counting = true;
-    }
-  }
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 
@@ -84,13 +49,8 @@ TEST(SteadyFrames, NoFrameOfTheWalkAllocatesOnceItsSceneIsWarm) {
   host::HostConfig cfg;
   cfg.scenesDir = BRICKLING_ASSETS_SRC "/scenes";
   support::Harness run(cfg);
-  std::ifstream in(kWalk);
-  ASSERT_TRUE(in) << kWalk;
-  std::stringstream text;
-  text << in.rdbuf();
-  std::vector<host::PlaytestLine> lines;
-  std::string error;
-  ASSERT_TRUE(host::ParsePlaytest(text.str(), lines, error)) << error;
+  const std::vector<host::PlaytestLine> lines = support::ReadPlaytest(kWalk);
+  ASSERT_FALSE(lines.empty());
   host::Playtest play(run.host(), kWalk, run.dt());
   ASSERT_EQ(play.Check(lines), "");
   run.logs.reserve(100000);  // the harness's own copy of the log is not the game's doing

@@ -6,38 +6,12 @@
 #include <new>
 
 #include "host_fixture.h"
-
-// Counting needs our own operator new, which would hide AddressSanitizer's
-// new/delete checks from the whole binary; the sanitizer build skips it.
-#if defined(__SANITIZE_ADDRESS__)
-#define BRICKLING_COUNT_ALLOCS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BRICKLING_COUNT_ALLOCS 0
-#endif
-#endif
-#ifndef BRICKLING_COUNT_ALLOCS
-#define BRICKLING_COUNT_ALLOCS 1
-#endif
+#include "tests/support/alloc_counter.h"
 
 namespace {
-bool g_counting = false;
-long g_allocs = 0;
+bool& g_counting = alloc_counter::counting;
+long& g_allocs = alloc_counter::count;
 }  // namespace
-
-#if BRICKLING_COUNT_ALLOCS
-// GCC takes the free() in a replaced operator delete for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  if (g_counting) ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-#endif
 
 using namespace host;
 using hosttest::HostTest;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,27 @@
 
 #include "host/api.h"
 #include "host/host.h"
+#include "host/playtest/playtest.h"
 
 namespace support {
 
 inline constexpr float kDt60 = 1.0f / 60;
+
+// The lines of a playtest file, as the headless runtime reads them; a file
+// that cannot be read or parsed fails the test and gives no lines.
+inline std::vector<host::PlaytestLine> ReadPlaytest(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    ADD_FAILURE() << path << ": cannot read the playtest";
+    return {};
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<host::PlaytestLine> lines;
+  std::string error;
+  if (!host::ParsePlaytest(text.str(), lines, error)) ADD_FAILURE() << path << ": " << error;
+  return lines;
+}
 
 class Harness {
  public:
