@@ -123,6 +123,32 @@ void BM_TweenMix_Service(benchmark::State& state) {
 
 // What the service does for each tween, written out by hand: time, curve,
 // value, write, end of cycle with its completion called directly.
+// What both references do with a tween's value, as the service does: moves
+// in local or world values, scales, rotations under a parent in world angles.
+void Put(World& w, Object& o, const Spec& s, Vec3 val) {
+  switch (s.kind) {
+    case TweenKind::Move:
+      if (s.local || !o.parent().valid())
+        o.localPosition = val;
+      else
+        w.SetWorldPosition(o, val);
+      break;
+    case TweenKind::Scale: o.localScale = val; break;
+    case TweenKind::Rotate:
+      if (o.parent().valid())
+        w.SetWorldEuler(o, val);
+      else
+        o.localEuler = val;
+      break;
+    case TweenKind::Punch: break;
+  }
+}
+// A punch adds only the change of its offset, so other moves keep their say.
+void Shake(Object& o, Vec3 off, Vec3& punched) {
+  o.localPosition = o.localPosition + (off - punched);
+  punched = off;
+}
+
 struct PlainTween {
   Spec s;
   float time = 0;
@@ -158,28 +184,10 @@ void BM_TweenMix_Plain(benchmark::State& state) {
       if (p.back) v = 1 - v;
       Object& o = *w.Get(p.s.obj);
       const float e = p.s.kind == TweenKind::Punch ? v : curves::CurveIn01(p.s.ease, v);
-      const Vec3 val = p.from + (p.s.to - p.from) * e;
-      switch (p.s.kind) {
-        case TweenKind::Move:
-          if (p.s.local || !o.parent().valid())
-            o.localPosition = val;
-          else
-            w.SetWorldPosition(o, val);
-          break;
-        case TweenKind::Scale: o.localScale = val; break;
-        case TweenKind::Rotate:
-          if (o.parent().valid())
-            w.SetWorldEuler(o, val);
-          else
-            o.localEuler = val;
-          break;
-        case TweenKind::Punch: {
-          const Vec3 off = p.s.to * curves::PunchShape(curves::CurveIn01(p.s.ease, v));
-          o.localPosition = o.localPosition + (off - p.punched);
-          p.punched = off;
-          break;
-        }
-      }
+      if (p.s.kind == TweenKind::Punch)
+        Shake(o, p.s.to * curves::PunchShape(curves::CurveIn01(p.s.ease, v)), p.punched);
+      else
+        Put(w, o, p.s, p.from + (p.s.to - p.from) * e);
     }
   };
   for (int i = 0; i < 60; ++i) frame();
@@ -252,29 +260,11 @@ void BM_TweenMix_Tweeny(benchmark::State& state) {
   auto frame = [&] {
     for (PeerTween& p : ps) {
       const auto& v = p.tw.step(stepTicks);
-      const Vec3 val{v[0], v[1], v[2]};
       Object& o = *w.Get(p.s.obj);
-      switch (p.s.kind) {
-        case TweenKind::Move:
-          if (p.s.local || !o.parent().valid())
-            o.localPosition = val;
-          else
-            w.SetWorldPosition(o, val);
-          break;
-        case TweenKind::Scale: o.localScale = val; break;
-        case TweenKind::Rotate:
-          if (o.parent().valid())
-            w.SetWorldEuler(o, val);
-          else
-            o.localEuler = val;
-          break;
-        case TweenKind::Punch: {
-          const Vec3 off = p.s.to * curves::PunchShape(p.tw.progress());
-          o.localPosition = o.localPosition + (off - p.punched);
-          p.punched = off;
-          break;
-        }
-      }
+      if (p.s.kind == TweenKind::Punch)
+        Shake(o, p.s.to * curves::PunchShape(p.tw.progress()), p.punched);
+      else
+        Put(w, o, p.s, {v[0], v[1], v[2]});
       // The library has no loops: turn round or start again at the end.
       const float at = p.tw.progress();
       if (p.tw.direction() > 0 ? at >= 1.0f : at <= 0.0f) {
