@@ -398,7 +398,7 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
   SDL_SetTextureBlendMode(tex, p->opaque && a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   Tint(tex, tint, a);
   const float reach = 0.5f * (wpx + hpx);
-  if (turned_ && std::fabs(pl.angle) >= 0.01f && wpx >= 0.5f && hpx >= 0.5f && x + reach >= 0 && y + reach >= 0 &&
+  if (turned_ && (std::fabs(pl.angle) >= 0.01f || flip != 0) && wpx >= 0.5f && hpx >= 0.5f && x + reach >= 0 && y + reach >= 0 &&
       x - reach <= view_.w && y - reach <= view_.h)
     return turned_->Draw(tex, x, y, wpx, hpx, pl.angle, static_cast<SDL_RendererFlip>(flip));
   Quad(tex, nullptr, x, y, wpx, hpx, pl.angle, static_cast<SDL_RendererFlip>(flip));
@@ -485,7 +485,12 @@ void Renderer::DrawParticles(const Object& o) {
       s *= 0.7f;
     }
     Tint(tex, q.color, a);
-    Quad(tex, nullptr, x, y, s, s * aspect, turns ? -q.angle : 0, SDL_FLIP_NONE);
+    const float reach = 0.5f * s * (1 + aspect);
+    if (turned_ && turns && std::fabs(q.angle) >= 0.01f && s >= 0.5f && s * aspect >= 0.5f && x + reach >= 0 &&
+        y + reach >= 0 && x - reach <= view_.w && y - reach <= view_.h)
+      turned_->Draw(tex, x, y, s, s * aspect, -q.angle, SDL_FLIP_NONE);
+    else
+      Quad(tex, nullptr, x, y, s, s * aspect, turns ? -q.angle : 0, SDL_FLIP_NONE);
   }
 }
 
