@@ -708,3 +708,41 @@ TEST(TurnedCacheTest, CopiesStayUnderTheCapAndOldOnesMakeRoom) {
   SDL_DestroyTexture(a);
   SDL_DestroyTexture(b);
 }
+
+// Fitted pictures let their full-size pixels go; when the view's scale
+// changes they are fitted again from the file, or, with the file gone, drawn
+// from what they kept.
+TEST_F(RenderTest, AFittedPictureRefitsWhenTheViewScaleChanges) {
+  for (bool fileGone : {false, true}) {
+    SCOPED_TRACE(fileGone ? "file gone" : "file there");
+    auto write = [&](const std::string& file, int size) {
+      std::ofstream(dir_ / file) << R"({"objects": [{"name": "cam", "position": [0, 0, -10], "camera": {"size": )" +
+                                        std::to_string(size) +
+                                        R"(}}, {"name": "a", "position": [2, 0], "sprite": {"picture": "halves"}}]})";
+      return (dir_ / file).string();
+    };
+    const std::string near = write("near.json", 5), far = write("far.json", 10);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    {
+      host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true});
+      host_->LoadFileNow(near, 0);
+      r.Draw(*host_);
+      const fs::path art = dir_ / "art/halves.png", kept = dir_ / "halves.keep";
+      if (fileGone) fs::rename(art, kept);
+      host_->LoadFileNow(far, 1);  // 36 pixels a unit now
+      r.Draw(*host_);
+      SDL_RenderFlush(sdl);
+      auto at = [&](float x) {
+        Uint32 p = static_cast<const Uint32*>(surface->pixels)[360 * surface->pitch / 4 + 640 + static_cast<int>(x * 36)];
+        return Rgb{int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
+      };
+      EXPECT_TRUE(Near(at(1.5f), kRed)) << at(1.5f);
+      EXPECT_TRUE(Near(at(2.5f), kBlue)) << at(2.5f);
+      EXPECT_FALSE(Near(at(3.3f), kBlue)) << "drawn at the new scale, not the old";
+      if (fileGone) fs::rename(kept, art);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+}
