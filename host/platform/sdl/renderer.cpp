@@ -431,6 +431,10 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
   if (turned_ && (std::fabs(pl.angle) >= 0.01f || flip != 0) && wpx >= 0.5f && hpx >= 0.5f && x + reach >= 0 && y + reach >= 0 &&
       x - reach <= view_.w && y - reach <= view_.h)
     return turned_->Draw(tex, x, y, wpx, hpx, pl.angle, static_cast<SDL_RendererFlip>(flip));
+  // A large picture scaled on the fly (a stretched backdrop) is slow to scale each frame.
+  if (turned_ && std::fabs(pl.angle) < 0.01f && flip == 0 && wpx * hpx >= 256 * 256 && x + reach >= 0 &&
+      y + reach >= 0 && x - reach <= view_.w && y - reach <= view_.h)
+    return turned_->DrawScaled(tex, SDL_FRect{x - wpx * 0.5f, y - hpx * 0.5f, wpx, hpx}, view_.w, view_.h);
   Quad(tex, nullptr, x, y, wpx, hpx, pl.angle, static_cast<SDL_RendererFlip>(flip));
 }
 

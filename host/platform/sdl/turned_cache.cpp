@@ -133,7 +133,73 @@ void TurnedCache::Draw(SDL_Texture* t, float cx, float cy, float w, float h, flo
   SDL_RenderCopyExF(r_, t, nullptr, &d, angle, nullptr, flip);
 }
 
+// The copy holds the picture's own pixels, scaled as the renderer scales
+// them; tint, fade and blending are put on when it is drawn.
+bool TurnedCache::MakeHeld(Held& h) {
+  h.copy = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, h.clip.w, h.clip.h);
+  if (!h.copy) return false;
+  SDL_Texture* target = SDL_GetRenderTarget(r_);
+  Uint8 cr, cg, cb, ca, dr, dg, db, da;
+  SDL_BlendMode blend, drawBlend;
+  SDL_GetTextureColorMod(h.src, &cr, &cg, &cb);
+  SDL_GetTextureAlphaMod(h.src, &ca);
+  SDL_GetTextureBlendMode(h.src, &blend);
+  SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
+  SDL_GetRenderDrawBlendMode(r_, &drawBlend);
+  SDL_SetRenderTarget(r_, h.copy);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+  SDL_RenderClear(r_);
+  SDL_SetTextureColorMod(h.src, 255, 255, 255);
+  SDL_SetTextureAlphaMod(h.src, 255);
+  SDL_SetTextureBlendMode(h.src, SDL_BLENDMODE_NONE);
+  SDL_FRect d{h.d.x - h.clip.x, h.d.y - h.clip.y, h.d.w, h.d.h};
+  SDL_RenderCopyF(r_, h.src, nullptr, &d);
+  SDL_SetTextureColorMod(h.src, cr, cg, cb);
+  SDL_SetTextureAlphaMod(h.src, ca);
+  SDL_SetTextureBlendMode(h.src, blend);
+  SDL_SetRenderTarget(r_, target);
+  SDL_SetRenderDrawColor(r_, dr, dg, db, da);
+  SDL_SetRenderDrawBlendMode(r_, drawBlend);
+  return true;
+}
+
+void TurnedCache::DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh) {
+  constexpr size_t kMaxHeld = 16;
+  auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) {
+    return h.src == t && h.d.x == d.x && h.d.y == d.y && h.d.w == d.w && h.d.h == d.h;
+  });
+  if (it != held_.end()) {
+    it->used = frame_;
+    if (it->copy || (it->born < frame_ && MakeHeld(*it))) {
+      Uint8 r, g, b, a;
+      SDL_BlendMode blend;
+      SDL_GetTextureColorMod(t, &r, &g, &b);
+      SDL_GetTextureAlphaMod(t, &a);
+      SDL_GetTextureBlendMode(t, &blend);
+      SDL_SetTextureColorMod(it->copy, r, g, b);
+      SDL_SetTextureAlphaMod(it->copy, a);
+      SDL_SetTextureBlendMode(it->copy, blend);
+      SDL_RenderCopy(r_, it->copy, nullptr, &it->clip);
+      return;
+    }
+  } else if (held_.size() < kMaxHeld) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(d.x))), y0 = std::max(0, static_cast<int>(std::floor(d.y)));
+    const int x1 = std::min(vw, static_cast<int>(std::ceil(d.x + d.w)));
+    const int y1 = std::min(vh, static_cast<int>(std::ceil(d.y + d.h)));
+    if (x1 > x0 && y1 > y0) {
+      Held h{t, d, SDL_Rect{x0, y0, x1 - x0, y1 - y0}};
+      h.born = h.used = frame_;
+      held_.push_back(h);
+    }
+  }
+  SDL_RenderCopyF(r_, t, nullptr, &d);
+}
+
 void TurnedCache::Clear() {
+  for (Held& h : held_)
+    if (h.copy) SDL_DestroyTexture(h.copy);
+  held_.clear();
   for (auto& [k, e] : entries_)
     if (e.copy) SDL_DestroyTexture(e.copy);
   entries_.clear();
@@ -152,6 +218,13 @@ void TurnedCache::EndFrame() {
       ++it;
     }
   }
+  held_.erase(std::remove_if(held_.begin(), held_.end(),
+                             [&](const Held& h) {
+                               if (h.used == frame_) return false;
+                               if (h.copy) SDL_DestroyTexture(h.copy);
+                               return true;
+                             }),
+              held_.end());
   ++frame_;
 }
 

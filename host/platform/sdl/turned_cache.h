@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace host {
 
@@ -31,6 +32,11 @@ class TurnedCache {
   // Draws the whole of `t` centred on (cx, cy), w x h pixels, turned
   // clockwise by `angle` degrees, with t's tint and alpha.
   void Draw(SDL_Texture* t, float cx, float cy, float w, float h, float angle, SDL_RendererFlip flip);
+  // Draws the whole of `t` scaled into `d` (not turned), clipped to a
+  // view of vw x vh pixels. A large scaled draw held in place for two frames
+  // running (a stretched backdrop) is drawn from then on from a kept copy of
+  // its visible part, at its final size.
+  void DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh);
   // Drops the large copies this frame did not draw.
   void EndFrame();
   // Drops every copy (before the pictures they were made from go).
@@ -63,6 +69,16 @@ class TurnedCache {
   // Makes room for `bytes` more of small copies by dropping those not drawn
   // lately; false when there is none to drop.
   bool MakeRoom(size_t bytes);
+
+  struct Held {
+    SDL_Texture* src;
+    SDL_FRect d;
+    SDL_Rect clip;
+    SDL_Texture* copy = nullptr;
+    uint64_t born = 0, used = 0;
+  };
+  bool MakeHeld(Held& h);
+  std::vector<Held> held_;
 
   SDL_Renderer* r_;
   size_t cap_;
