@@ -746,3 +746,38 @@ TEST_F(RenderTest, AFittedPictureRefitsWhenTheViewScaleChanges) {
     SDL_FreeSurface(surface);
   }
 }
+
+// A large scaled draw held in place is drawn from a kept copy of its visible
+// part: the same pixels as scaling it each frame, with tint and fade still applied.
+TEST(TurnedCacheTest, AHeldScaledDrawLooksAsScaledEachFrame) {
+  Canvas c;
+  ASSERT_NE(c.sdl, nullptr);
+  SDL_Texture* t = c.Halves();
+  host::TurnedCache cache(c.sdl);
+  const SDL_FRect d{-40.5f, 20.25f, 301.3f, 150.6f};  // off the left edge and past the right one
+  auto frame = [&] {
+    c.Clear();
+    cache.DrawScaled(t, d, 200, 200);
+    cache.EndFrame();
+    SDL_RenderFlush(c.sdl);
+    std::vector<Rgb> px;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) px.push_back(c.At(x, y));
+    return px;
+  };
+  auto differing = [](const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += !Near(a[i], b[i], 0);
+    return n;
+  };
+  const std::vector<Rgb> direct = frame();
+  frame();  // the second frame running makes the copy
+  EXPECT_EQ(differing(frame(), direct), 0);
+  SDL_SetTextureAlphaMod(t, 128);
+  const std::vector<Rgb> faded = frame();
+  const Rgb half = faded[100 * 200 + 50];  // in the red half, over the dark grey
+  EXPECT_TRUE(Near(half, {147, 20, 20}, 12)) << half;
+  EXPECT_TRUE(Near(direct[100 * 200 + 50], kRed, 0));
+  cache.Clear();
+  SDL_DestroyTexture(t);
+}
