@@ -778,6 +778,26 @@ TEST(TurnedCacheTest, AHeldScaledDrawLooksAsScaledEachFrame) {
   const Rgb half = faded[100 * 200 + 50];  // in the red half, over the dark grey
   EXPECT_TRUE(Near(half, {147, 20, 20}, 12)) << half;
   EXPECT_TRUE(Near(direct[100 * 200 + 50], kRed, 0));
+  // Panned by fractions of a pixel, it is drawn from the same copy, where SDL puts it.
+  SDL_SetTextureAlphaMod(t, 255);
+  for (float dx : {0.3f, 7.6f, -12.2f}) {
+    SCOPED_TRACE(dx);
+    c.Clear();
+    const SDL_FRect moved{d.x + dx, d.y + dx * 0.5f, d.w, d.h};
+    SDL_RenderCopyF(c.sdl, t, nullptr, &moved);
+    SDL_RenderFlush(c.sdl);
+    std::vector<Rgb> want;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) want.push_back(c.At(x, y));
+    c.Clear();
+    cache.DrawScaled(t, moved, 200, 200);
+    cache.EndFrame();
+    SDL_RenderFlush(c.sdl);
+    std::vector<Rgb> got;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) got.push_back(c.At(x, y));
+    EXPECT_EQ(differing(got, want), 0);
+  }
   cache.Clear();
   SDL_DestroyTexture(t);
 }

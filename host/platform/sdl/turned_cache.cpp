@@ -153,7 +153,7 @@ bool TurnedCache::MakeHeld(Held& h) {
   SDL_SetTextureColorMod(h.src, 255, 255, 255);
   SDL_SetTextureAlphaMod(h.src, 255);
   SDL_SetTextureBlendMode(h.src, SDL_BLENDMODE_NONE);
-  SDL_FRect d{h.d.x - h.clip.x, h.d.y - h.clip.y, h.d.w, h.d.h};
+  SDL_FRect d = h.whole ? SDL_FRect{0, 0, h.d.w, h.d.h} : SDL_FRect{h.d.x - h.clip.x, h.d.y - h.clip.y, h.d.w, h.d.h};
   SDL_RenderCopyF(r_, h.src, nullptr, &d);
   SDL_SetTextureColorMod(h.src, cr, cg, cb);
   SDL_SetTextureAlphaMod(h.src, ca);
@@ -166,11 +166,18 @@ bool TurnedCache::MakeHeld(Held& h) {
 
 void TurnedCache::DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh) {
   constexpr size_t kMaxHeld = 16;
+  constexpr size_t kHeldBytes = size_t{16} << 20;
+  // Up to about a screen's worth, the whole picture at its drawn size is kept,
+  // so it serves while the camera pans; a larger one, only its visible part.
+  // Both on the whole pixels the renderer puts a scaled draw on.
+  const int iw = static_cast<int>(d.w), ih = static_cast<int>(d.h);
+  const bool whole = static_cast<size_t>(iw) * ih * 4 <= static_cast<size_t>(vw) * vh * 4 + (size_t{1} << 20);
   auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) {
-    return h.src == t && h.d.x == d.x && h.d.y == d.y && h.d.w == d.w && h.d.h == d.h;
+    return h.src == t && h.d.w == d.w && h.d.h == d.h && (whole || (h.d.x == d.x && h.d.y == d.y));
   });
   if (it != held_.end()) {
     it->used = frame_;
+    if (whole) it->clip = SDL_Rect{static_cast<int>(d.x), static_cast<int>(d.y), iw, ih};
     if (it->copy || (it->born < frame_ && MakeHeld(*it))) {
       Uint8 r, g, b, a;
       SDL_BlendMode blend;
@@ -184,13 +191,19 @@ void TurnedCache::DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh)
       return;
     }
   } else if (held_.size() < kMaxHeld) {
-    const int x0 = std::max(0, static_cast<int>(std::floor(d.x))), y0 = std::max(0, static_cast<int>(std::floor(d.y)));
-    const int x1 = std::min(vw, static_cast<int>(std::ceil(d.x + d.w)));
-    const int y1 = std::min(vh, static_cast<int>(std::ceil(d.y + d.h)));
-    if (x1 > x0 && y1 > y0) {
-      Held h{t, d, SDL_Rect{x0, y0, x1 - x0, y1 - y0}};
+    SDL_Rect clip{static_cast<int>(d.x), static_cast<int>(d.y), iw, ih};
+    if (!whole) {
+      const int x0 = std::max(0, static_cast<int>(std::floor(d.x)));
+      const int y0 = std::max(0, static_cast<int>(std::floor(d.y)));
+      clip = SDL_Rect{x0, y0, std::min(vw, static_cast<int>(std::ceil(d.x + d.w))) - x0,
+                      std::min(vh, static_cast<int>(std::ceil(d.y + d.h))) - y0};
+    }
+    const size_t bytes = static_cast<size_t>(std::max(clip.w, 0)) * std::max(clip.h, 0) * 4;
+    if (clip.w > 0 && clip.h > 0 && heldBytes_ + bytes <= kHeldBytes) {
+      Held h{t, d, clip, whole};
       h.born = h.used = frame_;
       held_.push_back(h);
+      heldBytes_ += bytes;
     }
   }
   SDL_RenderCopyF(r_, t, nullptr, &d);
@@ -200,6 +213,7 @@ void TurnedCache::Clear() {
   for (Held& h : held_)
     if (h.copy) SDL_DestroyTexture(h.copy);
   held_.clear();
+  heldBytes_ = 0;
   for (auto& [k, e] : entries_)
     if (e.copy) SDL_DestroyTexture(e.copy);
   entries_.clear();
@@ -222,6 +236,7 @@ void TurnedCache::EndFrame() {
                              [&](const Held& h) {
                                if (h.used == frame_) return false;
                                if (h.copy) SDL_DestroyTexture(h.copy);
+                               heldBytes_ -= static_cast<size_t>(h.clip.w) * h.clip.h * 4;
                                return true;
                              }),
               held_.end());

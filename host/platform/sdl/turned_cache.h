@@ -33,9 +33,9 @@ class TurnedCache {
   // clockwise by `angle` degrees, with t's tint and alpha.
   void Draw(SDL_Texture* t, float cx, float cy, float w, float h, float angle, SDL_RendererFlip flip);
   // Draws the whole of `t` scaled into `d` (not turned), clipped to a
-  // view of vw x vh pixels. A large scaled draw held in place for two frames
-  // running (a stretched backdrop) is drawn from then on from a kept copy of
-  // its visible part, at its final size.
+  // view of vw x vh pixels. A large scaled draw kept at one size for two
+  // frames running (a stretched backdrop, a wall as the camera pans) is drawn
+  // from then on from a kept copy at that size.
   void DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh);
   // Drops the large copies this frame did not draw.
   void EndFrame();
@@ -73,12 +73,14 @@ class TurnedCache {
   struct Held {
     SDL_Texture* src;
     SDL_FRect d;
-    SDL_Rect clip;
+    SDL_Rect clip;  // where the copy goes
+    bool whole;     // the copy is the whole picture, not only its visible part
     SDL_Texture* copy = nullptr;
     uint64_t born = 0, used = 0;
   };
   bool MakeHeld(Held& h);
   std::vector<Held> held_;
+  size_t heldBytes_ = 0;
 
   SDL_Renderer* r_;
   size_t cap_;
