@@ -162,10 +162,12 @@ void BM_Headless_Walk(benchmark::State& state) {
   const auto at = s.rfind("frames ");
   if (once.status != 0 || at == std::string::npos) return state.SkipWithError("the walk did not pass");
   const double gameSeconds = std::stod(s.substr(at + 7)) / 60.0;
-  // The statistics line's frame times, in milliseconds with three places.
+  // The statistics line's frame times in whole nanoseconds, after the
+  // millisecond fields.
+  const auto nsAt = s.find(" frame ns ", at);
   auto stat = [&](const std::string& key) {
-    const auto k = s.find(key, at);
-    return k == std::string::npos ? -1.0 : std::stod(s.substr(k + key.size())) * 1000.0;
+    const auto k = nsAt == std::string::npos ? nsAt : s.find(key, nsAt);
+    return k == std::string::npos ? -1.0 : std::stod(s.substr(k + key.size())) / 1000.0;
   };
   const double p50us = stat(" p50 "), p99us = stat(" p99 ");
   std::vector<Ran> runs;

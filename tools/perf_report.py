@@ -113,8 +113,8 @@ def main():
                      f"{xr:,.0f}x real time | | at least 10,000x | {verdict(xr >= 10000)} |")
         lines.append(f"| Peak memory of the walk | {fmt(c('BM_Headless_Walk', 'peak_MiB'), ' MiB', 1)} | | flat | |")
         p99 = c("BM_Headless_Walk", "frame_p99_us")
-        lines.append(f"| Headless frame over the whole walk (`--stats`, whole microseconds), p50 / p99 "
-                     f"| {fmt(c('BM_Headless_Walk', 'frame_p50_us'), ' µs', 0)} / {fmt(p99, ' µs', 0)} | "
+        lines.append(f"| Headless frame over the whole walk (`--stats`, nanoseconds), p50 / p99 "
+                     f"| {fmt(c('BM_Headless_Walk', 'frame_p50_us'), ' µs', 2)} / {fmt(p99, ' µs', 2)} | "
                      f"| p99 at most 5 µs in the busiest scene | {verdict(p99 is not None and 0 <= p99 <= 5)} |")
     w = runs(walk, "BM_PlayThrough")
     for n, bb in w.items():

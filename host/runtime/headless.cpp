@@ -1,6 +1,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -22,8 +23,11 @@ void PrintStats(const std::vector<double>& frameMs) {
   auto pct = [&](double p) { return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<size_t>(p * v.size()))]; };
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
-  std::fprintf(stderr, "frames %zu  frame ms p50 %.3f p95 %.3f p99 %.3f  peak memory %.1f MiB\n", v.size(), pct(0.5),
-               pct(0.95), pct(0.99), ru.ru_maxrss / 1024.0);
+  // Headless frames take microseconds: the whole nanoseconds follow the
+  // millisecond fields, which scripts read as they stand.
+  auto ns = [&](double p) { return static_cast<long long>(std::llround(pct(p) * 1e6)); };
+  std::fprintf(stderr, "frames %zu  frame ms p50 %.3f p95 %.3f p99 %.3f  peak memory %.1f MiB  frame ns p50 %lld p95 %lld p99 %lld\n",
+               v.size(), pct(0.5), pct(0.95), pct(0.99), ru.ru_maxrss / 1024.0, ns(0.5), ns(0.95), ns(0.99));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "host/host.h"
 #include "host/platform/sdl/media_init.h"
 #include "host/platform/sdl/renderer.h"
+#include "host/platform/sdl/turned_cache.h"
 #include "host/runtime/run_support.h"
 #include "host/scene/loader.h"
 
@@ -604,4 +606,198 @@ TEST_F(RenderTest, PicturesLeaveWithTheSceneThatShowedThem) {
   }
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);
+}
+
+// Small pictures that keep turning are drawn from copies kept per turn step:
+// each still looks turned as SDL turns it, and the copies stay under their cap,
+// the ones not drawn lately making room for new ones.
+namespace {
+struct Canvas {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ~Canvas() {
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+  void Clear() {
+    SDL_SetRenderDrawColor(sdl, 40, 40, 40, 255);
+    SDL_RenderClear(sdl);
+  }
+  Rgb At(int x, int y) const {
+    Uint32 p = static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
+    return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
+  }
+  // A 60 x 40 picture, red on the left, blue on the right.
+  SDL_Texture* Halves() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 60, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x)
+        static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = x < 30 ? 0xffff0000u : 0xff0000ffu;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, s);
+    SDL_FreeSurface(s);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+  }
+};
+}  // namespace
+
+TEST(TurnedCacheTest, AKeptCopyLooksTurnedAsSdlTurnsIt) {
+  Canvas c;
+  ASSERT_NE(c.sdl, nullptr);
+  SDL_Texture* t = c.Halves();
+  host::TurnedCache cache(c.sdl);
+  for (float angle : {0.4f, 37.3f, 90.0f, -135.6f, 181.0f, 359.8f, 725.0f}) {
+    SCOPED_TRACE(angle);
+    c.Clear();
+    SDL_FRect d{70, 80, 60, 40};
+    SDL_RenderCopyExF(c.sdl, t, nullptr, &d, angle, nullptr, SDL_FLIP_NONE);
+    SDL_RenderFlush(c.sdl);
+    std::vector<Rgb> direct;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) direct.push_back(c.At(x, y));
+    c.Clear();
+    cache.Draw(t, 100, 100, 60, 40, angle, SDL_FLIP_NONE);
+    SDL_RenderFlush(c.sdl);
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) differing += !Near(direct[y * 200 + x], c.At(x, y), 24);
+    // A turn step moves the edges (about 200 pixels of outline) a pixel or two.
+    EXPECT_LT(differing, 420);
+    // Along the picture's own x axis, turned clockwise: red before the centre, blue after.
+    const float rad = angle * static_cast<float>(M_PI) / 180;
+    auto probe = [&](float along) {
+      return c.At(static_cast<int>(std::lround(100 + along * std::cos(rad))),
+                  static_cast<int>(std::lround(100 + along * std::sin(rad))));
+    };
+    EXPECT_TRUE(Near(probe(-18), kRed)) << probe(-18);
+    EXPECT_TRUE(Near(probe(18), kBlue)) << probe(18);
+  }
+  cache.Clear();
+  SDL_DestroyTexture(t);
+}
+
+TEST(TurnedCacheTest, CopiesStayUnderTheCapAndOldOnesMakeRoom) {
+  Canvas c;
+  ASSERT_NE(c.sdl, nullptr);
+  SDL_Texture* a = c.Halves();
+  SDL_Texture* b = c.Halves();
+  const size_t cap = 100 * 1024;  // some twenty turned copies of the picture
+  host::TurnedCache cache(c.sdl, cap);
+  // A sprite spinning round twice, a step a frame: more copies than fit.
+  for (int f = 0; f < 180; ++f) {
+    c.Clear();
+    cache.Draw(a, 100, 100, 60, 40, f * 4.0f, SDL_FLIP_NONE);
+    cache.EndFrame();
+    ASSERT_LE(cache.SmallBytes(), cap) << "frame " << f;
+  }
+  EXPECT_GT(cache.SmallBytes(), cap / 2);
+  // Full, it still draws the sprite, turned directly.
+  c.Clear();
+  cache.Draw(a, 100, 100, 60, 40, 90.5f, SDL_FLIP_NONE);
+  SDL_RenderFlush(c.sdl);
+  EXPECT_TRUE(Near(c.At(100, 82), kRed)) << c.At(100, 82);
+  EXPECT_TRUE(Near(c.At(100, 118), kBlue)) << c.At(100, 118);
+  cache.EndFrame();
+  // Once the first sprite has gone for a while, another gets a kept copy.
+  for (int f = 0; f < 200; ++f) cache.EndFrame();
+  cache.Draw(b, 100, 100, 60, 40, 45, SDL_FLIP_NONE);
+  cache.EndFrame();
+  EXPECT_EQ(cache.Count(), 1u);
+  EXPECT_LE(cache.SmallBytes(), cap);
+  cache.Clear();
+  SDL_DestroyTexture(a);
+  SDL_DestroyTexture(b);
+}
+
+// Fitted pictures let their full-size pixels go; when the view's scale
+// changes they are fitted again from the file, or, with the file gone, drawn
+// from what they kept.
+TEST_F(RenderTest, AFittedPictureRefitsWhenTheViewScaleChanges) {
+  for (bool fileGone : {false, true}) {
+    SCOPED_TRACE(fileGone ? "file gone" : "file there");
+    auto write = [&](const std::string& file, int size) {
+      std::ofstream(dir_ / file) << R"({"objects": [{"name": "cam", "position": [0, 0, -10], "camera": {"size": )" +
+                                        std::to_string(size) +
+                                        R"(}}, {"name": "a", "position": [2, 0], "sprite": {"picture": "halves"}}]})";
+      return (dir_ / file).string();
+    };
+    const std::string near = write("near.json", 5), far = write("far.json", 10);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    {
+      host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true});
+      host_->LoadFileNow(near, 0);
+      r.Draw(*host_);
+      const fs::path art = dir_ / "art/halves.png", kept = dir_ / "halves.keep";
+      if (fileGone) fs::rename(art, kept);
+      host_->LoadFileNow(far, 1);  // 36 pixels a unit now
+      r.Draw(*host_);
+      SDL_RenderFlush(sdl);
+      auto at = [&](float x) {
+        Uint32 p = static_cast<const Uint32*>(surface->pixels)[360 * surface->pitch / 4 + 640 + static_cast<int>(x * 36)];
+        return Rgb{int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
+      };
+      EXPECT_TRUE(Near(at(1.5f), kRed)) << at(1.5f);
+      EXPECT_TRUE(Near(at(2.5f), kBlue)) << at(2.5f);
+      EXPECT_FALSE(Near(at(3.3f), kBlue)) << "drawn at the new scale, not the old";
+      if (fileGone) fs::rename(kept, art);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+}
+
+// A large scaled draw held in place is drawn from a kept copy of its visible
+// part: the same pixels as scaling it each frame, with tint and fade still applied.
+TEST(TurnedCacheTest, AHeldScaledDrawLooksAsScaledEachFrame) {
+  Canvas c;
+  ASSERT_NE(c.sdl, nullptr);
+  SDL_Texture* t = c.Halves();
+  host::TurnedCache cache(c.sdl);
+  const SDL_FRect d{-40.5f, 20.25f, 301.3f, 150.6f};  // off the left edge and past the right one
+  auto frame = [&] {
+    c.Clear();
+    cache.DrawScaled(t, d, 200, 200);
+    cache.EndFrame();
+    SDL_RenderFlush(c.sdl);
+    std::vector<Rgb> px;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) px.push_back(c.At(x, y));
+    return px;
+  };
+  auto differing = [](const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += !Near(a[i], b[i], 0);
+    return n;
+  };
+  const std::vector<Rgb> direct = frame();
+  frame();  // the second frame running makes the copy
+  EXPECT_EQ(differing(frame(), direct), 0);
+  SDL_SetTextureAlphaMod(t, 128);
+  const std::vector<Rgb> faded = frame();
+  const Rgb half = faded[100 * 200 + 50];  // in the red half, over the dark grey
+  EXPECT_TRUE(Near(half, {147, 20, 20}, 12)) << half;
+  EXPECT_TRUE(Near(direct[100 * 200 + 50], kRed, 0));
+  // Panned by fractions of a pixel, it is drawn from the same copy, where SDL puts it.
+  SDL_SetTextureAlphaMod(t, 255);
+  for (float dx : {0.3f, 7.6f, -12.2f}) {
+    SCOPED_TRACE(dx);
+    c.Clear();
+    const SDL_FRect moved{d.x + dx, d.y + dx * 0.5f, d.w, d.h};
+    SDL_RenderCopyF(c.sdl, t, nullptr, &moved);
+    SDL_RenderFlush(c.sdl);
+    std::vector<Rgb> want;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) want.push_back(c.At(x, y));
+    c.Clear();
+    cache.DrawScaled(t, moved, 200, 200);
+    cache.EndFrame();
+    SDL_RenderFlush(c.sdl);
+    std::vector<Rgb> got;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) got.push_back(c.At(x, y));
+    EXPECT_EQ(differing(got, want), 0);
+  }
+  cache.Clear();
+  SDL_DestroyTexture(t);
 }

@@ -79,7 +79,7 @@ Renderer::~Renderer() {
 
 size_t Renderer::ResidentPictures() const {
   size_t n = 0;
-  for (const auto& [name, p] : pictures_) n += p.tex != nullptr;
+  for (const auto& [name, p] : pictures_) n += p.loaded;
   return n;
 }
 
@@ -110,7 +110,7 @@ void Renderer::Evict(const World& w) {
     it = decoded_.erase(it);
   }
   for (auto it = pictures_.begin(); it != pictures_.end();) {
-    if (!it->second.tex || used.count(it->first)) {
+    if (!it->second.loaded || used.count(it->first)) {
       ++it;
       continue;
     }
@@ -158,7 +158,7 @@ void Renderer::Prefetch(const World& w) {
 
 Renderer::Picture* Renderer::GetPicture(const std::string& name) {
   auto it = pictures_.find(name);
-  if (it != pictures_.end()) return it->second.tex ? &it->second : nullptr;
+  if (it != pictures_.end()) return it->second.loaded ? &it->second : nullptr;
   Picture& p = pictures_[name];  // a missing picture stays empty: one diagnostic
   std::string path = settings_.artDir + "/" + name + ".png";
   SDL_Surface* s = nullptr;
@@ -181,49 +181,67 @@ Renderer::Picture* Renderer::GetPicture(const std::string& name) {
   p.w = s->w;
   p.h = s->h;
   p.opaque = opaque ? *opaque : Measure(s).opaque;
+  if (settings_.fitPictures) {
+    // Fit makes the textures this picture is drawn from.
+    p.pixels = s;
+    p.file = path;
+    p.loaded = true;
+    return &p;
+  }
   p.tex = SDL_CreateTextureFromSurface(r_, s);
+  SDL_FreeSurface(s);
   if (!p.tex) {
     Diag("picture \"" + name + "\": " + SDL_GetError());
-    SDL_FreeSurface(s);
     return nullptr;
   }
-  SDL_SetTextureScaleMode(p.tex, settings_.fitPictures ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  if (settings_.fitPictures)
-    p.pixels = s;
-  else
-    SDL_FreeSurface(s);
+  SDL_SetTextureScaleMode(p.tex, SDL_ScaleModeLinear);
+  p.loaded = true;
   return &p;
 }
 
 void Renderer::Fit(Picture& p, float ppu) {
   if (p.fitPpu == ppu) return;
-  if (p.fitted) SDL_DestroyTexture(p.fitted);
+  // The view's scale changed since the last fit: the full-size pixels again.
+  if (!p.pixels && !p.file.empty()) p.pixels = Decode(p.file);
+  if (!p.pixels) {  // unreadable now: drawn from what it has, scaled
+    if (p.fitPpu == 0) {
+      p.fitW = p.w;
+      p.fitH = p.h;
+    }
+    p.fitPpu = ppu;
+    return;
+  }
+  if (p.fitted) {
+    if (turned_) turned_->Clear();  // its copies name the texture going now
+    SDL_DestroyTexture(p.fitted);
+  }
   p.fitted = nullptr;
   p.fitPpu = ppu;
   float k = ppu / kPixelsPerUnit;
   p.fitW = std::max(1, static_cast<int>(std::lround(p.w * k)));
   p.fitH = std::max(1, static_cast<int>(std::lround(p.h * k)));
   p.fit = Coverage{};
-  if (!p.pixels) {
-    p.fitW = p.w;
-    p.fitH = p.h;
-    return;
+  if (p.fitW != p.w || p.fitH != p.h) {
+    SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, p.fitW, p.fitH, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (d && Shrink(p.pixels, d)) {
+      p.fitted = SDL_CreateTextureFromSurface(r_, d);
+      p.fit = Measure(d);
+    }
+    SDL_FreeSurface(d);
   }
-  if (p.fitW == p.w && p.fitH == p.h) {
-    p.fit = Measure(p.pixels);  // the full-size texture is already the right size
-    return;
-  }
-  SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, p.fitW, p.fitH, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (d && Shrink(p.pixels, d)) {
-    p.fitted = SDL_CreateTextureFromSurface(r_, d);
-    p.fit = Measure(d);
-  }
-  SDL_FreeSurface(d);
-  if (!p.fitted) {
+  if (p.fitted) {
+    if (p.tex) SDL_DestroyTexture(p.tex);  // no longer drawn
+    p.tex = nullptr;
+  } else {
+    // The full size is the right size, or no smaller copy could be made.
     p.fitW = p.w;
     p.fitH = p.h;
     p.fit = Measure(p.pixels);
+    if (!p.tex) p.tex = SDL_CreateTextureFromSurface(r_, p.pixels);
+    if (p.tex) SDL_SetTextureScaleMode(p.tex, SDL_ScaleModeNearest);
   }
+  SDL_FreeSurface(p.pixels);
+  p.pixels = nullptr;
 }
 
 // A 1:1 copy in pieces: the opaque core without blending, the rim around it
@@ -333,6 +351,7 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
     int tw = p->w, th = p->h;
     if (settings_.fitPictures) {
       Fit(*p, ppu);
+      tex = p->tex;
       if (p->fitted) {
         tex = p->fitted;
         tw = p->fitW;
@@ -359,8 +378,19 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
 
   if (s.tiled && s.size) {
     // The picture repeats at its own size across `size`, from the top left.
-    SDL_SetTextureBlendMode(p->tex, p->opaque && a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    Tint(p->tex, tint, a);
+    SDL_Texture* tex = p->tex;
+    int pw = p->w, ph = p->h;
+    if (settings_.fitPictures) {
+      Fit(*p, ppu);
+      tex = p->tex;
+      if (p->fitted) {
+        tex = p->fitted;
+        pw = p->fitW;
+        ph = p->fitH;
+      }
+    }
+    SDL_SetTextureBlendMode(tex, p->opaque && a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    Tint(tex, tint, a);
     float tw = p->w / kPixelsPerUnit * pl.sx * ppu, th = p->h / kPixelsPerUnit * std::fabs(pl.sy) * ppu;
     if (tw < 1 || th < 1) return;
     float rad = -pl.angle / kRadToDeg, cs = std::cos(rad), sn = std::sin(rad);
@@ -368,9 +398,9 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
       float hh = std::min(th, hpx - top);
       for (float left = 0; left < wpx - 0.5f; left += tw) {
         float ww = std::min(tw, wpx - left);
-        SDL_Rect src{0, 0, std::max(1, static_cast<int>(p->w * ww / tw)), std::max(1, static_cast<int>(p->h * hh / th))};
+        SDL_Rect src{0, 0, std::max(1, static_cast<int>(pw * ww / tw)), std::max(1, static_cast<int>(ph * hh / th))};
         float ox = left + ww * 0.5f - wpx * 0.5f, oy = hpx * 0.5f - top - hh * 0.5f;  // y up
-        Quad(p->tex, &src, pl.x + ox * cs - oy * sn, pl.y - (ox * sn + oy * cs), ww, hh, pl.angle, SDL_FLIP_NONE);
+        Quad(tex, &src, pl.x + ox * cs - oy * sn, pl.y - (ox * sn + oy * cs), ww, hh, pl.angle, SDL_FLIP_NONE);
       }
     }
     return;
@@ -380,7 +410,7 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
   float x = pl.x, y = pl.y;
   if (settings_.fitPictures) {
     Fit(*p, ppu);
-    if (p->fitted) tex = p->fitted;
+    tex = p->fitted ? p->fitted : p->tex;
     if (std::fabs(wpx - p->fitW) < 0.75f && std::fabs(hpx - p->fitH) < 0.75f) {
       // Exactly the fitted size on whole pixels: a copy without scaling.
       wpx = static_cast<float>(p->fitW);
@@ -398,9 +428,13 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
   SDL_SetTextureBlendMode(tex, p->opaque && a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   Tint(tex, tint, a);
   const float reach = 0.5f * (wpx + hpx);
-  if (turned_ && std::fabs(pl.angle) >= 0.01f && wpx >= 0.5f && hpx >= 0.5f && x + reach >= 0 && y + reach >= 0 &&
+  if (turned_ && (std::fabs(pl.angle) >= 0.01f || flip != 0) && wpx >= 0.5f && hpx >= 0.5f && x + reach >= 0 && y + reach >= 0 &&
       x - reach <= view_.w && y - reach <= view_.h)
     return turned_->Draw(tex, x, y, wpx, hpx, pl.angle, static_cast<SDL_RendererFlip>(flip));
+  // A large picture scaled on the fly (a stretched backdrop) is slow to scale each frame.
+  if (turned_ && std::fabs(pl.angle) < 0.01f && flip == 0 && wpx * hpx >= 256 * 256 && x + reach >= 0 &&
+      y + reach >= 0 && x - reach <= view_.w && y - reach <= view_.h)
+    return turned_->DrawScaled(tex, SDL_FRect{x - wpx * 0.5f, y - hpx * 0.5f, wpx, hpx}, view_.w, view_.h);
   Quad(tex, nullptr, x, y, wpx, hpx, pl.angle, static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -451,7 +485,7 @@ void Renderer::DrawParticles(const Object& o) {
     tex = p->tex;
     if (settings_.fitPictures) {
       Fit(*p, view_.ppu);
-      if (p->fitted) tex = p->fitted;
+      tex = p->fitted ? p->fitted : p->tex;
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     aspect = static_cast<float>(p->h) / static_cast<float>(p->w);
@@ -485,7 +519,12 @@ void Renderer::DrawParticles(const Object& o) {
       s *= 0.7f;
     }
     Tint(tex, q.color, a);
-    Quad(tex, nullptr, x, y, s, s * aspect, turns ? -q.angle : 0, SDL_FLIP_NONE);
+    const float reach = 0.5f * s * (1 + aspect);
+    if (turned_ && turns && std::fabs(q.angle) >= 0.01f && s >= 0.5f && s * aspect >= 0.5f && x + reach >= 0 &&
+        y + reach >= 0 && x - reach <= view_.w && y - reach <= view_.h)
+      turned_->Draw(tex, x, y, s, s * aspect, -q.angle, SDL_FLIP_NONE);
+    else
+      Quad(tex, nullptr, x, y, s, s * aspect, turns ? -q.angle : 0, SDL_FLIP_NONE);
   }
 }
 

@@ -50,9 +50,14 @@ class Renderer {
 
  private:
   struct Picture {
-    SDL_Surface* pixels = nullptr;  // kept while pictures are fitted
+    // Fitted pictures keep only what is drawn: the full-size pixels go once
+    // fitted (read again from `file` if the view's scale changes), and the
+    // full-size texture is made only when no smaller copy serves.
+    SDL_Surface* pixels = nullptr;  // until fitted
     SDL_Texture* tex = nullptr;     // full size
     SDL_Texture* fitted = nullptr;  // scaled to fitPpu
+    std::string file;
+    bool loaded = false;
     int w = 0, h = 0, fitW = 0, fitH = 0;
     float fitPpu = 0;
     bool opaque = false;

@@ -6,30 +6,42 @@
 namespace host {
 
 namespace {
-// More than a screen shows; past it, sprites are drawn turned directly.
-constexpr size_t kMaxEntries = 256;
+// Pictures up to this many pixels keep their turned copies across frames.
+constexpr int kSmallArea = 160 * 160;
+// Large copies are kept only while on screen; past this many, sprites are
+// drawn turned directly.
+constexpr size_t kMaxLarge = 256;
+// A small copy not drawn for this many frames may make room for another
+// (longer than a spinning wheel takes to come round).
+constexpr uint64_t kStaleFrames = 120;
+
+// The turn step, in half degrees, for a small picture: an edge moves by
+// about two pixels from one step to the next.
+int StepOf(int w, int h) { return std::clamp(480 / std::max({w, h, 1}), 2, 8); }
+
+void CopySize(int w, int h, int turn, int& cw, int& ch) {
+  const double rad = turn * 0.5 * M_PI / 180.0;
+  const double c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+  const int margin = turn == 0 ? 0 : 2;  // a flip alone stays on whole pixels
+  cw = static_cast<int>(std::ceil(w * c + h * s - 1e-6)) + margin;
+  ch = static_cast<int>(std::ceil(w * s + h * c - 1e-6)) + margin;
+}
 }  // namespace
 
-TurnedCache::TurnedCache(SDL_Renderer* r) : r_(r) { entries_.reserve(kMaxEntries); }
+TurnedCache::TurnedCache(SDL_Renderer* r, size_t capBytes) : r_(r), cap_(capBytes) {}
 
-TurnedCache::~TurnedCache() {
-  for (Entry& e : entries_)
-    if (e.copy) SDL_DestroyTexture(e.copy);
-}
+TurnedCache::~TurnedCache() { Clear(); }
 
-bool TurnedCache::MakeCopy(Entry& e) {
-  const double rad = e.turn * 0.5 * M_PI / 180.0;
-  const double c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
-  e.cw = static_cast<int>(std::ceil(e.w * c + e.h * s)) + 2;
-  e.ch = static_cast<int>(std::ceil(e.w * s + e.h * c)) + 2;
+bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
+  CopySize(k.w, k.h, k.turn, e.cw, e.ch);
   e.copy = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, e.cw, e.ch);
   if (!e.copy) return false;
   SDL_Texture* target = SDL_GetRenderTarget(r_);
   Uint8 cr, cg, cb, ca, dr, dg, db, da;
   SDL_BlendMode blend, drawBlend;
-  SDL_GetTextureColorMod(e.src, &cr, &cg, &cb);
-  SDL_GetTextureAlphaMod(e.src, &ca);
-  SDL_GetTextureBlendMode(e.src, &blend);
+  SDL_GetTextureColorMod(k.src, &cr, &cg, &cb);
+  SDL_GetTextureAlphaMod(k.src, &ca);
+  SDL_GetTextureBlendMode(k.src, &blend);
   SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
   SDL_GetRenderDrawBlendMode(r_, &drawBlend);
   SDL_SetRenderTarget(r_, e.copy);
@@ -38,14 +50,14 @@ bool TurnedCache::MakeCopy(Entry& e) {
   SDL_RenderClear(r_);
   // The picture's own colours and alpha, copied as they are: tint and fade
   // are put on when the copy is drawn.
-  SDL_SetTextureColorMod(e.src, 255, 255, 255);
-  SDL_SetTextureAlphaMod(e.src, 255);
-  SDL_SetTextureBlendMode(e.src, SDL_BLENDMODE_NONE);
-  SDL_FRect d{(e.cw - e.w) * 0.5f, (e.ch - e.h) * 0.5f, static_cast<float>(e.w), static_cast<float>(e.h)};
-  SDL_RenderCopyExF(r_, e.src, nullptr, &d, e.turn * 0.5, nullptr, static_cast<SDL_RendererFlip>(e.flip));
-  SDL_SetTextureColorMod(e.src, cr, cg, cb);
-  SDL_SetTextureAlphaMod(e.src, ca);
-  SDL_SetTextureBlendMode(e.src, blend);
+  SDL_SetTextureColorMod(k.src, 255, 255, 255);
+  SDL_SetTextureAlphaMod(k.src, 255);
+  SDL_SetTextureBlendMode(k.src, SDL_BLENDMODE_NONE);
+  SDL_FRect d{(e.cw - k.w) * 0.5f, (e.ch - k.h) * 0.5f, static_cast<float>(k.w), static_cast<float>(k.h)};
+  SDL_RenderCopyExF(r_, k.src, nullptr, &d, k.turn * 0.5, nullptr, static_cast<SDL_RendererFlip>(k.flip));
+  SDL_SetTextureColorMod(k.src, cr, cg, cb);
+  SDL_SetTextureAlphaMod(k.src, ca);
+  SDL_SetTextureBlendMode(k.src, blend);
   SDL_SetRenderTarget(r_, target);
   SDL_SetRenderDrawColor(r_, dr, dg, db, da);
   SDL_SetRenderDrawBlendMode(r_, drawBlend);
@@ -53,45 +65,181 @@ bool TurnedCache::MakeCopy(Entry& e) {
   return true;
 }
 
+void TurnedCache::DrawCopy(SDL_Texture* t, const Entry& e, float cx, float cy) {
+  Uint8 r, g, b, a;
+  SDL_GetTextureColorMod(t, &r, &g, &b);
+  SDL_GetTextureAlphaMod(t, &a);
+  SDL_SetTextureColorMod(e.copy, r, g, b);
+  SDL_SetTextureAlphaMod(e.copy, a);
+  // On whole pixels, so the copy is blended without scaling.
+  SDL_Rect d{static_cast<int>(std::lround(cx - e.cw * 0.5f)), static_cast<int>(std::lround(cy - e.ch * 0.5f)), e.cw,
+             e.ch};
+  SDL_RenderCopy(r_, e.copy, nullptr, &d);
+}
+
+bool TurnedCache::MakeRoom(size_t bytes) {
+  if (swept_ == frame_) return false;  // once a frame at most: the sweep visits every copy
+  swept_ = frame_;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    Entry& e = it->second;
+    if (e.small && e.used + kStaleFrames < frame_) {
+      SDL_DestroyTexture(e.copy);
+      smallBytes_ -= static_cast<size_t>(e.cw) * e.ch * 4;
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return smallBytes_ + bytes <= cap_;
+}
+
 void TurnedCache::Draw(SDL_Texture* t, float cx, float cy, float w, float h, float angle, SDL_RendererFlip flip) {
   const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
-  const int turn = static_cast<int>(std::lround(std::remainder(angle, 360.0f) * 2));
-  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return e.src == t && e.w == iw && e.h == ih && e.turn == turn && e.flip == flip;
-  });
-  if (it != entries_.end() && it->born < frame_) {
-    it->used = frame_;
-    if (it->copy || MakeCopy(*it)) {
-      Uint8 r, g, b, a;
-      SDL_GetTextureColorMod(t, &r, &g, &b);
-      SDL_GetTextureAlphaMod(t, &a);
-      SDL_SetTextureColorMod(it->copy, r, g, b);
-      SDL_SetTextureAlphaMod(it->copy, a);
-      SDL_FRect d{cx - it->cw * 0.5f, cy - it->ch * 0.5f, static_cast<float>(it->cw), static_cast<float>(it->ch)};
-      SDL_RenderCopyF(r_, it->copy, nullptr, &d);
-      return;
+  int turn = static_cast<int>(std::lround(std::remainder(angle, 360.0f) * 2));
+  const bool small = iw * ih <= kSmallArea;
+  if (small) {
+    const int step = StepOf(iw, ih);
+    turn = static_cast<int>(std::lround(static_cast<double>(turn) / step)) * step;
+    if (turn <= -360) turn += 720;
+    if (turn > 360) turn -= 720;
+  }
+  const Key key{t, iw, ih, turn, static_cast<int>(flip)};
+  auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    Entry& e = it->second;
+    e.used = frame_;
+    if (e.copy || (e.born < frame_ && MakeCopy(key, e))) return DrawCopy(t, e, cx, cy);
+  } else if (small) {
+    int cw, ch;
+    CopySize(iw, ih, turn, cw, ch);
+    const size_t bytes = static_cast<size_t>(cw) * ch * 4;
+    if (smallBytes_ + bytes <= cap_ || MakeRoom(bytes)) {
+      Entry e;
+      e.small = true;
+      e.born = e.used = frame_;
+      if (MakeCopy(key, e)) {
+        smallBytes_ += static_cast<size_t>(e.cw) * e.ch * 4;
+        DrawCopy(t, entries_.emplace(key, e).first->second, cx, cy);
+        return;
+      }
     }
-  } else if (it == entries_.end() && entries_.size() < kMaxEntries) {
-    entries_.push_back({t, iw, ih, turn, flip});
-    entries_.back().born = entries_.back().used = frame_;
+  } else if (large_ < kMaxLarge) {
+    Entry e;
+    e.born = e.used = frame_;
+    entries_.emplace(key, e);
+    ++large_;
   }
   SDL_FRect d{cx - w * 0.5f, cy - h * 0.5f, w, h};
   SDL_RenderCopyExF(r_, t, nullptr, &d, angle, nullptr, flip);
 }
 
+// The copy holds the picture's own pixels, scaled as the renderer scales
+// them; tint, fade and blending are put on when it is drawn.
+bool TurnedCache::MakeHeld(Held& h) {
+  h.copy = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, h.clip.w, h.clip.h);
+  if (!h.copy) return false;
+  SDL_Texture* target = SDL_GetRenderTarget(r_);
+  Uint8 cr, cg, cb, ca, dr, dg, db, da;
+  SDL_BlendMode blend, drawBlend;
+  SDL_GetTextureColorMod(h.src, &cr, &cg, &cb);
+  SDL_GetTextureAlphaMod(h.src, &ca);
+  SDL_GetTextureBlendMode(h.src, &blend);
+  SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
+  SDL_GetRenderDrawBlendMode(r_, &drawBlend);
+  SDL_SetRenderTarget(r_, h.copy);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+  SDL_RenderClear(r_);
+  SDL_SetTextureColorMod(h.src, 255, 255, 255);
+  SDL_SetTextureAlphaMod(h.src, 255);
+  SDL_SetTextureBlendMode(h.src, SDL_BLENDMODE_NONE);
+  SDL_FRect d = h.whole ? SDL_FRect{0, 0, h.d.w, h.d.h} : SDL_FRect{h.d.x - h.clip.x, h.d.y - h.clip.y, h.d.w, h.d.h};
+  SDL_RenderCopyF(r_, h.src, nullptr, &d);
+  SDL_SetTextureColorMod(h.src, cr, cg, cb);
+  SDL_SetTextureAlphaMod(h.src, ca);
+  SDL_SetTextureBlendMode(h.src, blend);
+  SDL_SetRenderTarget(r_, target);
+  SDL_SetRenderDrawColor(r_, dr, dg, db, da);
+  SDL_SetRenderDrawBlendMode(r_, drawBlend);
+  return true;
+}
+
+void TurnedCache::DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh) {
+  constexpr size_t kMaxHeld = 16;
+  constexpr size_t kHeldBytes = size_t{16} << 20;
+  // Up to about a screen's worth, the whole picture at its drawn size is kept,
+  // so it serves while the camera pans; a larger one, only its visible part.
+  // Both on the whole pixels the renderer puts a scaled draw on.
+  const int iw = static_cast<int>(d.w), ih = static_cast<int>(d.h);
+  const bool whole = static_cast<size_t>(iw) * ih * 4 <= static_cast<size_t>(vw) * vh * 4 + (size_t{1} << 20);
+  auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) {
+    return h.src == t && h.d.w == d.w && h.d.h == d.h && (whole || (h.d.x == d.x && h.d.y == d.y));
+  });
+  if (it != held_.end()) {
+    it->used = frame_;
+    if (whole) it->clip = SDL_Rect{static_cast<int>(d.x), static_cast<int>(d.y), iw, ih};
+    if (it->copy || (it->born < frame_ && MakeHeld(*it))) {
+      Uint8 r, g, b, a;
+      SDL_BlendMode blend;
+      SDL_GetTextureColorMod(t, &r, &g, &b);
+      SDL_GetTextureAlphaMod(t, &a);
+      SDL_GetTextureBlendMode(t, &blend);
+      SDL_SetTextureColorMod(it->copy, r, g, b);
+      SDL_SetTextureAlphaMod(it->copy, a);
+      SDL_SetTextureBlendMode(it->copy, blend);
+      SDL_RenderCopy(r_, it->copy, nullptr, &it->clip);
+      return;
+    }
+  } else if (held_.size() < kMaxHeld) {
+    SDL_Rect clip{static_cast<int>(d.x), static_cast<int>(d.y), iw, ih};
+    if (!whole) {
+      const int x0 = std::max(0, static_cast<int>(std::floor(d.x)));
+      const int y0 = std::max(0, static_cast<int>(std::floor(d.y)));
+      clip = SDL_Rect{x0, y0, std::min(vw, static_cast<int>(std::ceil(d.x + d.w))) - x0,
+                      std::min(vh, static_cast<int>(std::ceil(d.y + d.h))) - y0};
+    }
+    const size_t bytes = static_cast<size_t>(std::max(clip.w, 0)) * std::max(clip.h, 0) * 4;
+    if (clip.w > 0 && clip.h > 0 && heldBytes_ + bytes <= kHeldBytes) {
+      Held h{t, d, clip, whole};
+      h.born = h.used = frame_;
+      held_.push_back(h);
+      heldBytes_ += bytes;
+    }
+  }
+  SDL_RenderCopyF(r_, t, nullptr, &d);
+}
+
 void TurnedCache::Clear() {
-  for (Entry& e : entries_)
+  for (Held& h : held_)
+    if (h.copy) SDL_DestroyTexture(h.copy);
+  held_.clear();
+  heldBytes_ = 0;
+  for (auto& [k, e] : entries_)
     if (e.copy) SDL_DestroyTexture(e.copy);
   entries_.clear();
+  smallBytes_ = 0;
+  large_ = 0;
 }
 
 void TurnedCache::EndFrame() {
-  auto gone = [&](const Entry& e) {
-    if (e.used == frame_) return false;
-    if (e.copy) SDL_DestroyTexture(e.copy);
-    return true;
-  };
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), gone), entries_.end());
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    Entry& e = it->second;
+    if (!e.small && e.used != frame_) {
+      if (e.copy) SDL_DestroyTexture(e.copy);
+      --large_;
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  held_.erase(std::remove_if(held_.begin(), held_.end(),
+                             [&](const Held& h) {
+                               if (h.used == frame_) return false;
+                               if (h.copy) SDL_DestroyTexture(h.copy);
+                               heldBytes_ -= static_cast<size_t>(h.clip.w) * h.clip.h * 4;
+                               return true;
+                             }),
+              held_.end());
   ++frame_;
 }
 

@@ -1,20 +1,30 @@
 #pragma once
 // Turned copies of pictures for a renderer whose turned draws are slow (the
-// software one makes, turns and frees a temporary picture for each). A sprite
-// drawn at the same turn, size and flip in two frames running gets a copy
-// turned once, drawn from then on as a plain blended copy; one that keeps
-// turning is drawn turned each frame, as before. Copies not drawn in a frame
-// are dropped at its end, so only what is on screen is kept.
+// software one makes, turns and frees a temporary picture for each).
+//
+// Small pictures (wheels, sails, pinwheels, particles) mostly keep turning:
+// their turn is rounded to a step of a degree or more, small enough that an
+// edge moves by about a pixel, and each turned copy is kept across frames
+// while a memory cap allows, so a sprite that spins comes round to copies it
+// already has. Copies not drawn for a while make room for new ones; with no
+// room, a sprite is drawn turned directly, as before.
+//
+// A larger picture drawn at the same turn, size and flip in two frames
+// running gets a copy turned once, drawn from then on as a plain blended
+// copy; it is dropped at the end of the first frame that does not draw it.
 #include <SDL2/SDL.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace host {
 
 class TurnedCache {
  public:
-  explicit TurnedCache(SDL_Renderer* r);
+  static constexpr size_t kDefaultCapBytes = size_t{24} << 20;
+  explicit TurnedCache(SDL_Renderer* r, size_t capBytes = kDefaultCapBytes);
   ~TurnedCache();
   TurnedCache(const TurnedCache&) = delete;
   TurnedCache& operator=(const TurnedCache&) = delete;
@@ -22,25 +32,63 @@ class TurnedCache {
   // Draws the whole of `t` centred on (cx, cy), w x h pixels, turned
   // clockwise by `angle` degrees, with t's tint and alpha.
   void Draw(SDL_Texture* t, float cx, float cy, float w, float h, float angle, SDL_RendererFlip flip);
-  // Drops the copies this frame did not draw.
+  // Draws the whole of `t` scaled into `d` (not turned), clipped to a
+  // view of vw x vh pixels. A large scaled draw kept at one size for two
+  // frames running (a stretched backdrop, a wall as the camera pans) is drawn
+  // from then on from a kept copy at that size.
+  void DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh);
+  // Drops the large copies this frame did not draw.
   void EndFrame();
   // Drops every copy (before the pictures they were made from go).
   void Clear();
   size_t Count() const { return entries_.size(); }
+  // Pixel bytes of the kept copies of small pictures; at most the cap.
+  size_t SmallBytes() const { return smallBytes_; }
 
  private:
-  struct Entry {
+  struct Key {
     SDL_Texture* src;
     int w, h, turn, flip;  // turn in half degrees
-    SDL_Texture* copy = nullptr;  // made on the second frame running
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      size_t x = reinterpret_cast<uintptr_t>(k.src);
+      for (int v : {k.w, k.h, k.turn, k.flip}) x = (x ^ static_cast<size_t>(v)) * 0x100000001b3ull;
+      return x;
+    }
+  };
+  struct Entry {
+    SDL_Texture* copy = nullptr;  // large: made on the second frame running
     int cw = 0, ch = 0;
     uint64_t born = 0, used = 0;
+    bool small = false;
   };
-  bool MakeCopy(Entry& e);
+  bool MakeCopy(const Key& k, Entry& e);
+  void DrawCopy(SDL_Texture* t, const Entry& e, float cx, float cy);
+  // Makes room for `bytes` more of small copies by dropping those not drawn
+  // lately; false when there is none to drop.
+  bool MakeRoom(size_t bytes);
+
+  struct Held {
+    SDL_Texture* src;
+    SDL_FRect d;
+    SDL_Rect clip;  // where the copy goes
+    bool whole;     // the copy is the whole picture, not only its visible part
+    SDL_Texture* copy = nullptr;
+    uint64_t born = 0, used = 0;
+  };
+  bool MakeHeld(Held& h);
+  std::vector<Held> held_;
+  size_t heldBytes_ = 0;
 
   SDL_Renderer* r_;
-  std::vector<Entry> entries_;
+  size_t cap_;
+  size_t smallBytes_ = 0;
+  size_t large_ = 0;
+  std::unordered_map<Key, Entry, KeyHash> entries_;
   uint64_t frame_ = 1;
+  uint64_t swept_ = 0;  // the last frame MakeRoom looked for old copies
 };
 
 }  // namespace host
