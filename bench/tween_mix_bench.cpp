@@ -40,7 +40,7 @@ Register<MixCaller> reg("MixCaller", [](KindBuilder<MixCaller>& k) { k.Method("C
 constexpr int kCurves = static_cast<int>(Ease::Punch);  // Linear .. Spring
 
 // One tween of the mix, as all three runners see it.
-struct Spec {
+struct Plan {
   ObjectId obj;
   TweenKind kind;
   Ease ease;
@@ -55,7 +55,7 @@ struct Spec {
 struct Mix {
   World world;
   BehaviourId caller;
-  std::vector<Spec> specs;
+  std::vector<Plan> plans;
 
   explicit Mix(int n) {
     const ObjectId holder = world.Create("holder");
@@ -75,7 +75,7 @@ struct Mix {
       } else {
         id = world.Create(std::to_string(i));
       }
-      Spec s;
+      Plan s;
       s.obj = id;
       s.kind = static_cast<TweenKind>(i % 4 == 3 ? (i / 4) % 4 : i % 4);
       s.ease = static_cast<Ease>(1 + (i * 7) % kCurves);  // neighbours on different curves
@@ -90,7 +90,7 @@ struct Mix {
         case TweenKind::Rotate: s.to = {0, 0, 20.0f * b}; break;
         case TweenKind::Punch: s.to = {0.3f, 0.2f, 0}; break;
       }
-      specs.push_back(s);
+      plans.push_back(s);
     }
   }
 };
@@ -105,7 +105,7 @@ void Counters(benchmark::State& state, size_t n) {
 void BM_TweenMix_Service(benchmark::State& state) {
   Mix mix(static_cast<int>(state.range(0)));
   TweenService tweens(mix.world);
-  for (const Spec& s : mix.specs) {
+  for (const Plan& s : mix.plans) {
     Axes axes{.x = s.to.x, .y = s.to.y, .z = s.kind == TweenKind::Rotate ? s.to.z : std::optional<float>{}};
     axes.local = s.local;
     tweens.Start(s.kind, s.obj, axes, {.t = s.t, .ease = s.ease, .loop = s.loop, .then = s.completes ? "Cycle" : ""},
@@ -117,15 +117,15 @@ void BM_TweenMix_Service(benchmark::State& state) {
     tweens.Update(kDt);
     benchmark::ClobberMemory();
   }
-  if (tweens.Count() != mix.specs.size()) state.SkipWithError("tweens ended");
-  Counters(state, mix.specs.size());
+  if (tweens.Count() != mix.plans.size()) state.SkipWithError("tweens ended");
+  Counters(state, mix.plans.size());
 }
 
 // What the service does for each tween, written out by hand: time, curve,
 // value, write, end of cycle with its completion called directly.
 // What both references do with a tween's value, as the service does: moves
 // in local or world values, scales, rotations under a parent in world angles.
-void Put(World& w, Object& o, const Spec& s, Vec3 val) {
+void Put(World& w, Object& o, const Plan& s, Vec3 val) {
   switch (s.kind) {
     case TweenKind::Move:
       if (s.local || !o.parent().valid())
@@ -150,7 +150,7 @@ void Shake(Object& o, Vec3 off, Vec3& punched) {
 }
 
 struct PlainTween {
-  Spec s;
+  Plan s;
   float time = 0;
   bool back = false;
   Vec3 from{}, punched{};
@@ -160,7 +160,7 @@ void BM_TweenMix_Plain(benchmark::State& state) {
   Mix mix(static_cast<int>(state.range(0)));
   World& w = mix.world;
   std::vector<PlainTween> ps;
-  for (const Spec& s : mix.specs) {
+  for (const Plan& s : mix.plans) {
     PlainTween p{s};
     Object& o = *w.Get(s.obj);
     switch (s.kind) {
@@ -231,7 +231,7 @@ Tw Make(const Vec3& from, const Vec3& to, Ease e) {
 }
 
 struct PeerTween {
-  Spec s;
+  Plan s;
   Tw tw;
   Vec3 punched;
 };
@@ -240,8 +240,8 @@ void BM_TweenMix_Tweeny(benchmark::State& state) {
   Mix mix(static_cast<int>(state.range(0)));
   World& w = mix.world;
   std::vector<PeerTween> ps;
-  ps.reserve(mix.specs.size());
-  for (const Spec& s : mix.specs) {
+  ps.reserve(mix.plans.size());
+  for (const Plan& s : mix.plans) {
     Object& o = *w.Get(s.obj);
     Vec3 from{}, to = s.to;
     switch (s.kind) {
