@@ -32,35 +32,47 @@ TurnedCache::TurnedCache(SDL_Renderer* r, size_t capBytes) : r_(r), cap_(capByte
 
 TurnedCache::~TurnedCache() { Clear(); }
 
-bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
-  CopySize(k.w, k.h, k.turn, e.cw, e.ch);
-  e.copy = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, e.cw, e.ch);
-  if (!e.copy) return false;
-  SDL_Texture* target = SDL_GetRenderTarget(r_);
+// A new target texture of w x h holding the picture's own colours and alpha,
+// drawn by `draw`; tint, fade and blending are put on when the copy is drawn.
+// The renderer's and the picture's state are as they were afterwards.
+namespace {
+template <class F>
+SDL_Texture* PlainCopy(SDL_Renderer* r, SDL_Texture* src, int w, int h, F draw) {
+  SDL_Texture* copy = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!copy) return nullptr;
+  SDL_Texture* target = SDL_GetRenderTarget(r);
   Uint8 cr, cg, cb, ca, dr, dg, db, da;
   SDL_BlendMode blend, drawBlend;
-  SDL_GetTextureColorMod(k.src, &cr, &cg, &cb);
-  SDL_GetTextureAlphaMod(k.src, &ca);
-  SDL_GetTextureBlendMode(k.src, &blend);
-  SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
-  SDL_GetRenderDrawBlendMode(r_, &drawBlend);
-  SDL_SetRenderTarget(r_, e.copy);
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
-  SDL_RenderClear(r_);
-  // The picture's own colours and alpha, copied as they are: tint and fade
-  // are put on when the copy is drawn.
-  SDL_SetTextureColorMod(k.src, 255, 255, 255);
-  SDL_SetTextureAlphaMod(k.src, 255);
-  SDL_SetTextureBlendMode(k.src, SDL_BLENDMODE_NONE);
-  SDL_FRect d{(e.cw - k.w) * 0.5f, (e.ch - k.h) * 0.5f, static_cast<float>(k.w), static_cast<float>(k.h)};
-  SDL_RenderCopyExF(r_, k.src, nullptr, &d, k.turn * 0.5, nullptr, static_cast<SDL_RendererFlip>(k.flip));
-  SDL_SetTextureColorMod(k.src, cr, cg, cb);
-  SDL_SetTextureAlphaMod(k.src, ca);
-  SDL_SetTextureBlendMode(k.src, blend);
-  SDL_SetRenderTarget(r_, target);
-  SDL_SetRenderDrawColor(r_, dr, dg, db, da);
-  SDL_SetRenderDrawBlendMode(r_, drawBlend);
+  SDL_GetTextureColorMod(src, &cr, &cg, &cb);
+  SDL_GetTextureAlphaMod(src, &ca);
+  SDL_GetTextureBlendMode(src, &blend);
+  SDL_GetRenderDrawColor(r, &dr, &dg, &db, &da);
+  SDL_GetRenderDrawBlendMode(r, &drawBlend);
+  SDL_SetRenderTarget(r, copy);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+  SDL_RenderClear(r);
+  SDL_SetTextureColorMod(src, 255, 255, 255);
+  SDL_SetTextureAlphaMod(src, 255);
+  SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
+  draw();
+  SDL_SetTextureColorMod(src, cr, cg, cb);
+  SDL_SetTextureAlphaMod(src, ca);
+  SDL_SetTextureBlendMode(src, blend);
+  SDL_SetRenderTarget(r, target);
+  SDL_SetRenderDrawColor(r, dr, dg, db, da);
+  SDL_SetRenderDrawBlendMode(r, drawBlend);
+  return copy;
+}
+}  // namespace
+
+bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
+  CopySize(k.w, k.h, k.turn, e.cw, e.ch);
+  e.copy = PlainCopy(r_, k.src, e.cw, e.ch, [&] {
+    SDL_FRect d{(e.cw - k.w) * 0.5f, (e.ch - k.h) * 0.5f, static_cast<float>(k.w), static_cast<float>(k.h)};
+    SDL_RenderCopyExF(r_, k.src, nullptr, &d, k.turn * 0.5, nullptr, static_cast<SDL_RendererFlip>(k.flip));
+  });
+  if (!e.copy) return false;
   SDL_SetTextureBlendMode(e.copy, SDL_BLENDMODE_BLEND);
   return true;
 }
@@ -133,35 +145,13 @@ void TurnedCache::Draw(SDL_Texture* t, float cx, float cy, float w, float h, flo
   SDL_RenderCopyExF(r_, t, nullptr, &d, angle, nullptr, flip);
 }
 
-// The copy holds the picture's own pixels, scaled as the renderer scales
-// them; tint, fade and blending are put on when it is drawn.
+// The copy holds the picture's own pixels, scaled as the renderer scales them.
 bool TurnedCache::MakeHeld(Held& h) {
-  h.copy = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, h.clip.w, h.clip.h);
-  if (!h.copy) return false;
-  SDL_Texture* target = SDL_GetRenderTarget(r_);
-  Uint8 cr, cg, cb, ca, dr, dg, db, da;
-  SDL_BlendMode blend, drawBlend;
-  SDL_GetTextureColorMod(h.src, &cr, &cg, &cb);
-  SDL_GetTextureAlphaMod(h.src, &ca);
-  SDL_GetTextureBlendMode(h.src, &blend);
-  SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
-  SDL_GetRenderDrawBlendMode(r_, &drawBlend);
-  SDL_SetRenderTarget(r_, h.copy);
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
-  SDL_RenderClear(r_);
-  SDL_SetTextureColorMod(h.src, 255, 255, 255);
-  SDL_SetTextureAlphaMod(h.src, 255);
-  SDL_SetTextureBlendMode(h.src, SDL_BLENDMODE_NONE);
-  SDL_FRect d = h.whole ? SDL_FRect{0, 0, h.d.w, h.d.h} : SDL_FRect{h.d.x - h.clip.x, h.d.y - h.clip.y, h.d.w, h.d.h};
-  SDL_RenderCopyF(r_, h.src, nullptr, &d);
-  SDL_SetTextureColorMod(h.src, cr, cg, cb);
-  SDL_SetTextureAlphaMod(h.src, ca);
-  SDL_SetTextureBlendMode(h.src, blend);
-  SDL_SetRenderTarget(r_, target);
-  SDL_SetRenderDrawColor(r_, dr, dg, db, da);
-  SDL_SetRenderDrawBlendMode(r_, drawBlend);
-  return true;
+  h.copy = PlainCopy(r_, h.src, h.clip.w, h.clip.h, [&] {
+    SDL_FRect d = h.whole ? SDL_FRect{0, 0, h.d.w, h.d.h} : SDL_FRect{h.d.x - h.clip.x, h.d.y - h.clip.y, h.d.w, h.d.h};
+    SDL_RenderCopyF(r_, h.src, nullptr, &d);
+  });
+  return h.copy != nullptr;
 }
 
 void TurnedCache::DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh) {
