@@ -801,3 +801,76 @@ TEST(TurnedCacheTest, AHeldScaledDrawLooksAsScaledEachFrame) {
   cache.Clear();
   SDL_DestroyTexture(t);
 }
+
+// A picture larger than the view, scaled past its edges, is scaled only where
+// it shows: the very pixels SDL draws, up or down, blended or not, tinted or
+// faded, from the first frame on and while it pans.
+TEST(TurnedCacheTest, ALargeScaledDrawPastTheEdgesLooksAsSdlDrawsIt) {
+  Canvas c;
+  ASSERT_NE(c.sdl, nullptr);
+  // Every pixel differs from its neighbours, and the alpha varies, so a step
+  // taken from the wrong source pixel shows.
+  auto pattern = [&](int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+            (static_cast<Uint32>(128 + (x * 7 + y * 3) % 128) << 24) | static_cast<Uint32>((x * 37) % 256) << 16 |
+            static_cast<Uint32>((y * 53) % 256) << 8 | static_cast<Uint32>((x * y) % 256);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
+    SDL_FreeSurface(s);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return t;
+  };
+  auto shot = [&] {
+    SDL_RenderFlush(c.sdl);
+    std::vector<Uint32> px;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) px.push_back(static_cast<const Uint32*>(c.surface->pixels)[y * c.surface->pitch / 4 + x]);
+    return px;
+  };
+  SDL_Texture* small = pattern(37, 23);
+  SDL_Texture* large = pattern(1000, 800);
+  struct Case {
+    SDL_Texture* t;
+    SDL_FRect d;
+  };
+  const Case cases[] = {
+      {small, {-210.7f, -155.2f, 640.6f, 520.3f}},  // scaled up, past every edge
+      {small, {-300.2f, 10.5f, 900.9f, 400.4f}},    // past the left, right and bottom
+      {small, {-90.0f, -400.8f, 700.2f, 500.6f}},   // past the top, left and right
+      {large, {-250.4f, -180.6f, 700.3f, 600.8f}},  // scaled down
+  };
+  struct Look {
+    SDL_BlendMode blend;
+    Uint8 r, g, b, a;
+  };
+  const Look looks[] = {{SDL_BLENDMODE_NONE, 255, 255, 255, 255},
+                        {SDL_BLENDMODE_BLEND, 255, 255, 255, 255},
+                        {SDL_BLENDMODE_BLEND, 200, 120, 255, 140}};
+  host::TurnedCache cache(c.sdl);
+  for (const Case& k : cases)
+    for (const Look& l : looks) {
+      SCOPED_TRACE(::testing::Message() << k.d.x << "," << k.d.y << " " << k.d.w << "x" << k.d.h << " blend " << l.blend
+                                        << " alpha " << int(l.a));
+      SDL_SetTextureBlendMode(k.t, l.blend);
+      SDL_SetTextureColorMod(k.t, l.r, l.g, l.b);
+      SDL_SetTextureAlphaMod(k.t, l.a);
+      for (float pan : {0.0f, 3.4f, -17.8f}) {  // the camera moving between frames
+        const SDL_FRect d{k.d.x + pan, k.d.y - pan * 0.5f, k.d.w, k.d.h};
+        c.Clear();
+        SDL_RenderCopyF(c.sdl, k.t, nullptr, &d);
+        const std::vector<Uint32> want = shot();
+        c.Clear();
+        cache.DrawScaled(k.t, d, 200, 200);
+        cache.EndFrame();
+        const std::vector<Uint32> got = shot();
+        int differing = 0;
+        for (size_t i = 0; i < want.size(); ++i) differing += want[i] != got[i];
+        EXPECT_EQ(differing, 0) << "pan " << pan;
+      }
+    }
+  cache.Clear();
+  SDL_DestroyTexture(small);
+  SDL_DestroyTexture(large);
+}

@@ -154,14 +154,97 @@ bool TurnedCache::MakeHeld(Held& h) {
   return h.copy != nullptr;
 }
 
+// SDL scales a draw that reaches past the target's edges into a temporary
+// picture of its whole size, then copies that: for a backdrop larger than the
+// view, a fresh allocation of many megabytes and most of a frame's time. Here
+// only the visible part is scaled, with the same nearest-pixel steps as SDL's
+// (16.16 fixed point, starting half a step in), into a kept picture that is
+// then copied as SDL copies its temporary one: the same pixels.
+bool TurnedCache::DrawVisiblePart(SDL_Texture* t, const SDL_Rect& full, int vw, int vh) {
+  SDL_ScaleMode mode;
+  Uint32 format;
+  int access, tw, th;
+  if (SDL_GetTextureScaleMode(t, &mode) != 0 || mode != SDL_ScaleModeNearest ||
+      SDL_QueryTexture(t, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888)
+    return false;
+  if (full.w <= 0 || full.h <= 0 || full.w > 0xffff || full.h > 0xffff || tw > 0xffff || th > 0xffff) return false;
+  const int x0 = std::max(0, full.x), y0 = std::max(0, full.y);
+  const int x1 = std::min(vw, full.x + full.w), y1 = std::min(vh, full.y + full.h);
+  if (x1 <= x0 || y1 <= y0) return true;  // nothing of it shows
+
+  auto src = std::find_if(sources_.begin(), sources_.end(), [&](const Source& s) { return s.src == t; });
+  if (src == sources_.end()) {
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* copy = pixels ? PlainCopy(r_, t, tw, th, [&] { SDL_RenderCopy(r_, t, nullptr, nullptr); }) : nullptr;
+    bool read = false;
+    if (copy) {
+      SDL_Texture* target = SDL_GetRenderTarget(r_);
+      SDL_SetRenderTarget(r_, copy);
+      read = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) == 0;
+      SDL_SetRenderTarget(r_, target);
+      SDL_DestroyTexture(copy);
+    }
+    if (!read) {
+      SDL_FreeSurface(pixels);
+      return false;
+    }
+    sources_.push_back({t, pixels, 0});
+    src = sources_.end() - 1;
+  }
+  if (!scratch_ || scratchW_ != vw || scratchH_ != vh) {
+    if (scratch_) SDL_DestroyTexture(scratch_);
+    scratch_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, vw, vh);
+    scratchW_ = scratch_ ? vw : 0;
+    scratchH_ = scratch_ ? vh : 0;
+    if (!scratch_) return false;
+  }
+  src->used = scratchUsed_ = frame_;
+
+  const SDL_Rect part{x0, y0, x1 - x0, y1 - y0}, from{0, 0, part.w, part.h};
+  void* out;
+  int pitch;
+  if (SDL_LockTexture(scratch_, &from, &out, &pitch) != 0) return false;
+  const Uint32 incx = (static_cast<Uint32>(tw) << 16) / static_cast<Uint32>(full.w);
+  const Uint32 incy = (static_cast<Uint32>(th) << 16) / static_cast<Uint32>(full.h);
+  columns_.resize(static_cast<size_t>(part.w));
+  for (int x = 0; x < part.w; ++x)
+    columns_[static_cast<size_t>(x)] = static_cast<int>((incx / 2 + static_cast<Uint32>(x0 - full.x + x) * incx) >> 16);
+  const SDL_Surface* s = src->pixels;
+  int lastRow = -1;
+  for (int y = 0; y < part.h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + static_cast<ptrdiff_t>(y) * pitch);
+    const int sy = static_cast<int>((incy / 2 + static_cast<Uint32>(y0 - full.y + y) * incy) >> 16);
+    if (sy == lastRow) {  // scaled up: the row above again
+      std::copy_n(reinterpret_cast<const Uint32*>(reinterpret_cast<Uint8*>(row) - pitch), part.w, row);
+      continue;
+    }
+    lastRow = sy;
+    const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + sy * s->pitch);
+    for (int x = 0; x < part.w; ++x) row[x] = in[columns_[static_cast<size_t>(x)]];
+  }
+  SDL_UnlockTexture(scratch_);
+
+  Uint8 r, g, b, a;
+  SDL_BlendMode blend;
+  SDL_GetTextureColorMod(t, &r, &g, &b);
+  SDL_GetTextureAlphaMod(t, &a);
+  SDL_GetTextureBlendMode(t, &blend);
+  SDL_SetTextureColorMod(scratch_, r, g, b);
+  SDL_SetTextureAlphaMod(scratch_, a);
+  SDL_SetTextureBlendMode(scratch_, blend);
+  SDL_RenderCopy(r_, scratch_, &from, &part);
+  return true;
+}
+
 void TurnedCache::DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh) {
   constexpr size_t kMaxHeld = 16;
   constexpr size_t kHeldBytes = size_t{16} << 20;
   // Up to about a screen's worth, the whole picture at its drawn size is kept,
-  // so it serves while the camera pans; a larger one, only its visible part.
+  // so it serves while the camera pans; a larger one is scaled where it shows.
   // Both on the whole pixels the renderer puts a scaled draw on.
   const int iw = static_cast<int>(d.w), ih = static_cast<int>(d.h);
   const bool whole = static_cast<size_t>(iw) * ih * 4 <= static_cast<size_t>(vw) * vh * 4 + (size_t{1} << 20);
+  if (!whole && DrawVisiblePart(t, SDL_Rect{static_cast<int>(d.x), static_cast<int>(d.y), iw, ih}, vw, vh)) return;
   auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) {
     return h.src == t && h.d.w == d.w && h.d.h == d.h && (whole || (h.d.x == d.x && h.d.y == d.y));
   });
@@ -200,6 +283,11 @@ void TurnedCache::DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh)
 }
 
 void TurnedCache::Clear() {
+  for (Source& s : sources_) SDL_FreeSurface(s.pixels);
+  sources_.clear();
+  if (scratch_) SDL_DestroyTexture(scratch_);
+  scratch_ = nullptr;
+  scratchW_ = scratchH_ = 0;
   for (Held& h : held_)
     if (h.copy) SDL_DestroyTexture(h.copy);
   held_.clear();
@@ -230,6 +318,18 @@ void TurnedCache::EndFrame() {
                                return true;
                              }),
               held_.end());
+  sources_.erase(std::remove_if(sources_.begin(), sources_.end(),
+                                [&](const Source& s) {
+                                  if (s.used == frame_) return false;
+                                  SDL_FreeSurface(s.pixels);
+                                  return true;
+                                }),
+                 sources_.end());
+  if (scratch_ && scratchUsed_ != frame_) {
+    SDL_DestroyTexture(scratch_);
+    scratch_ = nullptr;
+    scratchW_ = scratchH_ = 0;
+  }
   ++frame_;
 }
 

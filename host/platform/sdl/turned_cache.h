@@ -35,7 +35,8 @@ class TurnedCache {
   // Draws the whole of `t` scaled into `d` (not turned), clipped to a
   // view of vw x vh pixels. A large scaled draw kept at one size for two
   // frames running (a stretched backdrop, a wall as the camera pans) is drawn
-  // from then on from a kept copy at that size.
+  // from then on from a kept copy at that size. One larger than the view is
+  // scaled only where it shows, each frame.
   void DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh);
   // Drops the large copies this frame did not draw.
   void EndFrame();
@@ -81,6 +82,20 @@ class TurnedCache {
   bool MakeHeld(Held& h);
   std::vector<Held> held_;
   size_t heldBytes_ = 0;
+
+  // A picture scaled past the view's edges, scaled where it shows into
+  // `scratch_` from a copy of its pixels read back once.
+  struct Source {
+    SDL_Texture* src;
+    SDL_Surface* pixels;
+    uint64_t used;
+  };
+  bool DrawVisiblePart(SDL_Texture* t, const SDL_Rect& full, int vw, int vh);
+  std::vector<Source> sources_;
+  SDL_Texture* scratch_ = nullptr;
+  int scratchW_ = 0, scratchH_ = 0;
+  uint64_t scratchUsed_ = 0;
+  std::vector<int> columns_;  // the source column of each visible one
 
   SDL_Renderer* r_;
   size_t cap_;
