@@ -64,6 +64,15 @@ SDL_Texture* PlainCopy(SDL_Renderer* r, SDL_Texture* src, int w, int h, F draw) 
   SDL_SetRenderDrawBlendMode(r, drawBlend);
   return copy;
 }
+
+// Reads the pixels of a target texture.
+bool ReadTarget(SDL_Renderer* r, SDL_Texture* t, void* pixels, int pitch) {
+  SDL_Texture* target = SDL_GetRenderTarget(r);
+  SDL_SetRenderTarget(r, t);
+  const bool read = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+  SDL_SetRenderTarget(r, target);
+  return read;
+}
 }  // namespace
 
 bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
@@ -74,6 +83,22 @@ bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
   });
   if (!e.copy) return false;
   SDL_SetTextureBlendMode(e.copy, SDL_BLENDMODE_BLEND);
+  // A turned copy is mostly transparent corners; blending those leaves the
+  // target as it was, so only the part round the picture's pixels is drawn.
+  e.shown = SDL_Rect{0, 0, e.cw, e.ch};
+  readBack_.resize(static_cast<size_t>(e.cw) * e.ch);
+  if (ReadTarget(r_, e.copy, readBack_.data(), e.cw * 4)) {
+    int x0 = e.cw, y0 = e.ch, x1 = -1, y1 = -1;
+    for (int y = 0; y < e.ch; ++y)
+      for (int x = 0; x < e.cw; ++x)
+        if (readBack_[static_cast<size_t>(y) * e.cw + x] >> 24) {
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+          y0 = std::min(y0, y);
+          y1 = std::max(y1, y);
+        }
+    e.shown = x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  }
   return true;
 }
 
@@ -84,9 +109,10 @@ void TurnedCache::DrawCopy(SDL_Texture* t, const Entry& e, float cx, float cy) {
   SDL_SetTextureColorMod(e.copy, r, g, b);
   SDL_SetTextureAlphaMod(e.copy, a);
   // On whole pixels, so the copy is blended without scaling.
-  SDL_Rect d{static_cast<int>(std::lround(cx - e.cw * 0.5f)), static_cast<int>(std::lround(cy - e.ch * 0.5f)), e.cw,
-             e.ch};
-  SDL_RenderCopy(r_, e.copy, nullptr, &d);
+  if (e.shown.w <= 0) return;
+  SDL_Rect d{static_cast<int>(std::lround(cx - e.cw * 0.5f)) + e.shown.x,
+             static_cast<int>(std::lround(cy - e.ch * 0.5f)) + e.shown.y, e.shown.w, e.shown.h};
+  SDL_RenderCopy(r_, e.copy, &e.shown, &d);
 }
 
 bool TurnedCache::MakeRoom(size_t bytes) {
@@ -176,14 +202,8 @@ bool TurnedCache::DrawVisiblePart(SDL_Texture* t, const SDL_Rect& full, int vw, 
   if (src == sources_.end()) {
     SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* copy = pixels ? PlainCopy(r_, t, tw, th, [&] { SDL_RenderCopy(r_, t, nullptr, nullptr); }) : nullptr;
-    bool read = false;
-    if (copy) {
-      SDL_Texture* target = SDL_GetRenderTarget(r_);
-      SDL_SetRenderTarget(r_, copy);
-      read = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) == 0;
-      SDL_SetRenderTarget(r_, target);
-      SDL_DestroyTexture(copy);
-    }
+    const bool read = copy && ReadTarget(r_, copy, pixels->pixels, pixels->pitch);
+    if (copy) SDL_DestroyTexture(copy);
     if (!read) {
       SDL_FreeSurface(pixels);
       return false;
@@ -300,7 +320,7 @@ void TurnedCache::Clear() {
 }
 
 void TurnedCache::EndFrame() {
-  for (auto it = entries_.begin(); it != entries_.end();) {
+  for (auto it = entries_.begin(); large_ > 0 && it != entries_.end();) {
     Entry& e = it->second;
     if (!e.small && e.used != frame_) {
       if (e.copy) SDL_DestroyTexture(e.copy);

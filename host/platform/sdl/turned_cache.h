@@ -62,6 +62,7 @@ class TurnedCache {
   struct Entry {
     SDL_Texture* copy = nullptr;  // large: made on the second frame running
     int cw = 0, ch = 0;
+    SDL_Rect shown{};  // of the copy, round its pixels that are not transparent
     uint64_t born = 0, used = 0;
     bool small = false;
   };
@@ -96,6 +97,7 @@ class TurnedCache {
   int scratchW_ = 0, scratchH_ = 0;
   uint64_t scratchUsed_ = 0;
   std::vector<int> columns_;  // the source column of each visible one
+  std::vector<Uint32> readBack_;
 
   SDL_Renderer* r_;
   size_t cap_;
