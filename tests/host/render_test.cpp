@@ -874,3 +874,44 @@ TEST(TurnedCacheTest, ALargeScaledDrawPastTheEdgesLooksAsSdlDrawsIt) {
   SDL_DestroyTexture(small);
   SDL_DestroyTexture(large);
 }
+
+// A larger picture gets its turned copy when drawn a second time at a turn; one
+// that turns and changes size at once (a button bouncing in) is drawn turned
+// directly each frame and keeps no copies.
+TEST(TurnedCacheTest, ALargerPictureIsCopiedOnlyWhenItComesBackToATurn) {
+  Canvas c;
+  ASSERT_NE(c.sdl, nullptr);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(s, nullptr, 0xffff0000u);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
+  SDL_FreeSurface(s);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  host::TurnedCache cache(c.sdl);
+  for (int f = 0; f < 300; ++f) {
+    const float size = 90 + f % 40, angle = f * 7.0f;
+    c.Clear();
+    SDL_FRect d{100 - size / 2, 100 - size / 2, size, size};
+    SDL_RenderCopyExF(c.sdl, t, nullptr, &d, angle, nullptr, SDL_FLIP_NONE);
+    SDL_RenderFlush(c.sdl);
+    std::vector<Rgb> want;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) want.push_back(c.At(x, y));
+    c.Clear();
+    cache.Draw(t, 100, 100, size, size, angle, SDL_FLIP_NONE);
+    cache.EndFrame();
+    SDL_RenderFlush(c.sdl);
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) differing += !Near(want[static_cast<size_t>(y) * 200 + x], c.At(x, y), 0);
+    ASSERT_EQ(differing, 0) << "frame " << f;
+  }
+  EXPECT_EQ(cache.SmallBytes(), 0u);
+  EXPECT_LT(cache.Count(), 300u) << "the turns not drawn again go";
+  for (int f = 0; f < 2; ++f) {
+    cache.Draw(t, 100, 100, 100, 100, 30, SDL_FLIP_NONE);
+    cache.EndFrame();
+  }
+  EXPECT_GT(cache.SmallBytes(), 0u);
+  cache.Clear();
+  SDL_DestroyTexture(t);
+}

@@ -8,6 +8,9 @@ namespace host {
 namespace {
 // Pictures up to this many pixels keep their turned copies across frames.
 constexpr int kSmallArea = 160 * 160;
+// Those up to this many get a copy the first time they are drawn at a turn
+// (particles, which are many); larger ones the second time.
+constexpr int kFirstDrawArea = 64 * 64;
 // Large copies are kept only while on screen; past this many, sprites are
 // drawn turned directly.
 constexpr size_t kMaxLarge = 256;
@@ -121,8 +124,10 @@ bool TurnedCache::MakeRoom(size_t bytes) {
   for (auto it = entries_.begin(); it != entries_.end();) {
     Entry& e = it->second;
     if (e.small && e.used + kStaleFrames < frame_) {
-      SDL_DestroyTexture(e.copy);
-      smallBytes_ -= static_cast<size_t>(e.cw) * e.ch * 4;
+      if (e.copy) {
+        SDL_DestroyTexture(e.copy);
+        smallBytes_ -= static_cast<size_t>(e.cw) * e.ch * 4;
+      }
       it = entries_.erase(it);
     } else {
       ++it;
@@ -142,16 +147,32 @@ void TurnedCache::Draw(SDL_Texture* t, float cx, float cy, float w, float h, flo
     if (turn > 360) turn -= 720;
   }
   const Key key{t, iw, ih, turn, static_cast<int>(flip)};
+  // Room for a small copy, within the cap.
+  auto room = [&] {
+    int cw, ch;
+    CopySize(iw, ih, turn, cw, ch);
+    const size_t bytes = static_cast<size_t>(cw) * ch * 4;
+    return smallBytes_ + bytes <= cap_ || MakeRoom(bytes);
+  };
   auto it = entries_.find(key);
   if (it != entries_.end()) {
     Entry& e = it->second;
     e.used = frame_;
-    if (e.copy || (e.born < frame_ && MakeCopy(key, e))) return DrawCopy(t, e, cx, cy);
+    if (e.copy) return DrawCopy(t, e, cx, cy);
+    if (e.born < frame_ && (!e.small || room()) && MakeCopy(key, e)) {
+      if (e.small) smallBytes_ += static_cast<size_t>(e.cw) * e.ch * 4;
+      return DrawCopy(t, e, cx, cy);
+    }
+  } else if (small && iw * ih > kFirstDrawArea) {
+    // Made when drawn again: a sprite that turns and changes size at once (a
+    // button bouncing in) never comes back to a copy, and making one costs
+    // several times a turned draw.
+    Entry e;
+    e.small = true;
+    e.born = e.used = frame_;
+    entries_.emplace(key, e);
   } else if (small) {
-    int cw, ch;
-    CopySize(iw, ih, turn, cw, ch);
-    const size_t bytes = static_cast<size_t>(cw) * ch * 4;
-    if (smallBytes_ + bytes <= cap_ || MakeRoom(bytes)) {
+    if (room()) {
       Entry e;
       e.small = true;
       e.born = e.used = frame_;
@@ -320,9 +341,14 @@ void TurnedCache::Clear() {
 }
 
 void TurnedCache::EndFrame() {
-  for (auto it = entries_.begin(); large_ > 0 && it != entries_.end();) {
+  // Now and then, the small entries not drawn lately that are still waiting
+  // for a second draw go, so they do not pile up.
+  const bool sweep = frame_ % kStaleFrames == 0;
+  for (auto it = entries_.begin(); (large_ > 0 || sweep) && it != entries_.end();) {
     Entry& e = it->second;
-    if (!e.small && e.used != frame_) {
+    if (e.small && !e.copy && e.used + kStaleFrames < frame_) {
+      it = entries_.erase(it);
+    } else if (!e.small && e.used != frame_) {
       if (e.copy) SDL_DestroyTexture(e.copy);
       --large_;
       it = entries_.erase(it);
