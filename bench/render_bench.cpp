@@ -81,7 +81,7 @@ void RenderSprites(benchmark::State& state) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
   {
-    host::Renderer r(sdl, host::RenderSettings{(art.dir / "art").string(), "", true});
+    host::Renderer r(sdl, host::RenderSettings{(art.dir / "art").string(), "", true, surface});
     r.Draw(h);  // loads and fits the pictures
     SDL_RenderFlush(sdl);
     std::vector<double> ms;
@@ -122,7 +122,7 @@ void RenderScene(benchmark::State& state) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
   {
-    host::Renderer r(sdl, host::RenderSettings{BRICKLING_ASSETS_OUT "/art", "", true});
+    host::Renderer r(sdl, host::RenderSettings{BRICKLING_ASSETS_OUT "/art", "", true, surface});
     std::vector<double> ms;
     ms.reserve(1 << 16);
     double first = 0;

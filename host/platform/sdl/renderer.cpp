@@ -530,6 +530,21 @@ void Renderer::DrawParticles(const Object& o) {
 
 // The frame ---------------------------------------------------------------------------
 
+// Only while it is drawn to as a whole, one to one, and in the one format
+// the direct blend writes.
+SDL_Surface* Renderer::DirectTarget() const {
+  SDL_Surface* s = settings_.target;
+  if (!s || SDL_MUSTLOCK(s) || s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w != view_.w || s->h != view_.h) return nullptr;
+  SDL_Rect vp;
+  float sx, sy;
+  SDL_RenderGetViewport(r_, &vp);
+  SDL_RenderGetScale(r_, &sx, &sy);
+  if (SDL_GetRenderTarget(r_) || SDL_RenderIsClipEnabled(r_) || vp.x != 0 || vp.y != 0 || vp.w != s->w ||
+      vp.h != s->h || sx != 1 || sy != 1)
+    return nullptr;
+  return s;
+}
+
 void Renderer::Draw(Host& h) {
   World& w = h.world();
   if (h.sceneIndex() != scene_) {
@@ -560,6 +575,7 @@ void Renderer::Draw(Host& h) {
   Color bg = cam ? cam->camera->background : Color{0, 0, 0, 1};
   SDL_SetRenderDrawColor(r_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
   SDL_RenderClear(r_);
+  if (turned_) turned_->SetTarget(DirectTarget());
 
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;

@@ -32,6 +32,9 @@ struct RenderSettings {
   // their own size are plain copies. For the software renderer, whose scaled
   // and filtered copies are slow.
   bool fitPictures = false;
+  // The surface a software renderer made by SDL_CreateSoftwareRenderer draws
+  // into, if known: tinted particles are blended straight into it.
+  SDL_Surface* target = nullptr;
 };
 
 class Renderer {
@@ -96,6 +99,8 @@ class Renderer {
   void DrawText(const World& w, const Object& o);
   void DrawBar(const World& w, const Object& o);
   void DrawParticles(const Object& o);
+  // The surface the renderer draws into now, when it may be written directly.
+  SDL_Surface* DirectTarget() const;
 
   SDL_Renderer* r_;
   RenderSettings settings_;

@@ -60,7 +60,7 @@ std::string SdlScreenshot(Host& h, const std::string& file, const RunOptions& o)
       t.Close();
       return e;
     }
-    t.renderer = std::make_unique<Renderer>(t.sdl, RenderSettings{o.mediaDir + "/art", o.fontFile, true});
+    t.renderer = std::make_unique<Renderer>(t.sdl, RenderSettings{o.mediaDir + "/art", o.fontFile, true, t.surface});
     t.host = &h;
     t.media = o.mediaDir;
     t.font = o.fontFile;

@@ -1,5 +1,7 @@
 #include "host/platform/sdl/turned_cache.h"
 
+#include "host/platform/sdl/blend.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +23,11 @@ constexpr uint64_t kStaleFrames = 120;
 // The turn step, in half degrees, for a small picture: an edge moves by
 // about two pixels from one step to the next.
 int StepOf(int w, int h) { return std::clamp(480 / std::max({w, h, 1}), 2, 8); }
+
+template <class E>
+size_t BytesOf(const E& e) {
+  return static_cast<size_t>(e.cw) * e.ch * 4 + e.pixels.size() * 4;
+}
 
 void CopySize(int w, int h, int turn, int& cw, int& ch) {
   const double rad = turn * 0.5 * M_PI / 180.0;
@@ -101,6 +108,12 @@ bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
           y1 = std::max(y1, y);
         }
     e.shown = x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    if (k.w * k.h <= kSmallArea) {
+      e.pixels.resize(static_cast<size_t>(e.shown.w) * e.shown.h);
+      for (int y = 0; y < e.shown.h; ++y)
+        std::copy_n(readBack_.begin() + static_cast<ptrdiff_t>(e.shown.y + y) * e.cw + e.shown.x, e.shown.w,
+                    e.pixels.begin() + static_cast<ptrdiff_t>(y) * e.shown.w);
+    }
   }
   return true;
 }
@@ -115,6 +128,8 @@ void TurnedCache::DrawCopy(SDL_Texture* t, const Entry& e, float cx, float cy) {
   if (e.shown.w <= 0) return;
   SDL_Rect d{static_cast<int>(std::lround(cx - e.cw * 0.5f)) + e.shown.x,
              static_cast<int>(std::lround(cy - e.ch * 0.5f)) + e.shown.y, e.shown.w, e.shown.h};
+  if (target_ && !e.pixels.empty() && (r & g & b & a) != 0xff && SDL_RenderFlush(r_) == 0)
+    return BlendTinted(e.pixels.data(), e.shown.w, e.shown.w, e.shown.h, target_, d.x, d.y, r, g, b, a);
   SDL_RenderCopy(r_, e.copy, &e.shown, &d);
 }
 
@@ -126,7 +141,7 @@ bool TurnedCache::MakeRoom(size_t bytes) {
     if (e.small && e.used + kStaleFrames < frame_) {
       if (e.copy) {
         SDL_DestroyTexture(e.copy);
-        smallBytes_ -= static_cast<size_t>(e.cw) * e.ch * 4;
+        smallBytes_ -= BytesOf(e);
       }
       it = entries_.erase(it);
     } else {
@@ -151,7 +166,7 @@ void TurnedCache::Draw(SDL_Texture* t, float cx, float cy, float w, float h, flo
   auto room = [&] {
     int cw, ch;
     CopySize(iw, ih, turn, cw, ch);
-    const size_t bytes = static_cast<size_t>(cw) * ch * 4;
+    const size_t bytes = static_cast<size_t>(cw) * ch * 8;  // the copy, and its pixels at most
     return smallBytes_ + bytes <= cap_ || MakeRoom(bytes);
   };
   auto it = entries_.find(key);
@@ -160,7 +175,7 @@ void TurnedCache::Draw(SDL_Texture* t, float cx, float cy, float w, float h, flo
     e.used = frame_;
     if (e.copy) return DrawCopy(t, e, cx, cy);
     if (e.born < frame_ && (!e.small || room()) && MakeCopy(key, e)) {
-      if (e.small) smallBytes_ += static_cast<size_t>(e.cw) * e.ch * 4;
+      if (e.small) smallBytes_ += BytesOf(e);
       return DrawCopy(t, e, cx, cy);
     }
   } else if (small && iw * ih > kFirstDrawArea) {
@@ -177,7 +192,7 @@ void TurnedCache::Draw(SDL_Texture* t, float cx, float cy, float w, float h, flo
       e.small = true;
       e.born = e.used = frame_;
       if (MakeCopy(key, e)) {
-        smallBytes_ += static_cast<size_t>(e.cw) * e.ch * 4;
+        smallBytes_ += BytesOf(e);
         DrawCopy(t, entries_.emplace(key, e).first->second, cx, cy);
         return;
       }

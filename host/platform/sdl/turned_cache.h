@@ -40,6 +40,9 @@ class TurnedCache {
   void DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh);
   // Drops the large copies this frame did not draw.
   void EndFrame();
+  // The surface the renderer draws into, where tinted or faded small copies
+  // may be blended directly (the same pixels, faster); null: through SDL.
+  void SetTarget(SDL_Surface* s) { target_ = s; }
   // Drops every copy (before the pictures they were made from go).
   void Clear();
   size_t Count() const { return entries_.size(); }
@@ -63,6 +66,7 @@ class TurnedCache {
     SDL_Texture* copy = nullptr;  // large: made on the second frame running
     int cw = 0, ch = 0;
     SDL_Rect shown{};  // of the copy, round its pixels that are not transparent
+    std::vector<Uint32> pixels;  // of `shown`, for blending directly (small copies)
     uint64_t born = 0, used = 0;
     bool small = false;
   };
@@ -98,6 +102,7 @@ class TurnedCache {
   uint64_t scratchUsed_ = 0;
   std::vector<int> columns_;  // the source column of each visible one
   std::vector<Uint32> readBack_;
+  SDL_Surface* target_ = nullptr;
 
   SDL_Renderer* r_;
   size_t cap_;

@@ -1,0 +1,77 @@
+#include "host/platform/sdl/blend.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace host {
+
+namespace {
+
+// One pixel as SDL's general blitter blends it.
+inline Uint32 BlendOne(Uint32 s, Uint32 d, Uint32 mr, Uint32 mg, Uint32 mb, Uint32 ma) {
+  const Uint32 sa = (s >> 24) * ma / 255;
+  Uint32 sr = ((s >> 16) & 0xff) * mr / 255, sg = ((s >> 8) & 0xff) * mg / 255, sb = (s & 0xff) * mb / 255;
+  if (sa < 255) {
+    sr = sr * sa / 255;
+    sg = sg * sa / 255;
+    sb = sb * sa / 255;
+  }
+  const Uint32 k = 255 - sa;
+  const Uint32 dr = sr + k * ((d >> 16) & 0xff) / 255, dg = sg + k * ((d >> 8) & 0xff) / 255;
+  const Uint32 db = sb + k * (d & 0xff) / 255, da = sa + k * (d >> 24) / 255;
+  return (da << 24) | (dr << 16) | (dg << 8) | db;
+}
+
+#if defined(__SSE2__)
+// x / 255 rounded down, exact for x up to 65534: products of two bytes.
+inline __m128i Div255(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two pixels, a 16-bit lane a channel (b, g, r, a): BlendOne's steps side by
+// side. Multiplying a channel by 255 and dividing leaves it as it was, so
+// the steps SDL skips for an opaque pixel change nothing when taken.
+inline __m128i BlendTwo(__m128i s, __m128i d, __m128i mod) {
+  const __m128i ones = _mm_set1_epi16(255);
+  const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  s = Div255(_mm_mullo_epi16(s, mod));
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+  const __m128i premul = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, ones));
+  s = Div255(_mm_mullo_epi16(s, premul));
+  return _mm_add_epi16(s, Div255(_mm_mullo_epi16(_mm_sub_epi16(ones, a), d)));
+}
+#endif
+
+}  // namespace
+
+void BlendTinted(const Uint32* src, int pitch, int w, int h, SDL_Surface* dst, int x, int y, Uint8 r, Uint8 g,
+                 Uint8 b, Uint8 a) {
+  const SDL_Rect& clip = dst->clip_rect;
+  const int x0 = std::max(x, clip.x), y0 = std::max(y, clip.y);
+  const int x1 = std::min(x + w, clip.x + clip.w), y1 = std::min(y + h, clip.y + clip.h);
+  if (x1 <= x0 || y1 <= y0) return;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i mod = _mm_set_epi16(a, r, g, b, a, r, g, b);
+#endif
+  for (int yy = y0; yy < y1; ++yy) {
+    const Uint32* in = src + static_cast<ptrdiff_t>(yy - y) * pitch + (x0 - x);
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + static_cast<ptrdiff_t>(yy) * dst->pitch) + x0;
+    int n = x1 - x0;
+#if defined(__SSE2__)
+    for (; n >= 4; n -= 4, in += 4, out += 4) {
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+      const __m128i lo = BlendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mod);
+      const __m128i hi = BlendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mod);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; n > 0; --n, ++in, ++out) *out = BlendOne(*in, *out, r, g, b, a);
+  }
+}
+
+}  // namespace host
