@@ -828,7 +828,8 @@ TEST(TurnedCacheTest, ALargeScaledDrawPastTheEdgesLooksAsSdlDrawsIt) {
     SDL_RenderFlush(c.sdl);
     std::vector<Uint32> px;
     for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 200; ++x) px.push_back(static_cast<const Uint32*>(c.surface->pixels)[y * c.surface->pitch / 4 + x]);
+      for (int x = 0; x < 200; ++x)
+        px.push_back(static_cast<const Uint32*>(c.surface->pixels)[y * c.surface->pitch / 4 + x]);
     return px;
   };
   SDL_Texture* small = pattern(37, 23);
@@ -921,57 +922,67 @@ TEST(TurnedCacheTest, ALargerPictureIsCopiedOnlyWhenItComesBackToATurn) {
 // Tinted and faded copies blended straight into the target: the very pixels
 // SDL blends, over any background, clipped at the target's edges.
 TEST(BlendTest, ATintedOrFadedCopyBlendsAsSdlBlendsIt) {
-  Canvas c;
-  ASSERT_NE(c.sdl, nullptr);
-  std::mt19937 rng(5);
-  auto random = [&](Uint32 alphaBias) {
-    Uint32 v = rng();
-    const Uint32 pick = rng() % 4;  // transparent, opaque and in between
-    const Uint32 alpha = pick == 0 ? 0 : pick == 1 ? 255 : (v >> 24) | alphaBias;
-    return (alpha << 24) | (v & 0xffffff);
-  };
-  const int w = 61, h = 47;  // not a whole number of four-pixel steps
-  std::vector<Uint32> src(static_cast<size_t>(w) * h);
-  for (Uint32& p : src) p = random(0);
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(src.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
-  SDL_FreeSurface(s);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  std::vector<Uint32> background(200 * 200);
-  for (Uint32& p : background) p = random(0);
-  struct Mod {
-    Uint8 r, g, b, a;
-  };
-  const Mod mods[] = {{255, 255, 255, 200}, {200, 120, 30, 255}, {13, 250, 99, 77}, {255, 255, 255, 1}, {0, 0, 0, 128}};
-  const SDL_Point places[] = {{70, 80}, {-5, 170}, {180, -20}, {-70, 0}};
-  auto fill = [&] {
-    for (int y = 0; y < 200; ++y)
-      std::copy_n(background.begin() + y * 200, 200,
-                  reinterpret_cast<Uint32*>(static_cast<Uint8*>(c.surface->pixels) + y * c.surface->pitch));
-  };
-  auto shot = [&] {
-    std::vector<Uint32> px;
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 200; ++x) px.push_back(static_cast<const Uint32*>(c.surface->pixels)[y * c.surface->pitch / 4 + x]);
-    return px;
-  };
-  for (const Mod& m : mods)
-    for (const SDL_Point& at : places) {
-      SCOPED_TRACE(::testing::Message() << "tint " << int(m.r) << "," << int(m.g) << "," << int(m.b) << " alpha "
-                                        << int(m.a) << " at " << at.x << "," << at.y);
-      fill();
-      SDL_SetTextureColorMod(t, m.r, m.g, m.b);
-      SDL_SetTextureAlphaMod(t, m.a);
-      const SDL_Rect d{at.x, at.y, w, h};
-      SDL_RenderCopy(c.sdl, t, nullptr, &d);
-      SDL_RenderFlush(c.sdl);
-      const std::vector<Uint32> want = shot();
-      fill();
-      host::BlendTinted(src.data(), w, w, h, c.surface, at.x, at.y, m.r, m.g, m.b, m.a);
-      const std::vector<Uint32> got = shot();
-      int differing = 0;
-      for (size_t i = 0; i < want.size(); ++i) differing += want[i] != got[i];
-      EXPECT_EQ(differing, 0);
-    }
-  SDL_DestroyTexture(t);
+  // A surface of its own, or a window's, which has no alpha.
+  for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    Canvas c;
+    SDL_DestroyRenderer(c.sdl);
+    SDL_FreeSurface(c.surface);
+    c.surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, format);
+    c.sdl = SDL_CreateSoftwareRenderer(c.surface);
+    ASSERT_NE(c.sdl, nullptr);
+    std::mt19937 rng(5);
+    auto random = [&](Uint32 alphaBias) {
+      Uint32 v = rng();
+      const Uint32 pick = rng() % 4;  // transparent, opaque and in between
+      const Uint32 alpha = pick == 0 ? 0 : pick == 1 ? 255 : (v >> 24) | alphaBias;
+      return (alpha << 24) | (v & 0xffffff);
+    };
+    const int w = 61, h = 47;  // not a whole number of four-pixel steps
+    std::vector<Uint32> src(static_cast<size_t>(w) * h);
+    for (Uint32& p : src) p = random(0);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(src.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
+    SDL_FreeSurface(s);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    std::vector<Uint32> background(200 * 200);
+    for (Uint32& p : background) p = random(0);
+    struct Mod {
+      Uint8 r, g, b, a;
+    };
+    const Mod mods[] = {
+        {255, 255, 255, 200}, {200, 120, 30, 255}, {13, 250, 99, 77}, {255, 255, 255, 1}, {0, 0, 0, 128}};
+    const SDL_Point places[] = {{70, 80}, {-5, 170}, {180, -20}, {-70, 0}};
+    auto fill = [&] {
+      for (int y = 0; y < 200; ++y)
+        std::copy_n(background.begin() + y * 200, 200,
+                    reinterpret_cast<Uint32*>(static_cast<Uint8*>(c.surface->pixels) + y * c.surface->pitch));
+    };
+    auto shot = [&] {
+      std::vector<Uint32> px;
+      for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+          px.push_back(static_cast<const Uint32*>(c.surface->pixels)[y * c.surface->pitch / 4 + x]);
+      return px;
+    };
+    for (const Mod& m : mods)
+      for (const SDL_Point& at : places) {
+        SCOPED_TRACE(::testing::Message() << "tint " << int(m.r) << "," << int(m.g) << "," << int(m.b) << " alpha "
+                                          << int(m.a) << " at " << at.x << "," << at.y);
+        fill();
+        SDL_SetTextureColorMod(t, m.r, m.g, m.b);
+        SDL_SetTextureAlphaMod(t, m.a);
+        const SDL_Rect d{at.x, at.y, w, h};
+        SDL_RenderCopy(c.sdl, t, nullptr, &d);
+        SDL_RenderFlush(c.sdl);
+        const std::vector<Uint32> want = shot();
+        fill();
+        host::BlendTinted(src.data(), w, w, h, c.surface, at.x, at.y, m.r, m.g, m.b, m.a);
+        const std::vector<Uint32> got = shot();
+        int differing = 0;
+        for (size_t i = 0; i < want.size(); ++i) differing += want[i] != got[i];
+        EXPECT_EQ(differing, 0);
+      }
+    SDL_DestroyTexture(t);
+  }
 }

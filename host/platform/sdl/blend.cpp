@@ -53,9 +53,12 @@ void BlendTinted(const Uint32* src, int pitch, int w, int h, SDL_Surface* dst, i
   const int x0 = std::max(x, clip.x), y0 = std::max(y, clip.y);
   const int x1 = std::min(x + w, clip.x + clip.w), y1 = std::min(y + h, clip.y + clip.h);
   if (x1 <= x0 || y1 <= y0) return;
+  // A target without alpha (a window's surface) keeps that byte clear, as SDL does.
+  const Uint32 keep = dst->format->Amask ? 0xffffffffu : 0x00ffffffu;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i mod = _mm_set_epi16(a, r, g, b, a, r, g, b);
+  const __m128i keep4 = _mm_set1_epi32(static_cast<int>(keep));
 #endif
   for (int yy = y0; yy < y1; ++yy) {
     const Uint32* in = src + static_cast<ptrdiff_t>(yy - y) * pitch + (x0 - x);
@@ -67,10 +70,10 @@ void BlendTinted(const Uint32* src, int pitch, int w, int h, SDL_Surface* dst, i
       const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
       const __m128i lo = BlendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mod);
       const __m128i hi = BlendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mod);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_and_si128(_mm_packus_epi16(lo, hi), keep4));
     }
 #endif
-    for (; n > 0; --n, ++in, ++out) *out = BlendOne(*in, *out, r, g, b, a);
+    for (; n > 0; --n, ++in, ++out) *out = BlendOne(*in, *out, r, g, b, a) & keep;
   }
 }
 

@@ -8,7 +8,7 @@
 namespace host {
 
 // Blends a w x h block of ARGB8888 pixels (`pitch` pixels a row) onto `dst`
-// (ARGB8888) with its top left at (x, y), clipped to dst's clip rectangle,
+// (ARGB8888, or RGB888 as a window's surface is) with its top left at (x, y), clipped to dst's clip rectangle,
 // tinted by (r, g, b) and faded by `a`: the very pixels SDL's blend mode
 // BLEND gives for a tinted or faded copy (both alike: colour first, then
 // alpha, then the blend, each rounded down as SDL's general blitter does).

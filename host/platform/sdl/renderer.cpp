@@ -530,11 +530,16 @@ void Renderer::DrawParticles(const Object& o) {
 
 // The frame ---------------------------------------------------------------------------
 
-// Only while it is drawn to as a whole, one to one, and in the one format
-// the direct blend writes.
+// The software renderer of a window draws into the window's surface. Only
+// while it is drawn to as a whole, one to one, in a format the direct blend
+// writes.
 SDL_Surface* Renderer::DirectTarget() const {
   SDL_Surface* s = settings_.target;
-  if (!s || SDL_MUSTLOCK(s) || s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w != view_.w || s->h != view_.h) return nullptr;
+  if (!s && turned_)
+    if (SDL_Window* win = SDL_RenderGetWindow(r_)) s = SDL_GetWindowSurface(win);
+  if (!s || SDL_MUSTLOCK(s) || s->w != view_.w || s->h != view_.h ||
+      (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888))
+    return nullptr;
   SDL_Rect vp;
   float sx, sy;
   SDL_RenderGetViewport(r_, &vp);

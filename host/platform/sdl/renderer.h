@@ -33,7 +33,8 @@ struct RenderSettings {
   // and filtered copies are slow.
   bool fitPictures = false;
   // The surface a software renderer made by SDL_CreateSoftwareRenderer draws
-  // into, if known: tinted particles are blended straight into it.
+  // into, if known: tinted particles are blended straight into it (a
+  // window's software renderer finds its surface itself).
   SDL_Surface* target = nullptr;
 };
 
