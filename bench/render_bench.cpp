@@ -20,6 +20,7 @@
 #include "host/platform/sdl/media_init.h"
 #include "host/platform/sdl/renderer.h"
 #include "host/scene/loader.h"
+#include "tests/support/alloc_counter.h"
 
 namespace fs = std::filesystem;
 
@@ -109,7 +110,8 @@ BENCHMARK(RenderSprites)->ArgName("turned")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 // Each of the game's scenes as it plays its first seconds (intros, tweens,
 // turning and fading sprites, particles), drawn by the software renderer at
 // 1280x720 after each frame. The first frame of the scene (pictures loading)
-// is reported apart from the rest.
+// is reported apart from the rest, and so are the drawn frames after it that
+// allocated (operator new; SDL's own mallocs are not counted).
 void RenderScene(benchmark::State& state) {
   static Art art;  // the picture libraries
   const int index = static_cast<int>(state.range(0));
@@ -126,14 +128,19 @@ void RenderScene(benchmark::State& state) {
     std::vector<double> ms;
     ms.reserve(1 << 16);
     double first = 0;
+    long allocatingFrames = 0;  // drawn frames after the first that allocated with new
     for (auto _ : state) {
       h.LoadNow(index);
       for (int f = 0; f < 240; ++f) {
         h.Frame(1.0f / 60);
+        const long allocs = alloc_counter::count;
+        alloc_counter::counting = f > 0;
         auto t0 = std::chrono::steady_clock::now();
         r.Draw(h);
         SDL_RenderFlush(sdl);
         const double d = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        alloc_counter::counting = false;
+        allocatingFrames += alloc_counter::count != allocs;
         if (f == 0)
           first = std::max(first, d);
         else
@@ -145,6 +152,7 @@ void RenderScene(benchmark::State& state) {
     state.counters["p50_ms"] = pct(0.5);
     state.counters["p99_ms"] = pct(0.99);
     state.counters["first_ms"] = first;
+    if (BRICKLING_COUNT_ALLOCS) state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
   }
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);

@@ -123,12 +123,15 @@ def main():
     lines += ["", "## Software renderer at 1280x720 (`bench/render_bench.cpp`)", "",
               "Each scene plays its first four seconds (intros, tweens, turning and fading sprites,",
               "particles); every frame is drawn with SDL's software renderer into a 1280x720 surface.",
-              "The first frame (pictures loading and fitting) is given apart.", "",
-              "| Scene (build index) | p50 | p99 | first frame | Goal p99 | Met |", "|---|---|---|---|---|---|"]
+              "The first frame (pictures loading and fitting) is given apart; so are the drawn frames",
+              "after it that allocated with `new` (of the 717 drawn in three plays; SDL's own mallocs",
+              "are not counted).", "",
+              "| Scene (build index) | p50 | p99 | first frame | Goal p99 | Met | Frames allocating |",
+              "|---|---|---|---|---|---|---|"]
     for n, bb in sorted(runs(render, "RenderScene").items(), key=lambda kv: int(kv[0].split("scene:")[1].split("/")[0])):
         idx = n.split("scene:")[1].split("/")[0]
         lines.append(f"| {idx} | {fmt(bb['p50_ms'], ' ms')} | {fmt(bb['p99_ms'], ' ms')} | {fmt(bb['first_ms'], ' ms', 0)} "
-                     f"| 4 ms | {verdict(bb['p99_ms'] <= 4)} |")
+                     f"| 4 ms | {verdict(bb['p99_ms'] <= 4)} | {fmt(bb.get('allocating_frames'), '', 0)} |")
     syn = runs(render, "RenderSprites")
     if syn:
         lines += ["", "A fixed busy scene (a 2000x1000 backdrop and 149 outlined pictures), straight and turned:", "",

@@ -21,22 +21,22 @@ float WrapUnit(float v) {
   return f >= 1 ? 0 : f;
 }
 
-std::vector<WrapPiece> WrapPieces(Vec2 offset) {
+WrapPieceList WrapPieces(Vec2 offset) {
   const float u = WrapUnit(offset.x), v = WrapUnit(offset.y);
   // Columns: picture u..1 fills the left of the sprite, 0..u the rest.
   struct Span {
     float s0, s1, d0, d1;
   };
-  std::vector<Span> cols, rows;
-  cols.push_back({u, 1, 0, 1 - u});
-  if (u > 0) cols.push_back({0, u, 1 - u, 1});
+  const Span cols[] = {{u, 1, 0, 1 - u}, {0, u, 1 - u, 1}};
   // Rows, measured from the top in both: the bottom of the sprite shows
   // picture row v from the bottom, that is 1 - v from the top.
-  rows.push_back({0, 1 - v, v, 1});
-  if (v > 0) rows.push_back({1 - v, 1, 0, v});
-  std::vector<WrapPiece> out;
-  for (const Span& r : rows)
-    for (const Span& c : cols) out.push_back({c.s0, r.s0, c.s1, r.s1, c.d0, r.d0, c.d1, r.d1});
+  const Span rows[] = {{0, 1 - v, v, 1}, {1 - v, 1, 0, v}};
+  WrapPieceList out;
+  for (int ri = 0; ri < (v > 0 ? 2 : 1); ++ri)
+    for (int ci = 0; ci < (u > 0 ? 2 : 1); ++ci) {
+      const Span &r = rows[ri], &c = cols[ci];
+      out.pieces[out.count++] = {c.s0, r.s0, c.s1, r.s1, c.d0, r.d0, c.d1, r.d1};
+    }
   return out;
 }
 

@@ -4,6 +4,8 @@
 // texture width and height, so a scrolling backdrop never runs out of picture.
 // Materials belong to the run, not to a scene: the first scene that declares
 // one makes it, and later scenes that declare the same name share it as it is.
+#include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,8 +42,17 @@ struct WrapPiece {
 
 // The offset taken into [0, 1) on each axis.
 float WrapUnit(float v);
-// Up to four pieces: an offset of (u, v) shows picture column u at the sprite's
-// left edge and picture row v (counted from the bottom) at its bottom edge.
-std::vector<WrapPiece> WrapPieces(Vec2 offset);
+// Up to four pieces, held in place: drawn each frame, they allocate nothing.
+struct WrapPieceList {
+  std::array<WrapPiece, 4> pieces{};
+  size_t count = 0;
+  size_t size() const { return count; }
+  const WrapPiece* begin() const { return pieces.data(); }
+  const WrapPiece* end() const { return pieces.data() + count; }
+  const WrapPiece& operator[](size_t i) const { return pieces[i]; }
+};
+// An offset of (u, v) shows picture column u at the sprite's left edge and
+// picture row v (counted from the bottom) at its bottom edge.
+WrapPieceList WrapPieces(Vec2 offset);
 
 }  // namespace host

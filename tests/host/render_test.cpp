@@ -909,7 +909,7 @@ TEST(TurnedCacheTest, ALargerPictureIsCopiedOnlyWhenItComesBackToATurn) {
     ASSERT_EQ(differing, 0) << "frame " << f;
   }
   EXPECT_EQ(cache.SmallBytes(), 0u);
-  EXPECT_LT(cache.Count(), 300u) << "the turns not drawn again go";
+  EXPECT_EQ(cache.Count(), 0u) << "nothing is kept for turns drawn once";
   for (int f = 0; f < 2; ++f) {
     cache.Draw(t, 100, 100, 100, 100, 30, SDL_FLIP_NONE);
     cache.EndFrame();

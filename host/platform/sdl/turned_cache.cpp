@@ -139,10 +139,8 @@ bool TurnedCache::MakeRoom(size_t bytes) {
   for (auto it = entries_.begin(); it != entries_.end();) {
     Entry& e = it->second;
     if (e.small && e.used + kStaleFrames < frame_) {
-      if (e.copy) {
-        SDL_DestroyTexture(e.copy);
-        smallBytes_ -= BytesOf(e);
-      }
+      SDL_DestroyTexture(e.copy);
+      smallBytes_ -= BytesOf(e);
       it = entries_.erase(it);
     } else {
       ++it;
@@ -173,19 +171,15 @@ void TurnedCache::Draw(SDL_Texture* t, float cx, float cy, float w, float h, flo
   if (it != entries_.end()) {
     Entry& e = it->second;
     e.used = frame_;
-    if (e.copy) return DrawCopy(t, e, cx, cy);
-    if (e.born < frame_ && (!e.small || room()) && MakeCopy(key, e)) {
-      if (e.small) smallBytes_ += BytesOf(e);
-      return DrawCopy(t, e, cx, cy);
-    }
-  } else if (small && iw * ih > kFirstDrawArea) {
+    if (e.copy || (e.born < frame_ && MakeCopy(key, e))) return DrawCopy(t, e, cx, cy);
+  } else if (small && iw * ih > kFirstDrawArea &&
+             std::find(waiting_.begin(), waiting_.end(), key) == waiting_.end()) {
     // Made when drawn again: a sprite that turns and changes size at once (a
     // button bouncing in) never comes back to a copy, and making one costs
-    // several times a turned draw.
-    Entry e;
-    e.small = true;
-    e.born = e.used = frame_;
-    entries_.emplace(key, e);
+    // several times a turned draw. The turns waiting for a second draw are
+    // the last few drawn once.
+    waiting_[waitingNext_] = key;
+    waitingNext_ = (waitingNext_ + 1) % waiting_.size();
   } else if (small) {
     if (room()) {
       Entry e;
@@ -193,7 +187,7 @@ void TurnedCache::Draw(SDL_Texture* t, float cx, float cy, float w, float h, flo
       e.born = e.used = frame_;
       if (MakeCopy(key, e)) {
         smallBytes_ += BytesOf(e);
-        DrawCopy(t, entries_.emplace(key, e).first->second, cx, cy);
+        DrawCopy(t, entries_.emplace(key, std::move(e)).first->second, cx, cy);
         return;
       }
     }
@@ -351,19 +345,15 @@ void TurnedCache::Clear() {
   for (auto& [k, e] : entries_)
     if (e.copy) SDL_DestroyTexture(e.copy);
   entries_.clear();
+  waiting_.fill(Key{});
   smallBytes_ = 0;
   large_ = 0;
 }
 
 void TurnedCache::EndFrame() {
-  // Now and then, the small entries not drawn lately that are still waiting
-  // for a second draw go, so they do not pile up.
-  const bool sweep = frame_ % kStaleFrames == 0;
-  for (auto it = entries_.begin(); (large_ > 0 || sweep) && it != entries_.end();) {
+  for (auto it = entries_.begin(); large_ > 0 && it != entries_.end();) {
     Entry& e = it->second;
-    if (e.small && !e.copy && e.used + kStaleFrames < frame_) {
-      it = entries_.erase(it);
-    } else if (!e.small && e.used != frame_) {
+    if (!e.small && e.used != frame_) {
       if (e.copy) SDL_DestroyTexture(e.copy);
       --large_;
       it = entries_.erase(it);

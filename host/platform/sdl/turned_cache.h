@@ -14,6 +14,7 @@
 // copy; it is dropped at the end of the first frame that does not draw it.
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -109,6 +110,8 @@ class TurnedCache {
   size_t smallBytes_ = 0;
   size_t large_ = 0;
   std::unordered_map<Key, Entry, KeyHash> entries_;
+  std::array<Key, 256> waiting_{};  // larger small turns drawn once lately
+  size_t waitingNext_ = 0;
   uint64_t frame_ = 1;
   uint64_t swept_ = 0;  // the last frame MakeRoom looked for old copies
 };
