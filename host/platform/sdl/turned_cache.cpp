@@ -244,6 +244,7 @@ bool TurnedCache::DrawVisiblePart(SDL_Texture* t, const SDL_Rect& full, int vw, 
   if (!scratch_ || scratchW_ != vw || scratchH_ != vh) {
     if (scratch_) SDL_DestroyTexture(scratch_);
     scratch_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, vw, vh);
+    scratchSrc_ = nullptr;
     scratchW_ = scratch_ ? vw : 0;
     scratchH_ = scratch_ ? vh : 0;
     if (!scratch_) return false;
@@ -251,28 +252,14 @@ bool TurnedCache::DrawVisiblePart(SDL_Texture* t, const SDL_Rect& full, int vw, 
   src->used = scratchUsed_ = frame_;
 
   const SDL_Rect part{x0, y0, x1 - x0, y1 - y0}, from{0, 0, part.w, part.h};
-  void* out;
-  int pitch;
-  if (SDL_LockTexture(scratch_, &from, &out, &pitch) != 0) return false;
-  const Uint32 incx = (static_cast<Uint32>(tw) << 16) / static_cast<Uint32>(full.w);
-  const Uint32 incy = (static_cast<Uint32>(th) << 16) / static_cast<Uint32>(full.h);
-  columns_.resize(static_cast<size_t>(part.w));
-  for (int x = 0; x < part.w; ++x)
-    columns_[static_cast<size_t>(x)] = static_cast<int>((incx / 2 + static_cast<Uint32>(x0 - full.x + x) * incx) >> 16);
-  const SDL_Surface* s = src->pixels;
-  int lastRow = -1;
-  for (int y = 0; y < part.h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + static_cast<ptrdiff_t>(y) * pitch);
-    const int sy = static_cast<int>((incy / 2 + static_cast<Uint32>(y0 - full.y + y) * incy) >> 16);
-    if (sy == lastRow) {  // scaled up: the row above again
-      std::copy_n(reinterpret_cast<const Uint32*>(reinterpret_cast<Uint8*>(row) - pitch), part.w, row);
-      continue;
-    }
-    lastRow = sy;
-    const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + sy * s->pitch);
-    for (int x = 0; x < part.w; ++x) row[x] = in[columns_[static_cast<size_t>(x)]];
+  // Still there from the last draw: a backdrop while the camera holds still.
+  const bool held = scratchSrc_ == t && SDL_RectEquals(&scratchFull_, &full) && SDL_RectEquals(&scratchPart_, &part);
+  if (!held) {
+    if (!ScaleIntoScratch(src->pixels, full, part)) return false;
+    scratchSrc_ = t;
+    scratchFull_ = full;
+    scratchPart_ = part;
   }
-  SDL_UnlockTexture(scratch_);
 
   Uint8 r, g, b, a;
   SDL_BlendMode blend;
@@ -283,6 +270,34 @@ bool TurnedCache::DrawVisiblePart(SDL_Texture* t, const SDL_Rect& full, int vw, 
   SDL_SetTextureAlphaMod(scratch_, a);
   SDL_SetTextureBlendMode(scratch_, blend);
   SDL_RenderCopy(r_, scratch_, &from, &part);
+  return true;
+}
+
+// The part `part` of `s` scaled into `full`, into the scratch's top left.
+bool TurnedCache::ScaleIntoScratch(const SDL_Surface* s, const SDL_Rect& full, const SDL_Rect& part) {
+  const SDL_Rect from{0, 0, part.w, part.h};
+  void* out;
+  int pitch;
+  if (SDL_LockTexture(scratch_, &from, &out, &pitch) != 0) return false;
+  const Uint32 incx = (static_cast<Uint32>(s->w) << 16) / static_cast<Uint32>(full.w);
+  const Uint32 incy = (static_cast<Uint32>(s->h) << 16) / static_cast<Uint32>(full.h);
+  columns_.resize(static_cast<size_t>(part.w));
+  for (int x = 0; x < part.w; ++x)
+    columns_[static_cast<size_t>(x)] =
+        static_cast<int>((incx / 2 + static_cast<Uint32>(part.x - full.x + x) * incx) >> 16);
+  int lastRow = -1;
+  for (int y = 0; y < part.h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + static_cast<ptrdiff_t>(y) * pitch);
+    const int sy = static_cast<int>((incy / 2 + static_cast<Uint32>(part.y - full.y + y) * incy) >> 16);
+    if (sy == lastRow) {  // scaled up: the row above again
+      std::copy_n(reinterpret_cast<const Uint32*>(reinterpret_cast<Uint8*>(row) - pitch), part.w, row);
+      continue;
+    }
+    lastRow = sy;
+    const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + sy * s->pitch);
+    for (int x = 0; x < part.w; ++x) row[x] = in[columns_[static_cast<size_t>(x)]];
+  }
+  SDL_UnlockTexture(scratch_);
   return true;
 }
 
@@ -337,6 +352,7 @@ void TurnedCache::Clear() {
   sources_.clear();
   if (scratch_) SDL_DestroyTexture(scratch_);
   scratch_ = nullptr;
+  scratchSrc_ = nullptr;
   scratchW_ = scratchH_ = 0;
   for (Held& h : held_)
     if (h.copy) SDL_DestroyTexture(h.copy);
@@ -379,6 +395,7 @@ void TurnedCache::EndFrame() {
   if (scratch_ && scratchUsed_ != frame_) {
     SDL_DestroyTexture(scratch_);
     scratch_ = nullptr;
+    scratchSrc_ = nullptr;
     scratchW_ = scratchH_ = 0;
   }
   ++frame_;

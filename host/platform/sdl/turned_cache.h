@@ -97,10 +97,13 @@ class TurnedCache {
     uint64_t used;
   };
   bool DrawVisiblePart(SDL_Texture* t, const SDL_Rect& full, int vw, int vh);
+  bool ScaleIntoScratch(const SDL_Surface* s, const SDL_Rect& full, const SDL_Rect& part);
   std::vector<Source> sources_;
   SDL_Texture* scratch_ = nullptr;
   int scratchW_ = 0, scratchH_ = 0;
   uint64_t scratchUsed_ = 0;
+  SDL_Texture* scratchSrc_ = nullptr;  // what the scratch holds: scaled into scratchFull_,
+  SDL_Rect scratchFull_{}, scratchPart_{};  // the part of it in view
   std::vector<int> columns_;  // the source column of each visible one
   std::vector<Uint32> readBack_;
   SDL_Surface* target_ = nullptr;
