@@ -26,7 +26,10 @@ int StepOf(int w, int h) { return std::clamp(480 / std::max({w, h, 1}), 2, 8); }
 
 template <class E>
 size_t BytesOf(const E& e) {
-  return static_cast<size_t>(e.cw) * e.ch * 4 + e.pixels.size() * 4;
+  const size_t tex = !e.copy         ? 0
+                     : e.copyIsShown ? static_cast<size_t>(e.shown.w) * e.shown.h
+                                     : static_cast<size_t>(e.cw) * e.ch;
+  return (tex + e.pixels.size()) * 4;
 }
 
 void CopySize(int w, int h, int turn, int& cw, int& ch) {
@@ -109,28 +112,50 @@ bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
         }
     e.shown = x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     if (k.w * k.h <= kSmallArea) {
+      // A small copy keeps only its pixels: blended directly mostly, it gets
+      // a texture of them when first drawn through SDL.
       e.pixels.resize(static_cast<size_t>(e.shown.w) * e.shown.h);
       for (int y = 0; y < e.shown.h; ++y)
         std::copy_n(readBack_.begin() + static_cast<ptrdiff_t>(e.shown.y + y) * e.cw + e.shown.x, e.shown.w,
                     e.pixels.begin() + static_cast<ptrdiff_t>(y) * e.shown.w);
+      SDL_DestroyTexture(e.copy);
+      e.copy = nullptr;
     }
   }
+  e.made = true;
   return true;
 }
 
-void TurnedCache::DrawCopy(SDL_Texture* t, const Entry& e, float cx, float cy) {
+void TurnedCache::DrawCopy(SDL_Texture* t, Entry& e, float cx, float cy) {
   Uint8 r, g, b, a;
   SDL_GetTextureColorMod(t, &r, &g, &b);
   SDL_GetTextureAlphaMod(t, &a);
-  SDL_SetTextureColorMod(e.copy, r, g, b);
-  SDL_SetTextureAlphaMod(e.copy, a);
   // On whole pixels, so the copy is blended without scaling.
   if (e.shown.w <= 0) return;
   SDL_Rect d{static_cast<int>(std::lround(cx - e.cw * 0.5f)) + e.shown.x,
              static_cast<int>(std::lround(cy - e.ch * 0.5f)) + e.shown.y, e.shown.w, e.shown.h};
   if (target_ && !e.pixels.empty() && (r & g & b & a) != 0xff && SDL_RenderFlush(r_) == 0)
     return BlendTinted(e.pixels.data(), e.shown.w, e.shown.w, e.shown.h, target_, d.x, d.y, r, g, b, a);
-  SDL_RenderCopy(r_, e.copy, &e.shown, &d);
+  bool keep = true;
+  if (!e.copy && !e.pixels.empty()) {
+    e.copy = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, e.shown.w, e.shown.h);
+    if (!e.copy) return;
+    SDL_UpdateTexture(e.copy, nullptr, e.pixels.data(), e.shown.w * 4);
+    SDL_SetTextureBlendMode(e.copy, SDL_BLENDMODE_BLEND);
+    e.copyIsShown = true;
+    // Kept within the cap; past it, made for this draw only.
+    const size_t bytes = static_cast<size_t>(e.shown.w) * e.shown.h * 4;
+    keep = smallBytes_ + bytes <= cap_;
+    if (keep) smallBytes_ += bytes;
+  }
+  if (!e.copy) return;
+  SDL_SetTextureColorMod(e.copy, r, g, b);
+  SDL_SetTextureAlphaMod(e.copy, a);
+  SDL_RenderCopy(r_, e.copy, e.copyIsShown ? nullptr : &e.shown, &d);
+  if (!keep) {
+    SDL_DestroyTexture(e.copy);
+    e.copy = nullptr;
+  }
 }
 
 bool TurnedCache::MakeRoom(size_t bytes) {
@@ -139,8 +164,8 @@ bool TurnedCache::MakeRoom(size_t bytes) {
   for (auto it = entries_.begin(); it != entries_.end();) {
     Entry& e = it->second;
     if (e.small && e.used + kStaleFrames < frame_) {
-      SDL_DestroyTexture(e.copy);
       smallBytes_ -= BytesOf(e);
+      if (e.copy) SDL_DestroyTexture(e.copy);
       it = entries_.erase(it);
     } else {
       ++it;
@@ -171,7 +196,7 @@ void TurnedCache::Draw(SDL_Texture* t, float cx, float cy, float w, float h, flo
   if (it != entries_.end()) {
     Entry& e = it->second;
     e.used = frame_;
-    if (e.copy || (e.born < frame_ && MakeCopy(key, e))) return DrawCopy(t, e, cx, cy);
+    if (e.made || (e.born < frame_ && MakeCopy(key, e))) return DrawCopy(t, e, cx, cy);
   } else if (small && iw * ih > kFirstDrawArea &&
              std::find(waiting_.begin(), waiting_.end(), key) == waiting_.end()) {
     // Made when drawn again: a sprite that turns and changes size at once (a

@@ -64,7 +64,11 @@ class TurnedCache {
     }
   };
   struct Entry {
-    SDL_Texture* copy = nullptr;  // large: made on the second frame running
+    // Large: made on the second frame running. Small: of `shown` alone,
+    // made from `pixels` when first drawn through SDL.
+    SDL_Texture* copy = nullptr;
+    bool made = false;
+    bool copyIsShown = false;
     int cw = 0, ch = 0;
     SDL_Rect shown{};  // of the copy, round its pixels that are not transparent
     std::vector<Uint32> pixels;  // of `shown`, for blending directly (small copies)
@@ -72,7 +76,7 @@ class TurnedCache {
     bool small = false;
   };
   bool MakeCopy(const Key& k, Entry& e);
-  void DrawCopy(SDL_Texture* t, const Entry& e, float cx, float cy);
+  void DrawCopy(SDL_Texture* t, Entry& e, float cx, float cy);
   // Makes room for `bytes` more of small copies by dropping those not drawn
   // lately; false when there is none to drop.
   bool MakeRoom(size_t bytes);
