@@ -584,7 +584,7 @@ TEST_F(RenderTest, PicturesLeaveWithTheSceneThatShowedThem) {
     host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true});
     host_->LoadFileNow(first, 0);
     r.Draw(*host_);
-    EXPECT_EQ(r.ResidentPictures(), 2u);  // the hidden one is not decoded until it shows
+    EXPECT_EQ(r.ResidentPictures(), 2u);  // the hidden one is not resident until it shows
     host::SetSpriteColor(host::Find("later"), 1, 1, 1, 1);
     r.Draw(*host_);
     EXPECT_EQ(r.ResidentPictures(), 3u);
