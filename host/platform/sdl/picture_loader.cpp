@@ -48,7 +48,7 @@ std::vector<std::string> ScenePictures(const std::string& sceneFile) {
   nlohmann::json doc;
   try {
     doc = ReadJsonFile(sceneFile, "scene file");
-  } catch (const SceneError&) {
+  } catch (const std::exception&) {
     return {};  // the scene's own load says what is wrong
   }
   std::vector<std::string> shown, later;
@@ -127,7 +127,10 @@ void PictureLoader::Work() {
   std::unique_lock<std::mutex> lock(mu_);
   for (;;) {
     work_.wait(lock, [&] { return stopping_ || !jobs_.empty() || !queue_.empty(); });
-    if (stopping_) return;
+    if (stopping_) {
+      SDL_TLSCleanup();  // SDL keeps this thread's error text until told
+      return;
+    }
     if (!jobs_.empty()) {
       auto job = std::move(jobs_.front());
       jobs_.pop_front();
