@@ -502,6 +502,9 @@ void Renderer::Draw(Host& h) {
     Evict(w);
     Prefetch(w);
   }
+  // The scene the game loads next, behind the pictures of this one.
+  if (const int next = h.TakePreload(); next >= 0)
+    loader_->QueueFrom([file = h.scenePath(next)] { return ScenePictures(file); });
   SDL_GetRendererOutputSize(r_, &view_.w, &view_.h);
   items_.clear();
   const Object* cam = h.MainCamera();
