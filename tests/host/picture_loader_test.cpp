@@ -19,6 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Waits (up to ten seconds) until the workers hold n pictures.
+bool WaitHeld(const host::PictureLoader& loader, size_t n) {
+  for (int i = 0; i < 10000 && loader.Held() < n; ++i) SDL_Delay(1);
+  return loader.Held() >= n;
+}
+
 class PictureLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,8 +71,9 @@ TEST_F(PictureLoaderTest, ATakenPictureIsTheSameHoweverFarTheWorkersGot) {
   for (int round = 0; round < 3; ++round) {
     host::PictureLoader loader(dir_.string());
     if (round < 2) loader.Queue(names);
-    if (round == 0)
-      while (loader.Held() < names.size()) SDL_Delay(1);  // all decoded ahead
+    if (round == 0) {
+      ASSERT_TRUE(WaitHeld(loader, names.size()));  // all decoded ahead
+    }
     for (const std::string& n : names) {
       host::DecodedPicture ahead = loader.Take(n);
       host::DecodedPicture here = host::DecodePicture(Path(n));
@@ -106,7 +113,7 @@ TEST_F(PictureLoaderTest, KeepOnlyDropsWhatTheSceneNoLongerNames) {
   host::PictureLoader loader(dir_.string());
   loader.Queue({"keep", "drop1", "drop2"});
   loader.KeepOnly([](const std::string& n) { return n == "keep"; });
-  while (loader.Held() < 1) SDL_Delay(1);
+  ASSERT_TRUE(WaitHeld(loader, 1));
   EXPECT_EQ(loader.Held(), 1u) << "a worker that was on a dropped one frees it when done";
   host::DecodedPicture k = loader.Take("keep");
   EXPECT_NE(k.pixels, nullptr);
@@ -133,7 +140,7 @@ TEST_F(PictureLoaderTest, QueueFromRunsOffTheCallerAndQueuesItsNames) {
   Write("a", 30, 30);
   host::PictureLoader loader(dir_.string());
   loader.QueueFrom([] { return std::vector<std::string>{"a"}; });
-  while (loader.Held() < 1) SDL_Delay(1);
+  ASSERT_TRUE(WaitHeld(loader, 1));
   host::DecodedPicture a = loader.Take("a");
   EXPECT_NE(a.pixels, nullptr);
   SDL_FreeSurface(a.pixels);
