@@ -1,6 +1,9 @@
 // The window runtime: an SDL2 window, real frame time at the display's rate,
 // the mouse or first finger as the pointer, sound through SDL2_mixer.
 #include <SDL2/SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -152,6 +155,12 @@ void PrintWorkStats(std::vector<double> ms, const char* renderer, bool vsync) {
 }  // namespace
 
 int RunWindowRuntime(const RunOptions& o) {
+#ifdef __GLIBC__
+  // Pictures are decoded on worker threads and freed on this one once they are
+  // textures: with one malloc arena the textures reuse that memory, where each
+  // worker's own arena would keep it.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   HOST_FRAME_STATE SdlSession sdl;
   if (const std::string& e = InitPictureAndFontLibs(); !e.empty()) {
     std::fprintf(stderr, "brickling: %s\n", e.c_str());
