@@ -332,4 +332,7 @@ Behaviour* GetBehaviour(BehaviourId id) {
   return b && !b->destroying() ? b : nullptr;
 }
 
+// Added for firstframe
+void PreloadStage(int index) { H().RequestPreload(index); }
+
 }  // namespace host

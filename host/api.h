@@ -157,4 +157,10 @@ void SetColliderMesh(const Target& obj, const Mesh& mesh);
 // The live behaviour behind a handle, or null once it has gone.
 Behaviour* GetBehaviour(BehaviourId id);
 
+// Added for firstframe
+// Says the game will load this build index soon (a loading screen's stage), so
+// the window decodes its pictures meanwhile; nothing else changes. HostError
+// for an index outside the build table.
+void PreloadStage(int index);
+
 }  // namespace host

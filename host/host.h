@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/core/world.h"
@@ -124,6 +125,14 @@ class Host {
 
   static constexpr float kFixedStep = 0.02f;
 
+  // Added for firstframe
+  // A build index the game will load soon (a loading screen's stage): a
+  // renderer takes it and decodes that scene's pictures meanwhile. Nothing
+  // the game sees depends on it. HostError outside the build table.
+  void RequestPreload(int index);
+  // The index asked for since the last take, or -1.
+  int TakePreload() { return std::exchange(preload_, -1); }
+
  private:
   void Instantiate(int index, const std::string& path);
   void AwakeScene(const std::vector<ObjectId>& created);
@@ -158,6 +167,7 @@ class Host {
 
   int sceneIndex_ = -1;
   std::optional<int> pendingLoad_;
+  int preload_ = -1;  // Added for firstframe
   bool quit_ = false;
   bool muted_ = false;
   std::map<std::string, std::string, std::less<>> settings_;

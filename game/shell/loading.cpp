@@ -9,7 +9,11 @@ host::Register<loading> reg("loading", loading::Describe);
 
 void loading::Describe(host::KindBuilder<loading>& k) { k.Field("slider", &loading::slider); }
 
-void loading::Start() { host::SetCameraAspect(1.5f); }
+void loading::Start() {
+  host::SetCameraAspect(1.5f);
+  // The first stage's pictures decode while the bar fills.
+  host::PreloadStage(game::kFirstStageIndex);
+}
 
 void loading::Update() {
   host::SetLandscapeLeft();

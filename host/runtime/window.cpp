@@ -1,6 +1,9 @@
 // The window runtime: an SDL2 window, real frame time at the display's rate,
 // the mouse or first finger as the pointer, sound through SDL2_mixer.
 #include <SDL2/SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -13,12 +16,15 @@
 #include "host/host.h"
 #include "host/media/model_audio.h"
 #include "host/platform/sdl/browser.h"
+#include "host/platform/sdl/late_audio.h"
 #include "host/platform/sdl/media_init.h"
 #include "host/platform/sdl/mixer_audio.h"
+#include "host/platform/sdl/picture_loader.h"
 #include "host/platform/sdl/renderer.h"
 #include "host/runtime/options.h"
 #include "host/platform/sdl/layer.h"
 #include "host/runtime/run_support.h"
+#include "host/scene/loader.h"
 
 namespace host {
 
@@ -149,6 +155,28 @@ void PrintWorkStats(std::vector<double> ms, const char* renderer, bool vsync) {
 }  // namespace
 
 int RunWindowRuntime(const RunOptions& o) {
+#ifdef __GLIBC__
+  // Pictures are decoded on worker threads and freed on this one once they are
+  // textures: with one malloc arena the textures reuse that memory, where each
+  // worker's own arena would keep it.
+  mallopt(M_ARENA_MAX, 1);
+#endif
+  HOST_FRAME_STATE SdlSession sdl;
+  if (const std::string& e = InitPictureAndFontLibs(); !e.empty()) {
+    std::fprintf(stderr, "brickling: %s\n", e.c_str());
+    return 2;
+  }
+  // The first scene's pictures decode while the window and its renderer open.
+  HOST_FRAME_STATE auto pictures = std::make_shared<PictureLoader>(o.mediaDir + "/art");
+  pictures->QueueFrom([scenes = o.scenesDir, start = o.start] {
+    try {
+      const std::vector<std::string> table = LoadBuildTable(scenes);
+      if (start >= 0 && static_cast<size_t>(start) < table.size()) return ScenePictures(table[static_cast<size_t>(start)]);
+    } catch (const SceneError&) {
+      // the host says what is wrong with the table
+    }
+    return std::vector<std::string>{};
+  });
   // Touches are the pointer themselves; SDL's mouse copies of them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -156,11 +184,6 @@ int RunWindowRuntime(const RunOptions& o) {
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "brickling: cannot start the video system: %s\n", SDL_GetError());
-    return 2;
-  }
-  HOST_FRAME_STATE SdlSession sdl;
-  if (const std::string& e = InitPictureAndFontLibs(); !e.empty()) {
-    std::fprintf(stderr, "brickling: %s\n", e.c_str());
     return 2;
   }
   sdl.window = SDL_CreateWindow("Brickling", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
@@ -189,18 +212,12 @@ int RunWindowRuntime(const RunOptions& o) {
 
   // The platform and the sound outlive the host, whose teardown may still use them.
   HOST_FRAME_STATE WindowPlatform platform(sdl.window, sdl.renderer);
-  // Without a sound device the game still runs, its sounds timed as in tests.
+  // The sound device opens with the second frame (startSound below); without
+  // one the game still runs, its sounds timed as in tests.
   HOST_FRAME_STATE auto mixer = std::make_unique<MixerAudio>();
   HOST_FRAME_STATE ModelAudio model;
-  std::string audioError;
-  const std::string lang = ChooseLanguage(o, PreferredLocales());
-  if (!mixer->Open(o.mediaDir + "/sounds", audioError)) {
-    mixer.reset();
-    model.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
-    if (!lang.empty()) model.LoadLengths(o.mediaDir + "/sounds/lang/" + lang + "/lengths.txt");
-  } else {
-    mixer->SetLanguage(lang);
-  }
+  HOST_FRAME_STATE LateAudio sound;
+  HOST_FRAME_STATE const std::string lang = ChooseLanguage(o, PreferredLocales());
 
   HOST_FRAME_STATE std::unique_ptr<Host> hp = MakeHost(o);
   if (!hp) return 2;
@@ -210,14 +227,22 @@ int RunWindowRuntime(const RunOptions& o) {
   HOST_FRAME_STATE RunSinks sinks;
   if (!sinks.Open(h, o)) return 2;
   h.SetPlatform(&platform);
-  if (mixer) {
-    h.SetAudio(mixer.get());
-  } else {
-    h.SetAudio(&model);
-    h.Diagnostic("no sound device (" + audioError + "); the game runs silent");
-  }
+  h.SetAudio(&sound);
+  HOST_FRAME_STATE auto startSound = [&] {
+    std::string error;
+    if (mixer->Open(o.mediaDir + "/sounds", error)) {
+      mixer->SetLanguage(lang);
+      sound.Start(*mixer);
+      return;
+    }
+    mixer.reset();
+    model.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
+    if (!lang.empty()) model.LoadLengths(o.mediaDir + "/sounds/lang/" + lang + "/lengths.txt");
+    sound.Start(model);
+    h.Diagnostic("no sound device (" + error + "); the game runs silent");
+  };
 
-  HOST_FRAME_STATE Renderer renderer(sdl.renderer, RenderSettings{o.mediaDir + "/art", o.fontFile, software});
+  HOST_FRAME_STATE Renderer renderer(sdl.renderer, RenderSettings{o.mediaDir + "/art", o.fontFile, software}, pictures);
   HOST_FRAME_STATE PointerInput input(sdl.window, platform);
 
   // The display's rate, for pacing frames when vsync does not.
@@ -247,6 +272,7 @@ int RunWindowRuntime(const RunOptions& o) {
   auto frame = [&]() -> bool {
     if (o.frames >= 0 && n >= o.frames) return false;
     ++n;
+    if (n == 2) startSound();  // the first frame is on the screen
     try {
       SDL_Event e;
       bool closed = false;

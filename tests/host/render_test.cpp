@@ -28,6 +28,7 @@
 #include "host/host.h"
 #include "host/platform/sdl/blend.h"
 #include "host/platform/sdl/media_init.h"
+#include "host/platform/sdl/picture_loader.h"
 #include "host/platform/sdl/renderer.h"
 #include "host/platform/sdl/turned_cache.h"
 #include "host/runtime/run_support.h"
@@ -586,7 +587,7 @@ TEST_F(RenderTest, PicturesLeaveWithTheSceneThatShowedThem) {
     host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true});
     host_->LoadFileNow(first, 0);
     r.Draw(*host_);
-    EXPECT_EQ(r.ResidentPictures(), 2u);  // the hidden one is not decoded until it shows
+    EXPECT_EQ(r.ResidentPictures(), 2u);  // the hidden one is not resident until it shows
     host::SetSpriteColor(host::Find("later"), 1, 1, 1, 1);
     r.Draw(*host_);
     EXPECT_EQ(r.ResidentPictures(), 3u);
@@ -605,6 +606,39 @@ TEST_F(RenderTest, PicturesLeaveWithTheSceneThatShowedThem) {
     }();
     EXPECT_TRUE(Near(im.AtWorld(0, 0), kWhite)) << im.AtWorld(0, 0);
     EXPECT_TRUE(Near(im.AtWorld(2, 0), kBlue)) << im.AtWorld(2, 0);
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+
+// A stage the game says comes next has its pictures decoded while the
+// current scene plays, and they are the ones its first frame takes.
+TEST_F(RenderTest, APreloadedStagesPicturesAreDecodedBeforeItLoads) {
+  const std::string cam = R"({"name": "cam", "position": [0, 0, -10], "camera": {"size": 5}})";
+  std::ofstream(dir_ / "wait.json") << R"({"objects": [)" + cam + R"(, {"name": "a", "sprite": {"picture": "red"}}]})";
+  std::ofstream(dir_ / "stage.json") << R"({"objects": [)" + cam +
+                                            R"(, {"name": "b", "sprite": {"picture": "blue"}},
+      {"name": "c", "position": [2, 0], "sprite": {"picture": "white"}}]})";
+  host_.reset();
+  host_ = std::make_unique<host::Host>(
+      host::HostConfig{"", {(dir_ / "wait.json").string(), (dir_ / "stage.json").string()}, 1});
+  EXPECT_THROW(host_->RequestPreload(2), host::HostError);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  {
+    auto pictures = std::make_shared<host::PictureLoader>((dir_ / "art").string());
+    host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true}, pictures);
+    host_->LoadNow(0);
+    host_->RequestPreload(1);
+    r.Draw(*host_);
+    EXPECT_EQ(host_->TakePreload(), -1) << "the renderer took it";
+    for (int i = 0; i < 10000 && pictures->Held() < 2; ++i) SDL_Delay(1);
+    ASSERT_EQ(pictures->Held(), 2u) << "blue and white, decoded ahead";
+    host_->RequestLoad(1);
+    host_->Frame(1.0f / 60);
+    r.Draw(*host_);
+    EXPECT_EQ(pictures->Held(), 0u) << "the stage's first frame took both";
+    EXPECT_EQ(r.ResidentPictures(), 2u) << "and the waiting scene's red went";
   }
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);

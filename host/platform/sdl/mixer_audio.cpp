@@ -1,9 +1,13 @@
 #include "host/platform/sdl/mixer_audio.h"
 
 #include <SDL2/SDL.h>
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include "host/core/boundary.h"
@@ -11,30 +15,80 @@
 
 namespace host {
 
+// SDL2_mixer and the decoders it brings (a dozen libraries) are loaded when
+// the sound first opens, with the second frame: the window's first frame
+// neither waits for them nor holds their memory. A page links them in.
+#define BRICKLING_MIX_FUNCTIONS(X) \
+  X(OpenAudio) X(CloseAudio) X(Init) X(MasterVolume) X(AllocateChannels) X(LoadWAV) X(FreeChunk) X(PlayChannel) \
+  X(HaltChannel) X(Volume) X(Playing)
+
+struct MixLibrary {
+#define BRICKLING_MIX_FIELD(name) decltype(&Mix_##name) name = nullptr;
+  BRICKLING_MIX_FUNCTIONS(BRICKLING_MIX_FIELD)
+#undef BRICKLING_MIX_FIELD
+};
+
+namespace {
+
+// Null (with why) when the library or one of its functions is missing.
+const MixLibrary* Mixer(std::string& error) {
+  static std::string failure;
+  static const MixLibrary* lib = [] {
+    static MixLibrary l;
+#ifdef __EMSCRIPTEN__
+#define BRICKLING_MIX_BIND(name) l.name = &Mix_##name;
+#else
+    const char* file = "libSDL2_mixer-2.0.so.0";
+    void* so = dlopen(file, RTLD_NOW | RTLD_LOCAL);  // never closed: chunks outlive any one user
+    if (!so) {
+      const char* why = dlerror();
+      failure = std::string("cannot load the sound mixer: ") + (why ? why : file);
+      return static_cast<const MixLibrary*>(nullptr);
+    }
+#define BRICKLING_MIX_BIND(name)                                        \
+  if (void* f = dlsym(so, "Mix_" #name)) {                              \
+    static_assert(sizeof l.name == sizeof f);                           \
+    std::memcpy(&l.name, &f, sizeof f);                                 \
+  } else {                                                              \
+    failure = std::string(file) + " has no Mix_" #name;                 \
+    return static_cast<const MixLibrary*>(nullptr);                     \
+  }
+#endif
+    BRICKLING_MIX_FUNCTIONS(BRICKLING_MIX_BIND)
+#undef BRICKLING_MIX_BIND
+    return static_cast<const MixLibrary*>(&l);
+  }();
+  error = failure;
+  return lib;
+}
+
+}  // namespace
+
 MixerAudio::~MixerAudio() {
   if (!open_) return;
-  Mix_HaltChannel(-1);
+  mix_->HaltChannel(-1);
   for (auto& [name, c] : chunks_)
-    if (c) Mix_FreeChunk(c);
-  Mix_CloseAudio();
+    if (c) mix_->FreeChunk(c);
+  mix_->CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool MixerAudio::Open(const std::string& soundsDir, std::string& error) {
   dir_ = soundsDir;
+  if (!(mix_ = Mixer(error))) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return false;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  Mix_Init(MIX_INIT_OGG);
+  mix_->Init(MIX_INIT_OGG);
   open_ = true;
-  Mix_MasterVolume(static_cast<int>(std::lround(master_ * MIX_MAX_VOLUME)));
-  channelVoice_.assign(static_cast<size_t>(Mix_AllocateChannels(kChannels)), -1);
+  mix_->MasterVolume(static_cast<int>(std::lround(master_ * MIX_MAX_VOLUME)));
+  channelVoice_.assign(static_cast<size_t>(mix_->AllocateChannels(kChannels)), -1);
   return true;
 }
 
@@ -46,7 +100,7 @@ Mix_Chunk* MixerAudio::Chunk(const std::string& clip) {
     for (const char* ext : {".wav", ".ogg"}) {
       if (folder.empty()) break;
       std::string path = folder + "/" + clip + ext;
-      if (std::ifstream(path).good() && (c = Mix_LoadWAV(path.c_str()))) break;
+      if (std::ifstream(path).good() && (c = mix_->LoadWAV(path.c_str()))) break;
     }
     if (c) break;
   }
@@ -70,30 +124,30 @@ int MixerAudio::Play(const std::string& clip, bool loop, float volume, double) {
   if (!loop && !AudioRunning()) return voice;
   Mix_Chunk* c = open_ ? Chunk(clip) : nullptr;
   if (!c) return voice;
-  int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  int ch = mix_->PlayChannel(-1, c, loop ? -1 : 0);
   if (ch < 0) return voice;  // every channel busy: this one is dropped
   if (static_cast<size_t>(ch) >= channelVoice_.size()) channelVoice_.resize(static_cast<size_t>(ch) + 1, -1);
   channelVoice_[static_cast<size_t>(ch)] = voice;
   voiceChannel_.back() = ch;
-  Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  mix_->Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
   return voice;
 }
 
 void MixerAudio::Stop(int voice) {
   int ch = ChannelOf(voice);
   if (ch < 0) return;
-  Mix_HaltChannel(ch);
+  mix_->HaltChannel(ch);
   channelVoice_[static_cast<size_t>(ch)] = -1;
 }
 
 bool MixerAudio::IsPlaying(int voice, double) const {
   int ch = ChannelOf(voice);
-  return ch >= 0 && Mix_Playing(ch) != 0;
+  return ch >= 0 && mix_->Playing(ch) != 0;
 }
 
 void MixerAudio::SetMasterVolume(float volume) {
   master_ = std::clamp(volume, 0.0f, 1.0f);
-  if (open_) Mix_MasterVolume(static_cast<int>(std::lround(master_ * MIX_MAX_VOLUME)));
+  if (open_) mix_->MasterVolume(static_cast<int>(std::lround(master_ * MIX_MAX_VOLUME)));
 }
 
 }  // namespace host

@@ -11,6 +11,8 @@
 
 namespace host {
 
+struct MixLibrary;
+
 class MixerAudio : public AudioBackend {
  public:
   MixerAudio() = default;
@@ -37,6 +39,7 @@ class MixerAudio : public AudioBackend {
   Mix_Chunk* Chunk(const std::string& clip);
   int ChannelOf(int voice) const;
 
+  const MixLibrary* mix_ = nullptr;  // SDL2_mixer's functions, once Open found them
   std::string dir_;
   bool open_ = false;
   float master_ = 1;

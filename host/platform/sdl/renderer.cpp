@@ -3,19 +3,16 @@
 
 #include "host/core/view.h"
 
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
-#include <optional>
 #include <cmath>
-#include <thread>
 #include <string_view>
 #include <unordered_set>
 
 #include "host/core/boundary.h"
 #include "host/host.h"
 #include "host/media/material.h"
+#include "host/platform/sdl/picture_loader.h"
 #include "host/platform/sdl/shapes.h"
 #include "host/platform/sdl/text_cache.h"
 
@@ -59,8 +56,10 @@ bool Shrink(SDL_Surface* src, SDL_Surface* dst) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* r, RenderSettings s) : r_(r), settings_(std::move(s)) {
+Renderer::Renderer(SDL_Renderer* r, RenderSettings s, std::shared_ptr<PictureLoader> pictures)
+    : r_(r), settings_(std::move(s)), loader_(std::move(pictures)) {
   if (settings_.fontFile.empty()) settings_.fontFile = DefaultFontFile();
+  if (!loader_) loader_ = std::make_shared<PictureLoader>(settings_.artDir);
   shapes_ = std::make_unique<Shapes>(r_);
   text_ = std::make_unique<TextCache>(r_, settings_.fontFile);
   SDL_RendererInfo info{};
@@ -74,7 +73,6 @@ Renderer::Renderer(SDL_Renderer* r, RenderSettings s) : r_(r), settings_(std::mo
 Renderer::~Renderer() {
   turned_.reset();
   for (auto& [name, p] : pictures_) FreePicture(p);
-  for (auto& [name, d] : decoded_) SDL_FreeSurface(d.pixels);
 }
 
 size_t Renderer::ResidentPictures() const {
@@ -97,18 +95,14 @@ void Renderer::FreePicture(Picture& p) {
 void Renderer::Evict(const World& w) {
   std::unordered_set<std::string_view> used;
   w.Each([&](const Object& o) {
-    if (o.sprite) used.insert(o.sprite->picture);
+    if (o.sprite) {
+      used.insert(o.sprite->picture);
+      for (const std::string& c : o.sprite->collection) used.insert(c);
+    }
     if (o.particles) used.insert(o.particles->picture);
   });
   if (turned_) turned_->Clear();
-  for (auto it = decoded_.begin(); it != decoded_.end();) {
-    if (used.count(it->first)) {
-      ++it;
-      continue;
-    }
-    SDL_FreeSurface(it->second.pixels);
-    it = decoded_.erase(it);
-  }
+  loader_->KeepOnly([&](const std::string& name) { return used.count(name) != 0; });
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     if (!it->second.loaded || used.count(it->first)) {
       ++it;
@@ -121,39 +115,21 @@ void Renderer::Evict(const World& w) {
 
 // Pictures ------------------------------------------------------------------------
 
-namespace {
-SDL_Surface* Decode(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) return nullptr;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  return s;
-}
-}  // namespace
-
 void Renderer::Prefetch(const World& w) {
-  std::vector<std::string> names;
-  w.Each([&](const Object& o) {
-    if (!o.sprite || o.sprite->picture.empty() || o.sprite->color.a <= 0 || !o.activeInHierarchy()) return;
-    const std::string& n = o.sprite->picture;
-    if (!pictures_.count(n) && !decoded_.count(n) && std::find(names.begin(), names.end(), n) == names.end())
-      names.push_back(n);
-  });
-  if (names.size() < 2) return;
-  std::vector<Decoded> out(names.size(), Decoded{nullptr, false});
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next++) < names.size();)
-      if (SDL_Surface* s = Decode(settings_.artDir + "/" + names[i] + ".png")) out[i] = {s, Measure(s).opaque};
+  std::vector<std::string> shown, later;
+  auto add = [&](std::vector<std::string>& to, const std::string& n) {
+    if (!n.empty() && !pictures_.count(n)) to.push_back(n);
   };
-  const size_t n = std::min<size_t>(names.size(), std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-  std::vector<std::thread> threads;
-  for (size_t i = 1; i < n; ++i) threads.emplace_back(work);
-  work();
-  for (auto& t : threads) t.join();
-  // A picture that did not decode is tried again when drawn, which reports it.
-  for (size_t i = 0; i < names.size(); ++i)
-    if (out[i].pixels) decoded_.emplace(names[i], out[i]);
+  w.Each([&](const Object& o) {
+    if (o.sprite) {
+      const bool showing = o.sprite->color.a > 0 && o.activeInHierarchy();
+      add(showing ? shown : later, o.sprite->picture);
+      for (const std::string& c : o.sprite->collection) add(later, c);
+    }
+    if (o.particles) add(later, o.particles->picture);
+  });
+  shown.insert(shown.end(), later.begin(), later.end());
+  loader_->Queue(shown);
 }
 
 Renderer::Picture* Renderer::GetPicture(const std::string& name) {
@@ -161,26 +137,15 @@ Renderer::Picture* Renderer::GetPicture(const std::string& name) {
   if (it != pictures_.end()) return it->second.loaded ? &it->second : nullptr;
   Picture& p = pictures_[name];  // a missing picture stays empty: one diagnostic
   std::string path = settings_.artDir + "/" + name + ".png";
-  SDL_Surface* s = nullptr;
-  std::optional<bool> opaque;
-  if (auto d = decoded_.find(name); d != decoded_.end()) {
-    s = d->second.pixels;
-    opaque = d->second.opaque;
-    decoded_.erase(d);
-  } else if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-    s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-  } else {
-    Diag("picture \"" + name + "\" is missing (" + path + "); it is not drawn");
+  DecodedPicture d = loader_->Take(name);
+  if (!d.pixels) {
+    Diag("picture \"" + name + "\" " + (d.missing ? "is missing (" + path + "); it is not drawn" : "cannot be read: " + d.error));
     return nullptr;
   }
-  if (!s) {
-    Diag("picture \"" + name + "\" cannot be read: " + SDL_GetError());
-    return nullptr;
-  }
+  SDL_Surface* s = d.pixels;
   p.w = s->w;
   p.h = s->h;
-  p.opaque = opaque ? *opaque : Measure(s).opaque;
+  p.opaque = d.opaque;
   if (settings_.fitPictures) {
     // Fit makes the textures this picture is drawn from.
     p.pixels = s;
@@ -202,7 +167,7 @@ Renderer::Picture* Renderer::GetPicture(const std::string& name) {
 void Renderer::Fit(Picture& p, float ppu) {
   if (p.fitPpu == ppu) return;
   // The view's scale changed since the last fit: the full-size pixels again.
-  if (!p.pixels && !p.file.empty()) p.pixels = Decode(p.file);
+  if (!p.pixels && !p.file.empty()) p.pixels = DecodePicture(p.file).pixels;
   if (!p.pixels) {  // unreadable now: drawn from what it has, scaled
     if (p.fitPpu == 0) {
       p.fitW = p.w;
@@ -557,6 +522,9 @@ void Renderer::Draw(Host& h) {
     Evict(w);
     Prefetch(w);
   }
+  // The scene the game loads next, behind the pictures of this one.
+  if (const int next = h.TakePreload(); next >= 0)
+    loader_->QueueFrom([file = h.scenePath(next)] { return ScenePictures(file); });
   SDL_GetRendererOutputSize(r_, &view_.w, &view_.h);
   items_.clear();
   const Object* cam = h.MainCamera();

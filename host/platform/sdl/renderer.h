@@ -22,6 +22,7 @@ class World;
 class TextCache;
 struct Shapes;
 class TurnedCache;
+class PictureLoader;
 
 const char* DefaultFontFile();
 
@@ -40,7 +41,9 @@ struct RenderSettings {
 
 class Renderer {
  public:
-  Renderer(SDL_Renderer* r, RenderSettings s);
+  // `pictures`: a loader for the same art folder that is decoding already
+  // (the window starts on the first scene's before it opens); null: its own.
+  Renderer(SDL_Renderer* r, RenderSettings s, std::shared_ptr<PictureLoader> pictures = nullptr);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -87,8 +90,9 @@ class Renderer {
   void FreePicture(Picture& p);
   // After a scene change: frees the pictures no object of the world shows.
   void Evict(const World& w);
-  // Decodes, on several threads at once, the pictures the world shows now and
-  // that are not resident yet; GetPicture takes them from there.
+  // Queues for decoding on worker threads the pictures the world names and
+  // that are not resident yet, those it shows now first; GetPicture takes
+  // them from there.
   void Prefetch(const World& w);
   void Fit(Picture& p, float ppu);
   Place PlaceOf(const World& w, const Object& o) const;
@@ -109,11 +113,7 @@ class Renderer {
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<TurnedCache> turned_;  // only where turned draws are slow
   std::unordered_map<std::string, Picture> pictures_;
-  struct Decoded {
-    SDL_Surface* pixels;
-    bool opaque;
-  };
-  std::unordered_map<std::string, Decoded> decoded_;  // by Prefetch, not yet taken
+  std::shared_ptr<PictureLoader> loader_;
   std::vector<Item> items_;
   View view_;
   int scene_ = -1;  // the scene the resident pictures were kept for

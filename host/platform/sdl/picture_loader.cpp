@@ -1,0 +1,203 @@
+#include "host/platform/sdl/picture_loader.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "host/core/types.h"
+#include "host/platform/sdl/browser.h"
+#include "host/scene/loader.h"
+
+namespace host {
+
+namespace {
+
+// Alpha is the top byte of an ARGB8888 pixel; the first pixel that is not
+// fully opaque ends the look, which on outlined art is in the first row.
+bool AllOpaque(const SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] >> 24) != 0xff) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DecodedPicture DecodePicture(const std::string& path) {
+  DecodedPicture d;
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    d.missing = true;
+    return d;
+  }
+  const bool hasAlpha = loaded->format->Amask != 0 || loaded->format->palette || SDL_HasColorKey(loaded);
+  d.pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!d.pixels) {
+    d.error = SDL_GetError();
+    return d;
+  }
+  d.opaque = !hasAlpha || AllOpaque(d.pixels);
+  return d;
+}
+
+std::vector<std::string> ScenePictures(const std::string& sceneFile) {
+  nlohmann::json doc;
+  try {
+    doc = ReadJsonFile(sceneFile, "scene file");
+  } catch (const std::exception&) {
+    return {};  // the scene's own load says what is wrong
+  }
+  std::vector<std::string> shown, later;
+  auto add = [](std::vector<std::string>& to, const nlohmann::json& name) {
+    if (name.is_string() && !name.get_ref<const std::string&>().empty()) to.push_back(name.get<std::string>());
+  };
+  auto walk = [&](auto& self, const nlohmann::json& objects, bool active) -> void {
+    if (!objects.is_array()) return;
+    for (const auto& o : objects) {
+      if (!o.is_object()) continue;
+      const auto flag = o.find("active");
+      const bool on = active && !(flag != o.end() && flag->is_boolean() && !flag->get<bool>());
+      if (const auto s = o.find("sprite"); s != o.end() && s->is_object()) {
+        if (s->contains("picture")) add(on ? shown : later, (*s)["picture"]);
+        if (const auto c = s->find("collection"); c != s->end() && c->is_array())
+          for (const auto& n : *c) add(later, n);
+      }
+      if (const auto p = o.find("particles"); p != o.end() && p->is_object() && p->contains("picture"))
+        add(later, (*p)["picture"]);
+      if (const auto c = o.find("children"); c != o.end()) self(self, *c, on);
+    }
+  };
+  if (doc.is_object() && doc.contains("objects")) walk(walk, doc["objects"], true);
+  shown.insert(shown.end(), later.begin(), later.end());
+  std::vector<std::string> names;
+  for (std::string& n : shown)
+    if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(std::move(n));
+  return names;
+}
+
+PictureLoader::PictureLoader(std::string artDir) : dir_(std::move(artDir)) {}
+
+PictureLoader::~PictureLoader() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    stopping_ = true;
+  }
+  work_.notify_all();
+  for (std::thread& t : workers_) t.join();
+  for (auto& [name, e] : entries_) SDL_FreeSurface(e.picture.pixels);
+}
+
+unsigned PictureLoader::WorkerCount() {
+  // A page has one thread. Elsewhere few: one large picture is most of a
+  // scene's decoding, and the window and the mixer need cores of their own.
+  return kInBrowser ? 0 : std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
+}
+
+void PictureLoader::StartWorkers() {
+  if (!workers_.empty()) return;
+  for (unsigned i = 0; i < WorkerCount(); ++i) workers_.emplace_back([this] { Work(); });
+}
+
+void PictureLoader::Queue(const std::vector<std::string>& names) {
+  if (WorkerCount() == 0) return;  // each is decoded when taken
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const std::string& n : names)
+      if (!n.empty() && entries_.emplace(n, Entry{}).second) queue_.push_back(n);
+    StartWorkers();
+  }
+  work_.notify_all();
+}
+
+void PictureLoader::QueueFrom(std::function<std::vector<std::string>()> names) {
+  if (WorkerCount() == 0) return;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    jobs_.push_back(std::move(names));
+    StartWorkers();
+  }
+  work_.notify_one();
+}
+
+void PictureLoader::Work() {
+  std::unique_lock<std::mutex> lock(mu_);
+  for (;;) {
+    work_.wait(lock, [&] { return stopping_ || !jobs_.empty() || !queue_.empty(); });
+    if (stopping_) {
+      SDL_TLSCleanup();  // SDL keeps this thread's error text until told
+      return;
+    }
+    if (!jobs_.empty()) {
+      auto job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      std::vector<std::string> names = job();
+      lock.lock();
+      for (const std::string& n : names)
+        if (!n.empty() && entries_.emplace(n, Entry{}).second) queue_.push_back(n);
+      work_.notify_all();
+      continue;
+    }
+    const std::string name = std::move(queue_.front());
+    queue_.pop_front();
+    auto it = entries_.find(name);
+    if (it == entries_.end() || it->second.state != State::kQueued) continue;  // taken or dropped
+    it->second.state = State::kDecoding;
+    lock.unlock();
+    DecodedPicture d = DecodePicture(dir_ + "/" + name + ".png");
+    lock.lock();
+    it = entries_.find(name);
+    if (it == entries_.end() || it->second.state == State::kDone) {
+      SDL_FreeSurface(d.pixels);  // dropped while it was being decoded
+      continue;
+    }
+    it->second.picture = std::move(d);
+    it->second.state = State::kDone;
+    done_.notify_all();
+  }
+}
+
+DecodedPicture PictureLoader::Take(const std::string& name) {
+  std::unique_lock<std::mutex> lock(mu_);
+  auto it = entries_.find(name);
+  if (it != entries_.end() && it->second.state == State::kDecoding) {
+    done_.wait(lock, [&] {
+      it = entries_.find(name);
+      return it == entries_.end() || it->second.state != State::kDecoding;
+    });
+  }
+  if (it != entries_.end() && it->second.state == State::kDone) {
+    DecodedPicture d = std::move(it->second.picture);
+    entries_.erase(it);
+    return d;
+  }
+  // Not reached yet: decoded here, and the queue skips it.
+  if (it != entries_.end()) entries_.erase(it);
+  lock.unlock();
+  return DecodePicture(dir_ + "/" + name + ".png");
+}
+
+void PictureLoader::KeepOnly(const std::function<bool(const std::string&)>& keep) {
+  std::lock_guard<std::mutex> lock(mu_);
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (keep(it->first)) {
+      ++it;
+      continue;
+    }
+    SDL_FreeSurface(it->second.picture.pixels);  // null unless done
+    it = entries_.erase(it);
+  }
+}
+
+size_t PictureLoader::Held() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  size_t n = 0;
+  for (const auto& [name, e] : entries_) n += e.state == State::kDone;
+  return n;
+}
+
+}  // namespace host

@@ -1,0 +1,77 @@
+#pragma once
+// Pictures decoded on worker threads ahead of their first draw. A scene's
+// pictures are queued when it loads (the first scene's while the window is
+// still opening), and the renderer takes each when it first draws it,
+// waiting only while a worker is still on that one. What is drawn never
+// depends on the timing: a picture taken before a worker reached it is
+// decoded on the spot.
+#include <SDL2/SDL.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace host {
+
+struct DecodedPicture {
+  SDL_Surface* pixels = nullptr;  // ARGB8888, owned by the taker; null when it failed
+  bool opaque = false;            // every pixel has alpha 255
+  bool missing = false;           // no picture there at all
+  std::string error;              // else why it cannot be read
+};
+
+// Reads `path` (a PNG) as ARGB8888.
+DecodedPicture DecodePicture(const std::string& path);
+
+// The names of the pictures a scene file's objects show or may switch to,
+// those drawn at the start first; empty when the file cannot be read.
+std::vector<std::string> ScenePictures(const std::string& sceneFile);
+
+class PictureLoader {
+ public:
+  explicit PictureLoader(std::string artDir);
+  ~PictureLoader();  // waits for the workers; frees what was never taken
+  PictureLoader(const PictureLoader&) = delete;
+  PictureLoader& operator=(const PictureLoader&) = delete;
+
+  // Queues pictures by name (NAME.png in the art folder), in order; those
+  // queued or held already are left as they are.
+  void Queue(const std::vector<std::string>& names);
+  // Runs `names` on a worker and queues what it returns (a scene file read
+  // off the main thread).
+  void QueueFrom(std::function<std::vector<std::string>()> names);
+  // The picture, decoded here when no worker has started on it.
+  DecodedPicture Take(const std::string& name);
+  // Drops the queued and decoded pictures `keep` says no to.
+  void KeepOnly(const std::function<bool(const std::string&)>& keep);
+  // Pictures decoded and not taken yet.
+  size_t Held() const;
+
+  const std::string& artDir() const { return dir_; }
+
+ private:
+  enum class State { kQueued, kDecoding, kDone };
+  struct Entry {
+    State state = State::kQueued;
+    DecodedPicture picture;
+  };
+  static unsigned WorkerCount();
+  void Work();
+  void StartWorkers();  // with the lock held
+
+  std::string dir_;
+  mutable std::mutex mu_;
+  std::condition_variable work_, done_;
+  std::deque<std::string> queue_;
+  std::deque<std::function<std::vector<std::string>()>> jobs_;  // before any picture
+  std::unordered_map<std::string, Entry> entries_;
+  std::vector<std::thread> workers_;
+  bool stopping_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,149 @@
+// Pictures decoded ahead on worker threads: what the renderer takes is the
+// same picture however far the workers got, and what a scene no longer names
+// goes; the scene file tells which pictures to start on.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/platform/sdl/media_init.h"
+#include "host/platform/sdl/picture_loader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Waits (up to ten seconds) until the workers hold n pictures.
+bool WaitHeld(const host::PictureLoader& loader, size_t n) {
+  for (int i = 0; i < 10000 && loader.Held() < n; ++i) SDL_Delay(1);
+  return loader.Held() >= n;
+}
+
+class PictureLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(host::InitPictureAndFontLibs(), "");
+    dir_ = fs::temp_directory_path() / ("brickling-pictures-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  // A w x h picture of a pattern that differs per pixel; `hole` makes the top
+  // left pixel transparent, `rgb` saves it without an alpha channel.
+  void Write(const std::string& name, int w, int h, bool hole = false, bool rgb = false) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = 0xff000000u | Uint32(x * 7 % 256) << 16 |
+                                                               Uint32(y * 13 % 256) << 8 | Uint32((x + y) % 256);
+    if (hole) static_cast<Uint32*>(s->pixels)[0] = 0x00000000u;
+    SDL_Surface* out = rgb ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0) : s;
+    ASSERT_EQ(IMG_SavePNG(out, (dir_ / (name + ".png")).string().c_str()), 0);
+    if (out != s) SDL_FreeSurface(out);
+    SDL_FreeSurface(s);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / (name + ".png")).string(); }
+  static bool SamePixels(const SDL_Surface* a, const SDL_Surface* b) {
+    if (!a || !b || a->w != b->w || a->h != b->h || a->format->format != b->format->format) return false;
+    for (int y = 0; y < a->h; ++y)
+      if (std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                      static_cast<const Uint8*>(b->pixels) + y * b->pitch, static_cast<size_t>(a->w) * 4) != 0)
+        return false;
+    return true;
+  }
+  fs::path dir_;
+};
+
+// Taken after the workers finished, while they may still be on it, or before
+// any was queued: the same pixels every time.
+TEST_F(PictureLoaderTest, ATakenPictureIsTheSameHoweverFarTheWorkersGot) {
+  const std::vector<std::string> names = {"big", "a", "b", "c", "d", "e"};
+  Write("big", 900, 700);
+  for (size_t i = 1; i < names.size(); ++i) Write(names[i], 40 + 10 * static_cast<int>(i), 30);
+  for (int round = 0; round < 3; ++round) {
+    host::PictureLoader loader(dir_.string());
+    if (round < 2) loader.Queue(names);
+    if (round == 0) {
+      ASSERT_TRUE(WaitHeld(loader, names.size()));  // all decoded ahead
+    }
+    for (const std::string& n : names) {
+      host::DecodedPicture ahead = loader.Take(n);
+      host::DecodedPicture here = host::DecodePicture(Path(n));
+      EXPECT_TRUE(SamePixels(ahead.pixels, here.pixels)) << n << " in round " << round;
+      EXPECT_TRUE(ahead.opaque) << n;
+      SDL_FreeSurface(ahead.pixels);
+      SDL_FreeSurface(here.pixels);
+    }
+    EXPECT_EQ(loader.Held(), 0u);
+  }
+}
+
+TEST_F(PictureLoaderTest, OpaqueMissingAndUnreadable) {
+  Write("rgb", 20, 10, false, true);
+  Write("holed", 20, 10, true);
+  std::ofstream(dir_ / "junk.png") << "not a picture";
+  host::PictureLoader loader(dir_.string());
+  loader.Queue({"rgb", "holed", "nosuch", "junk"});
+  host::DecodedPicture rgb = loader.Take("rgb"), holed = loader.Take("holed");
+  EXPECT_TRUE(rgb.opaque) << "no alpha channel";
+  EXPECT_FALSE(holed.opaque) << "one transparent pixel";
+  ASSERT_TRUE(rgb.pixels && holed.pixels);
+  EXPECT_EQ(rgb.pixels->format->format, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FreeSurface(rgb.pixels);
+  SDL_FreeSurface(holed.pixels);
+  host::DecodedPicture none = loader.Take("nosuch"), junk = loader.Take("junk");
+  EXPECT_TRUE(none.missing && !none.pixels);
+  EXPECT_TRUE(!junk.pixels);
+  host::DecodedPicture again = loader.Take("nosuch");  // not queued now: tried on the spot
+  EXPECT_TRUE(again.missing);
+}
+
+// After a scene change the pictures the new scene does not name go, decoded or
+// still queued; a kept one is still there to take.
+TEST_F(PictureLoaderTest, KeepOnlyDropsWhatTheSceneNoLongerNames) {
+  for (const char* n : {"keep", "drop1", "drop2"}) Write(n, 300, 300);
+  host::PictureLoader loader(dir_.string());
+  loader.Queue({"keep", "drop1", "drop2"});
+  loader.KeepOnly([](const std::string& n) { return n == "keep"; });
+  ASSERT_TRUE(WaitHeld(loader, 1));
+  EXPECT_EQ(loader.Held(), 1u) << "a worker that was on a dropped one frees it when done";
+  host::DecodedPicture k = loader.Take("keep");
+  EXPECT_NE(k.pixels, nullptr);
+  SDL_FreeSurface(k.pixels);
+}
+
+TEST_F(PictureLoaderTest, AScenesPicturesShownOnesFirstThenTheRest) {
+  std::ofstream(dir_ / "scene.json") << R"({"objects": [
+    {"name": "cam", "camera": {"size": 5}},
+    {"name": "later", "active": false, "sprite": {"picture": "hidden"},
+     "children": [{"name": "kid", "sprite": {"picture": "hiddenKid"}}]},
+    {"name": "sky", "sprite": {"picture": "sky"}},
+    {"name": "sparks", "particles": {"preset": "stars", "picture": "spark"}},
+    {"name": "speaker", "sprite": {"picture": "on", "collection": ["on", "off"]},
+     "children": [{"name": "dot", "sprite": {"picture": "sky"}}]}]})";
+  EXPECT_EQ(host::ScenePictures((dir_ / "scene.json").string()),
+            (std::vector<std::string>{"sky", "on", "hidden", "hiddenKid", "spark", "off"}));
+  std::ofstream(dir_ / "bad.json") << "{";
+  EXPECT_TRUE(host::ScenePictures((dir_ / "bad.json").string()).empty());
+  EXPECT_TRUE(host::ScenePictures((dir_ / "none.json").string()).empty());
+}
+
+TEST_F(PictureLoaderTest, QueueFromRunsOffTheCallerAndQueuesItsNames) {
+  Write("a", 30, 30);
+  host::PictureLoader loader(dir_.string());
+  loader.QueueFrom([] { return std::vector<std::string>{"a"}; });
+  ASSERT_TRUE(WaitHeld(loader, 1));
+  host::DecodedPicture a = loader.Take("a");
+  EXPECT_NE(a.pixels, nullptr);
+  SDL_FreeSurface(a.pixels);
+}
+
+}  // namespace
