@@ -166,12 +166,13 @@ int RunWindowRuntime(const RunOptions& o) {
     std::fprintf(stderr, "brickling: %s\n", e.c_str());
     return 2;
   }
-  // The first scene's pictures decode while the window and its renderer open.
+  // The first scene's shown pictures decode while the window and its renderer
+  // open; its hidden ones wait until the first frame is on the screen.
   HOST_FRAME_STATE auto pictures = std::make_shared<PictureLoader>(o.mediaDir + "/art");
   pictures->QueueFrom([scenes = o.scenesDir, start = o.start] {
     try {
       const std::vector<std::string> table = LoadBuildTable(scenes);
-      if (start >= 0 && static_cast<size_t>(start) < table.size()) return ScenePictures(table[static_cast<size_t>(start)]);
+      if (start >= 0 && static_cast<size_t>(start) < table.size()) return ScenePictures(table[static_cast<size_t>(start)], false);
     } catch (const SceneError&) {
       // the host says what is wrong with the table
     }

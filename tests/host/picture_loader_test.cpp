@@ -131,6 +131,7 @@ TEST_F(PictureLoaderTest, AScenesPicturesShownOnesFirstThenTheRest) {
      "children": [{"name": "dot", "sprite": {"picture": "sky"}}]}]})";
   EXPECT_EQ(host::ScenePictures((dir_ / "scene.json").string()),
             (std::vector<std::string>{"sky", "on", "hidden", "hiddenKid", "spark", "off"}));
+  EXPECT_EQ(host::ScenePictures((dir_ / "scene.json").string(), false), (std::vector<std::string>{"sky", "on"}));
   std::ofstream(dir_ / "bad.json") << "{";
   EXPECT_TRUE(host::ScenePictures((dir_ / "bad.json").string()).empty());
   EXPECT_TRUE(host::ScenePictures((dir_ / "none.json").string()).empty());

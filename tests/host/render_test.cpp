@@ -611,6 +611,36 @@ TEST_F(RenderTest, PicturesLeaveWithTheSceneThatShowedThem) {
   SDL_FreeSurface(surface);
 }
 
+// A scene's hidden pictures are decoded ahead only once its first frame is
+// drawn, so their pixels do not add to that frame's memory.
+TEST_F(RenderTest, HiddenPicturesDecodeAheadAfterTheFirstFrame) {
+  const std::string cam = R"({"name": "cam", "position": [0, 0, -10], "camera": {"size": 5}})";
+  std::ofstream(dir_ / "scene.json") << R"({"objects": [)" + cam + R"(, {"name": "a", "sprite": {"picture": "red"}},
+      {"name": "later", "active": false, "sprite": {"picture": "blue"}},
+      {"name": "switch", "position": [3, 0], "sprite": {"picture": "white", "collection": ["white", "halves"]}}]})";
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  {
+    auto pictures = std::make_shared<host::PictureLoader>((dir_ / "art").string());
+    host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true}, pictures);
+    host_->LoadFileNow((dir_ / "scene.json").string(), 0);
+    r.Draw(*host_);
+    EXPECT_EQ(r.ResidentPictures(), 2u);
+    for (int i = 0; i < 50 && pictures->Held() == 0; ++i) SDL_Delay(1);  // time a worker would need
+    EXPECT_EQ(pictures->Held(), 0u) << "nothing hidden decoded before the first frame";
+    r.Draw(*host_);
+    for (int i = 0; i < 10000 && pictures->Held() < 2; ++i) SDL_Delay(1);
+    EXPECT_EQ(pictures->Held(), 2u) << "blue and halves, decoded ahead after it";
+    host::SetActive(host::Find("later"), true);
+    r.Draw(*host_);
+    EXPECT_EQ(pictures->Held(), 1u) << "blue taken when it showed";
+    const Uint32 centre = static_cast<const Uint32*>(surface->pixels)[360 * surface->pitch / 4 + 640];
+    EXPECT_EQ(centre & 0xffffff, 0x0000ffu) << "and drawn";
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+
 // A stage the game says comes next has its pictures decoded while the
 // current scene plays, and they are the ones its first frame takes.
 TEST_F(RenderTest, APreloadedStagesPicturesAreDecodedBeforeItLoads) {

@@ -44,7 +44,7 @@ DecodedPicture DecodePicture(const std::string& path) {
   return d;
 }
 
-std::vector<std::string> ScenePictures(const std::string& sceneFile) {
+std::vector<std::string> ScenePictures(const std::string& sceneFile, bool hiddenToo) {
   nlohmann::json doc;
   try {
     doc = ReadJsonFile(sceneFile, "scene file");
@@ -72,7 +72,7 @@ std::vector<std::string> ScenePictures(const std::string& sceneFile) {
     }
   };
   if (doc.is_object() && doc.contains("objects")) walk(walk, doc["objects"], true);
-  shown.insert(shown.end(), later.begin(), later.end());
+  if (hiddenToo) shown.insert(shown.end(), later.begin(), later.end());
   std::vector<std::string> names;
   for (std::string& n : shown)
     if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(std::move(n));

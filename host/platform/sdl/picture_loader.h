@@ -30,7 +30,8 @@ DecodedPicture DecodePicture(const std::string& path);
 
 // The names of the pictures a scene file's objects show or may switch to,
 // those drawn at the start first; empty when the file cannot be read.
-std::vector<std::string> ScenePictures(const std::string& sceneFile);
+// Without `hiddenToo` only those drawn at the start.
+std::vector<std::string> ScenePictures(const std::string& sceneFile, bool hiddenToo = true);
 
 class PictureLoader {
  public:

@@ -128,8 +128,8 @@ void Renderer::Prefetch(const World& w) {
     }
     if (o.particles) add(later, o.particles->picture);
   });
-  shown.insert(shown.end(), later.begin(), later.end());
   loader_->Queue(shown);
+  hidden_ = std::move(later);
 }
 
 Renderer::Picture* Renderer::GetPicture(const std::string& name) {
@@ -517,6 +517,12 @@ SDL_Surface* Renderer::DirectTarget() const {
 
 void Renderer::Draw(Host& h) {
   World& w = h.world();
+  if (!hidden_.empty()) {  // the scene's first frame is on the screen now
+    hidden_.erase(std::remove_if(hidden_.begin(), hidden_.end(), [&](const std::string& n) { return pictures_.count(n) != 0; }),
+                  hidden_.end());
+    loader_->Queue(hidden_);
+    hidden_.clear();
+  }
   if (h.sceneIndex() != scene_) {
     scene_ = h.sceneIndex();
     Evict(w);

@@ -90,9 +90,10 @@ class Renderer {
   void FreePicture(Picture& p);
   // After a scene change: frees the pictures no object of the world shows.
   void Evict(const World& w);
-  // Queues for decoding on worker threads the pictures the world names and
-  // that are not resident yet, those it shows now first; GetPicture takes
-  // them from there.
+  // Queues for decoding on worker threads the pictures the world shows and
+  // that are not resident yet; GetPicture takes them from there. Those it
+  // may show later wait in hidden_ for the next frame, so that their
+  // decoding does not add to the memory of a scene's first frame.
   void Prefetch(const World& w);
   void Fit(Picture& p, float ppu);
   Place PlaceOf(const World& w, const Object& o) const;
@@ -108,6 +109,7 @@ class Renderer {
   SDL_Surface* DirectTarget() const;
 
   SDL_Renderer* r_;
+  std::vector<std::string> hidden_;  // queued by the next Draw
   RenderSettings settings_;
   std::unique_ptr<Shapes> shapes_;
   std::unique_ptr<TextCache> text_;
