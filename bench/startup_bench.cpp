@@ -4,6 +4,9 @@
 //                       scene and its first present;
 //   FirstFrame/BareSdl  bench/bare/bare_window.c, a bare SDL2 window that
 //                       clears and presents once (the reference);
+//   FirstFrame/BareSdlTexture  bench/bare/bare_texture.c, the same window
+//                       drawing one small texture once: the GL driver's fixed
+//                       cost of a first textured draw, for comparison;
 //   Headless/Start      brickling --headless --frames 0: start-up alone;
 //   Headless/Walk       brickling --headless --playtest walk.play: the whole
 //                       play-through, as times faster than real time.
@@ -34,6 +37,7 @@ namespace {
 
 const std::string kGame = BRICKLING_GAME;
 const std::string kBare = BRICKLING_BARE_WINDOW;
+const std::string kBareTexture = BRICKLING_BARE_TEXTURE;
 const std::string kWalk = BRICKLING_ASSETS_SRC "/../tests/playtests/walk.play";
 
 struct Ran {
@@ -143,6 +147,11 @@ void BM_FirstFrame_BareSdl(benchmark::State& state) {
   Timed(state, {kBare}, WindowEnv());
 }
 
+void BM_FirstFrame_BareSdlTexture(benchmark::State& state) {
+  if (!Screen().ok()) return state.SkipWithError("no Xvfb");
+  Timed(state, {kBareTexture}, WindowEnv());
+}
+
 void BM_FirstFrame_Game(benchmark::State& state) {
   if (!Screen().ok()) return state.SkipWithError("no Xvfb");
   Timed(state, {kGame, "--frames", "1"}, WindowEnv());
@@ -185,6 +194,7 @@ void BM_Headless_Walk(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FirstFrame_BareSdl)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrame_BareSdlTexture)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFrame_Game)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Headless_Start)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Headless_Walk)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
