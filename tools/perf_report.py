@@ -83,7 +83,7 @@ def main():
     s = runs(startup, "BM_")
     def c(name, key):
         for n, b in s.items():
-            if n.startswith(name):
+            if n.split("/")[0] == name:  # BareSdl is not BareSdlTexture
                 return b.get(key)
         return None
 
@@ -101,6 +101,11 @@ def main():
     if gm and bm:
         lines.append(f"| Window peak memory (first frame) | {fmt(gm, ' MiB', 1)} | bare SDL2 window: {fmt(bm, ' MiB', 1)} "
                      f"| at most 20 MB above | {verdict(gm - bm <= 20 * 1e6 / 2**20)} (+{gm - bm:.1f} MiB) |")
+        tm = c("BM_FirstFrame_BareSdlTexture", "peak_MiB")
+        if tm:
+            lines.append(f"| Window peak memory above the GL driver's fixed cost | {fmt(gm, ' MiB', 1)} "
+                         f"| bare window drawing one small texture `bench/bare/bare_texture.c`: {fmt(tm, ' MiB', 1)} "
+                         f"(+{tm - bm:.1f} MiB over the bare window) | for comparison | +{gm - tm:.1f} MiB |")
     hs = c("BM_Headless_Start", "median_ms")
     if hs:
         lines.append(f"| Headless start-up, `brickling --headless --frames 0`, median (min) | {fmt(hs, ' ms')} "
