@@ -517,16 +517,15 @@ SDL_Surface* Renderer::DirectTarget() const {
 
 void Renderer::Draw(Host& h) {
   World& w = h.world();
-  if (!hidden_.empty()) {  // the scene's first frame is on the screen now
-    hidden_.erase(std::remove_if(hidden_.begin(), hidden_.end(), [&](const std::string& n) { return pictures_.count(n) != 0; }),
-                  hidden_.end());
-    loader_->Queue(hidden_);
-    hidden_.clear();
-  }
   if (h.sceneIndex() != scene_) {
     scene_ = h.sceneIndex();
     Evict(w);
     Prefetch(w);
+  } else if (!hidden_.empty()) {  // the scene's first frame is on the screen now
+    hidden_.erase(std::remove_if(hidden_.begin(), hidden_.end(), [&](const std::string& n) { return pictures_.count(n) != 0; }),
+                  hidden_.end());
+    loader_->Queue(hidden_);
+    hidden_.clear();
   }
   // The scene the game loads next, behind the pictures of this one.
   if (const int next = h.TakePreload(); next >= 0)
