@@ -182,8 +182,8 @@ void Host::StartPending() {
   // Collected first: a Start may attach behaviours, which start next frame.
   std::vector<BehaviourId>& ids = scratch_;
   ids.clear();
-  world_.Each([&](Object& o) {
-    if (o.behaviours().empty() || !o.activeInHierarchy()) return;  // most objects have none
+  world_.EachScripted([&](Object& o) {
+    if (!o.activeInHierarchy()) return;
     for (auto& b : o.behaviours())
       if (!b->started() && b->enabled()) ids.push_back(b->id());
   });
@@ -199,8 +199,8 @@ void Host::StartPending() {
 void Host::UpdateBehaviours() {
   std::vector<BehaviourId>& ids = scratch_;
   ids.clear();
-  world_.Each([&](Object& o) {
-    if (o.behaviours().empty() || !o.activeInHierarchy()) return;
+  world_.EachScripted([&](Object& o) {
+    if (!o.activeInHierarchy()) return;
     for (auto& b : o.behaviours())
       if (b->started()) ids.push_back(b->id());
   });
@@ -325,12 +325,13 @@ void Host::ResetAnimator(Object& o) {
 // Camera ----------------------------------------------------------------------------
 
 Object* Host::MainCamera() {
-  Object* main = nullptr;
+  // Asked several times a frame: the walk stops at the first main camera.
   Object* any = nullptr;
-  world_.Each([&](Object& o) {
-    if (main || !o.camera || !o.activeInHierarchy()) return;
-    if (o.camera->main) main = &o;
-    else if (!any) any = &o;
+  Object* main = world_.FindIf([&](Object& o) {
+    if (!o.camera || !o.activeInHierarchy()) return false;
+    if (o.camera->main) return true;
+    if (!any) any = &o;
+    return false;
   });
   return main ? main : any;
 }

@@ -218,6 +218,12 @@ Behaviour& World::Attach(Object& o, const KindInfo& kind, bool awake) {
   b->id_.index = idx;
   b->id_.gen = bslots_[idx].gen;
   Behaviour& ref = *b;
+  if (o.behaviours_.empty()) {
+    // Usually the newest object; one scripted late goes to its place in scene order.
+    auto at = std::upper_bound(scripted_.begin(), scripted_.end(), o.order_,
+                               [](uint64_t order, const Scripted& e) { return order < e.order; });
+    if (at == scripted_.begin() || (at - 1)->id != o.id_) scripted_.insert(at, {o.order_, o.id_});
+  }
   o.behaviours_.push_back(std::move(b));
   ++changes_;
   if (awake) Awake(ref);
@@ -306,6 +312,10 @@ void World::Sweep() {
   }
   order_.erase(std::remove_if(order_.begin(), order_.end(), [&](ObjectId id) { return !Get(id); }),
                order_.end());
+  std::erase_if(scripted_, [&](const Scripted& e) {
+    const Object* o = Get(e.id);
+    return !o || o->behaviours_.empty();
+  });
 }
 
 void World::UnloadScene() {

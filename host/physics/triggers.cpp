@@ -84,34 +84,27 @@ bool Overlap2D(const Box& a, const Box& b) {
   return true;
 }
 
-void Triggers::Step(World& world) {
-  live_.clear();
-  boxes_.clear();
-  world.Each([&](Object& o) {
-    if (Live(o)) {
-      live_.push_back(o.id());
-      boxes_.push_back(WorldBox(world, o));
-    }
-  });
-  now_.clear();
-  // Sweep along x: only boxes whose x ranges meet are tested, so the cost
-  // follows the number of near pairs, not the square of the colliders.
+// The pairs of live boxes whose bounds meet (edges touching count) and of
+// which one at least is a trigger, as (lower, higher) indices in scene order.
+void Triggers::FindNear() {
+  near_.clear();
+  // A stage's few boxes are swept along x; a world of many, which may be
+  // tall as well as wide, goes on a grid.
+  if (live_.size() <= kSweepMax)
+    SweepNear();
+  else
+    GridNear();
+  std::sort(near_.begin(), near_.end());
+}
+
+// Sweep along x: only boxes whose x ranges meet are tested.
+void Triggers::SweepNear() {
   const size_t n = live_.size();
-  lo_.resize(n);
-  hi_.resize(n);
   order_.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const Box& bx = boxes_[i];
-    const float ex = std::fabs(bx.axis[0].x) + std::fabs(bx.axis[1].x) + std::fabs(bx.axis[2].x);
-    const float ey = std::fabs(bx.axis[0].y) + std::fabs(bx.axis[1].y) + std::fabs(bx.axis[2].y);
-    lo_[i] = {bx.c.x - ex, bx.c.y - ey};
-    hi_[i] = {bx.c.x + ex, bx.c.y + ey};
-    order_[i] = static_cast<uint32_t>(i);
-  }
+  for (size_t i = 0; i < n; ++i) order_[i] = static_cast<uint32_t>(i);
   std::sort(order_.begin(), order_.end(), [&](uint32_t p, uint32_t q) { return lo_[p].x < lo_[q].x; });
   // Only a pair with a trigger in it can touch, so each box meets the
   // triggers whose x range is still open, and only a trigger meets the rest.
-  near_.clear();
   openTriggers_.clear();
   openOthers_.clear();
   auto meet = [&](uint32_t b, std::vector<uint32_t>& open) {
@@ -128,20 +121,112 @@ void Triggers::Step(World& world) {
   };
   for (size_t k = 0; k < n; ++k) {
     const uint32_t b = order_[k];
-    const bool trigger = world.Get(live_[b])->collider->trigger;
+    const bool trigger = flags_[b] & kTrigger;
     meet(b, openTriggers_);
     if (trigger) meet(b, openOthers_);
     (trigger ? openTriggers_ : openOthers_).push_back(b);
   }
-  // In scene order, as a test of every pair would find them.
-  std::sort(near_.begin(), near_.end());
+}
+
+// Boxes binned on a grid about the size of a typical box, so the cost follows
+// the number of near boxes however wide and tall the world is. A pair that
+// shares several cells is taken in one: the cell of the lower corner of where
+// their bounds meet. Boxes too big for the grid (or not finite) meet every box
+// directly.
+void Triggers::GridNear() {
+  cells_.clear();
+  big_.clear();
+  const size_t n = live_.size();
+  auto finite = [&](size_t i) {
+    return std::isfinite(lo_[i].x) && std::isfinite(lo_[i].y) && std::isfinite(hi_[i].x) && std::isfinite(hi_[i].y);
+  };
+  auto meet = [&](size_t i, size_t j) {
+    return lo_[i].x <= hi_[j].x && lo_[j].x <= hi_[i].x && lo_[i].y <= hi_[j].y && lo_[j].y <= hi_[i].y;
+  };
+  auto wanted = [&](size_t i, size_t j) { return ((flags_[i] | flags_[j]) & kTrigger) != 0; };
+  auto add = [&](size_t i, size_t j) {
+    near_.push_back({static_cast<uint32_t>(std::min(i, j)), static_cast<uint32_t>(std::max(i, j))});
+  };
+  // The grid: its corner at the lowest bounds, its cell the median box size.
+  double ox = 0, oy = 0;
+  sizes_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    if (!finite(i)) continue;
+    if (sizes_.empty() || lo_[i].x < ox) ox = lo_[i].x;
+    if (sizes_.empty() || lo_[i].y < oy) oy = lo_[i].y;
+    sizes_.push_back(std::max(hi_[i].x - lo_[i].x, hi_[i].y - lo_[i].y));
+  }
+  double cell = 1;
+  if (!sizes_.empty()) {
+    std::nth_element(sizes_.begin(), sizes_.begin() + static_cast<long>(sizes_.size() / 2), sizes_.end());
+    const double median = sizes_[sizes_.size() / 2];
+    if (median > 1e-6) cell = median;
+  }
+  constexpr double kMaxIndex = 1 << 30;
+  constexpr double kMaxCells = 16;  // a box across more cells than this meets every box directly
+  auto at = [&](double v, double origin) { return std::floor((v - origin) / cell); };
+  for (size_t i = 0; i < n; ++i) {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (finite(i)) x0 = at(lo_[i].x, ox), y0 = at(lo_[i].y, oy), x1 = at(hi_[i].x, ox), y1 = at(hi_[i].y, oy);
+    if (!finite(i) || x1 >= kMaxIndex || y1 >= kMaxIndex || (x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
+      big_.push_back(static_cast<uint32_t>(i));
+      flags_[i] |= kBig;
+      continue;
+    }
+    for (double x = x0; x <= x1; ++x)
+      for (double y = y0; y <= y1; ++y)
+        cells_.push_back({(static_cast<uint64_t>(x) << 32) | static_cast<uint64_t>(y), static_cast<uint32_t>(i)});
+  }
+  std::sort(cells_.begin(), cells_.end());
+  for (size_t a = 0; a < cells_.size();) {
+    size_t b = a + 1;
+    while (b < cells_.size() && cells_[b].first == cells_[a].first) ++b;
+    for (size_t p = a; p < b; ++p)
+      for (size_t q = p + 1; q < b; ++q) {
+        const uint32_t i = cells_[p].second, j = cells_[q].second;
+        if (!wanted(i, j) || !meet(i, j)) continue;
+        const double x = at(std::max(lo_[i].x, lo_[j].x), ox), y = at(std::max(lo_[i].y, lo_[j].y), oy);
+        if (((static_cast<uint64_t>(x) << 32) | static_cast<uint64_t>(y)) == cells_[a].first) add(i, j);
+      }
+    a = b;
+  }
+  for (uint32_t g : big_)
+    for (size_t k = 0; k < n; ++k) {
+      if (k == g || !wanted(g, k) || !meet(g, k)) continue;
+      // Two big boxes meet once, from the first of them.
+      if (k < g && (flags_[k] & kBig)) continue;
+      add(g, k);
+    }
+}
+
+void Triggers::Step(World& world) {
+  live_.clear();
+  boxes_.clear();
+  flags_.clear();
+  world.Each([&](Object& o) {
+    if (Live(o)) {
+      live_.push_back(o.id());
+      boxes_.push_back(WorldBox(world, o));
+      flags_.push_back(static_cast<uint8_t>((o.collider->trigger ? kTrigger : 0) | (o.collider->is2D ? k2D : 0)));
+    }
+  });
+  now_.clear();
+  const size_t n = live_.size();
+  lo_.resize(n);
+  hi_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Box& bx = boxes_[i];
+    const float ex = std::fabs(bx.axis[0].x) + std::fabs(bx.axis[1].x) + std::fabs(bx.axis[2].x);
+    const float ey = std::fabs(bx.axis[0].y) + std::fabs(bx.axis[1].y) + std::fabs(bx.axis[2].y);
+    lo_[i] = {bx.c.x - ex, bx.c.y - ey};
+    hi_[i] = {bx.c.x + ex, bx.c.y + ey};
+  }
+  FindNear();
   for (const auto& [i, j] : near_) {
-    const Object& a = *world.Get(live_[i]);
-    const Object& b = *world.Get(live_[j]);
-    if (a.collider->is2D != b.collider->is2D) continue;
-    if (!a.collider->trigger && !b.collider->trigger) continue;
-    bool hit = a.collider->is2D ? Overlap2D(boxes_[i], boxes_[j]) : Overlap3D(boxes_[i], boxes_[j]);
-    if (hit) now_.push_back({live_[i], live_[j], a.collider->is2D});
+    const bool is2D = flags_[i] & k2D;
+    if (is2D != bool(flags_[j] & k2D)) continue;
+    bool hit = is2D ? Overlap2D(boxes_[i], boxes_[j]) : Overlap3D(boxes_[i], boxes_[j]);
+    if (hit) now_.push_back({live_[i], live_[j], is2D});
   }
   auto byKey = [&](const Pair& p, const Pair& q) {
     return std::tie(p.a.index, p.a.gen, p.b.index, p.b.gen) < std::tie(q.a.index, q.a.gen, q.b.index, q.b.gen);

@@ -28,10 +28,13 @@ class Triggers {
   Triggers() {
     for (auto* v : {&pairs_, &now_, &previous_, &sortedNow_, &sortedPrev_}) v->reserve(64);
     for (auto* v : {&lo_, &hi_}) v->reserve(128);
-    for (auto* v : {&order_, &openTriggers_, &openOthers_}) v->reserve(128);
+    for (auto* v : {&big_, &order_, &openTriggers_, &openOthers_}) v->reserve(128);
+    sizes_.reserve(128);
+    flags_.reserve(128);
     live_.reserve(128);
     boxes_.reserve(128);
     near_.reserve(256);
+    cells_.reserve(512);
   }
   void Step(World& world);
   void Clear() {
@@ -51,9 +54,20 @@ class Triggers {
   std::vector<ObjectId> live_;
   std::vector<Box> boxes_;
   std::vector<Vec2> lo_, hi_;  // bounds of each live box in x and y
-  std::vector<uint32_t> order_;
+  static constexpr uint8_t kTrigger = 1, k2D = 2, kBig = 4;
+  std::vector<uint8_t> flags_;  // of each live box
   std::vector<std::pair<uint32_t, uint32_t>> near_;
-  std::vector<uint32_t> openTriggers_, openOthers_;  // boxes whose x range the sweep has not passed
+  // The broad phase's grid: (cell, box) for each cell a box covers; boxes too
+  // big for it; box sizes, to choose the cell.
+  std::vector<std::pair<uint64_t, uint32_t>> cells_;
+  std::vector<uint32_t> big_;
+  std::vector<float> sizes_;
+  // The sweep's boxes by their left edge, and those whose x range it has not passed.
+  std::vector<uint32_t> order_, openTriggers_, openOthers_;
+  static constexpr size_t kSweepMax = 64;
+  void FindNear();
+  void SweepNear();
+  void GridNear();
   std::vector<Pair> sortedNow_, sortedPrev_;
 };
 
