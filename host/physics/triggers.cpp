@@ -90,11 +90,12 @@ void Triggers::FindNear() {
   near_.clear();
   // A stage's few boxes are swept along x; a world of many, which may be
   // tall as well as wide, goes on a grid.
-  if (live_.size() <= kSweepMax)
+  if (live_.size() <= kSweepMax) {
     SweepNear();
-  else
+    std::sort(near_.begin(), near_.end());
+  } else {
     GridNear();
-  std::sort(near_.begin(), near_.end());
+  }
 }
 
 // Sweep along x: only boxes whose x ranges meet are tested.
@@ -129,74 +130,86 @@ void Triggers::SweepNear() {
 }
 
 // Boxes binned on a grid about the size of a typical box, so the cost follows
-// the number of near boxes however wide and tall the world is. A pair that
-// shares several cells is taken in one: the cell of the lower corner of where
-// their bounds meet. Boxes too big for the grid (or not finite) meet every box
-// directly.
+// the number of near boxes however wide and tall the world is. Each box in
+// turn meets the earlier boxes of its cells; a pair that shares several cells
+// is taken in one, the cell of the lower corner of where their bounds meet.
+// Boxes too big for the grid (or not finite) meet every box directly.
 void Triggers::GridNear() {
-  cells_.clear();
   big_.clear();
   const size_t n = live_.size();
-  auto finite = [&](size_t i) {
-    return std::isfinite(lo_[i].x) && std::isfinite(lo_[i].y) && std::isfinite(hi_[i].x) && std::isfinite(hi_[i].y);
-  };
-  auto meet = [&](size_t i, size_t j) {
-    return lo_[i].x <= hi_[j].x && lo_[j].x <= hi_[i].x && lo_[i].y <= hi_[j].y && lo_[j].y <= hi_[i].y;
-  };
-  auto wanted = [&](size_t i, size_t j) { return ((flags_[i] | flags_[j]) & kTrigger) != 0; };
-  auto add = [&](size_t i, size_t j) {
-    near_.push_back({static_cast<uint32_t>(std::min(i, j)), static_cast<uint32_t>(std::max(i, j))});
+  // Pairs go in as (earlier, later), box by box: ordered by the later one.
+  auto test = [&](size_t j, size_t i) {
+    if (((flags_[i] | flags_[j]) & kTrigger) && lo_[i].x <= hi_[j].x && lo_[j].x <= hi_[i].x &&
+        lo_[i].y <= hi_[j].y && lo_[j].y <= hi_[i].y)
+      near_.push_back({static_cast<uint32_t>(j), static_cast<uint32_t>(i)});
   };
   // The grid: its corner at the lowest bounds, its cell the median box size.
   double ox = 0, oy = 0;
   sizes_.clear();
   for (size_t i = 0; i < n; ++i) {
-    if (!finite(i)) continue;
+    if (!std::isfinite(lo_[i].x) || !std::isfinite(lo_[i].y) || !std::isfinite(hi_[i].x) || !std::isfinite(hi_[i].y)) {
+      flags_[i] |= kBig;
+      continue;
+    }
     if (sizes_.empty() || lo_[i].x < ox) ox = lo_[i].x;
     if (sizes_.empty() || lo_[i].y < oy) oy = lo_[i].y;
     sizes_.push_back(std::max(hi_[i].x - lo_[i].x, hi_[i].y - lo_[i].y));
   }
-  double cell = 1;
+  double perCell = 1;
   if (!sizes_.empty()) {
     std::nth_element(sizes_.begin(), sizes_.begin() + static_cast<long>(sizes_.size() / 2), sizes_.end());
     const double median = sizes_[sizes_.size() / 2];
-    if (median > 1e-6) cell = median;
+    if (median > 1e-6) perCell = 1 / median;
   }
   constexpr double kMaxIndex = 1 << 30;
-  constexpr double kMaxCells = 16;  // a box across more cells than this meets every box directly
-  auto at = [&](double v, double origin) { return std::floor((v - origin) / cell); };
+  constexpr uint64_t kMaxCells = 16;  // a box across more cells than this meets every box directly
+  // Cell coordinates are never negative (the corner is the lowest bound), so
+  // truncation floors them; one way of reckoning serves binning and counting.
+  auto at = [&](float v, double origin) { return (v - origin) * perCell; };
+  auto key = [](uint64_t x, uint64_t y) { return (x << 32) | y; };
+  // The cells in a hash table: a chain of (cell, box) entries from each slot.
+  int bits = 6;
+  while ((size_t{1} << bits) < 4 * n) ++bits;
+  heads_.assign(size_t{1} << bits, -1);
+  entries_.clear();
   for (size_t i = 0; i < n; ++i) {
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (finite(i)) x0 = at(lo_[i].x, ox), y0 = at(lo_[i].y, oy), x1 = at(hi_[i].x, ox), y1 = at(hi_[i].y, oy);
-    if (!finite(i) || x1 >= kMaxIndex || y1 >= kMaxIndex || (x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
+    const double fx1 = at(hi_[i].x, ox), fy1 = at(hi_[i].y, oy);
+    const bool big = (flags_[i] & kBig) || !(fx1 < kMaxIndex) || !(fy1 < kMaxIndex);
+    const uint64_t x0 = big ? 0 : static_cast<uint64_t>(at(lo_[i].x, ox)), y0 = big ? 0 : static_cast<uint64_t>(at(lo_[i].y, oy));
+    const uint64_t x1 = big ? 0 : static_cast<uint64_t>(fx1), y1 = big ? 0 : static_cast<uint64_t>(fy1);
+    if (big || (x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
+      for (size_t j = 0; j < i; ++j) test(j, i);
       big_.push_back(static_cast<uint32_t>(i));
-      flags_[i] |= kBig;
       continue;
     }
-    for (double x = x0; x <= x1; ++x)
-      for (double y = y0; y <= y1; ++y)
-        cells_.push_back({(static_cast<uint64_t>(x) << 32) | static_cast<uint64_t>(y), static_cast<uint32_t>(i)});
-  }
-  std::sort(cells_.begin(), cells_.end());
-  for (size_t a = 0; a < cells_.size();) {
-    size_t b = a + 1;
-    while (b < cells_.size() && cells_[b].first == cells_[a].first) ++b;
-    for (size_t p = a; p < b; ++p)
-      for (size_t q = p + 1; q < b; ++q) {
-        const uint32_t i = cells_[p].second, j = cells_[q].second;
-        if (!wanted(i, j) || !meet(i, j)) continue;
-        const double x = at(std::max(lo_[i].x, lo_[j].x), ox), y = at(std::max(lo_[i].y, lo_[j].y), oy);
-        if (((static_cast<uint64_t>(x) << 32) | static_cast<uint64_t>(y)) == cells_[a].first) add(i, j);
+    for (uint32_t g : big_) test(g, i);
+    for (uint64_t x = x0; x <= x1; ++x)
+      for (uint64_t y = y0; y <= y1; ++y) {
+        const uint64_t k = key(x, y);
+        int32_t& head = heads_[(k * 0x9E3779B97F4A7C15ull) >> (64 - bits)];
+        for (int32_t e = head; e >= 0; e = entries_[static_cast<size_t>(e)].next) {
+          const Entry& en = entries_[static_cast<size_t>(e)];
+          if (en.cell != k) continue;
+          const size_t before = near_.size();
+          test(en.box, i);
+          // Met here, but counted only in the cell where their bounds' overlap begins.
+          if (near_.size() > before &&
+              key(static_cast<uint64_t>(at(std::max(lo_[i].x, lo_[en.box].x), ox)),
+                  static_cast<uint64_t>(at(std::max(lo_[i].y, lo_[en.box].y), oy))) != k)
+            near_.pop_back();
+        }
+        entries_.push_back({k, static_cast<uint32_t>(i), head});
+        head = static_cast<int32_t>(entries_.size() - 1);
       }
-    a = b;
   }
-  for (uint32_t g : big_)
-    for (size_t k = 0; k < n; ++k) {
-      if (k == g || !wanted(g, k) || !meet(g, k)) continue;
-      // Two big boxes meet once, from the first of them.
-      if (k < g && (flags_[k] & kBig)) continue;
-      add(g, k);
-    }
+  // Into scene order by the earlier box, which keeps the later ones in order:
+  // a counting sort, as the pairs may be many.
+  counts_.assign(n + 1, 0);
+  for (const auto& pr : near_) ++counts_[pr.first + 1];
+  for (size_t i = 0; i < n; ++i) counts_[i + 1] += counts_[i];
+  sortedNear_.resize(near_.size());
+  for (const auto& pr : near_) sortedNear_[counts_[pr.first]++] = pr;
+  near_.swap(sortedNear_);
 }
 
 void Triggers::Step(World& world) {

@@ -34,7 +34,7 @@ class Triggers {
     live_.reserve(128);
     boxes_.reserve(128);
     near_.reserve(256);
-    cells_.reserve(512);
+    entries_.reserve(512);
   }
   void Step(World& world);
   void Clear() {
@@ -54,13 +54,20 @@ class Triggers {
   std::vector<ObjectId> live_;
   std::vector<Box> boxes_;
   std::vector<Vec2> lo_, hi_;  // bounds of each live box in x and y
-  static constexpr uint8_t kTrigger = 1, k2D = 2, kBig = 4;
+  static constexpr uint8_t kTrigger = 1, k2D = 2, kBig = 4;  // kBig: off the grid
   std::vector<uint8_t> flags_;  // of each live box
   std::vector<std::pair<uint32_t, uint32_t>> near_;
-  // The broad phase's grid: (cell, box) for each cell a box covers; boxes too
-  // big for it; box sizes, to choose the cell.
-  std::vector<std::pair<uint64_t, uint32_t>> cells_;
-  std::vector<uint32_t> big_;
+  // The broad phase's grid: a hash table of chains of (cell, box) entries;
+  // boxes too big for it; box sizes, to choose the cell; the sort of pairs.
+  struct Entry {
+    uint64_t cell;
+    uint32_t box;
+    int32_t next;
+  };
+  std::vector<int32_t> heads_;
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> big_, counts_;
+  std::vector<std::pair<uint32_t, uint32_t>> sortedNear_;
   std::vector<float> sizes_;
   // The sweep's boxes by their left edge, and those whose x range it has not passed.
   std::vector<uint32_t> order_, openTriggers_, openOthers_;
