@@ -34,6 +34,7 @@ Host::Host(HostConfig cfg) : cfg_(std::move(cfg)), tweens_(world_), rng_(static_
   silentAudio_ = std::make_unique<ModelAudio>();
   voices_.reserve(257);  // trimmed past 256: playing a sound allocates nothing
   scratch_.reserve(512);  // the behaviours of a busy scene
+  for (auto* v : {&parts_.colliders, &parts_.animators, &parts_.emitters}) v->reserve(256);
   audio_ = silentAudio_.get();
   buildTable_ = cfg_.buildTable;
   if (buildTable_.empty() && !cfg_.scenesDir.empty()) buildTable_ = LoadBuildTable(cfg_.scenesDir);
@@ -211,18 +212,36 @@ void Host::UpdateBehaviours() {
   }
 }
 
-void Host::UpdateAnimators(float dt) {
+void Host::FindParts() {
+  parts_.colliders.clear();
+  parts_.animators.clear();
+  parts_.emitters.clear();
+  parts_.mark = world_.LastOrder();
   world_.Each([&](Object& o) {
-    if (o.animator && o.activeInHierarchy()) StepAnimator(world_, o, dt);
+    if (o.collider) parts_.colliders.push_back(o.id());
+    if (o.animator) parts_.animators.push_back(o.id());
+    if (o.particles) parts_.emitters.push_back(o.id());
   });
 }
 
+void Host::UpdateAnimators(float dt) {
+  auto step = [&](Object& o) {
+    if (o.animator && o.activeInHierarchy()) StepAnimator(world_, o, dt);
+  };
+  for (size_t i = 0; i < parts_.animators.size(); ++i)
+    if (Object* o = world_.Get(parts_.animators[i])) step(*o);
+  world_.EachSince(parts_.mark, step);
+}
+
 void Host::UpdateParticles(float dt) {
-  world_.Each([&](Object& o) {
+  auto step = [&](Object& o) {
     // An idle system has nothing to move or emit.
     if (o.particles && (o.particles->playing || !o.particles->particles.empty()))
       StepParticles(*o.particles, world_.WorldPosition(o), dt, rng_);
-  });
+  };
+  for (size_t i = 0; i < parts_.emitters.size(); ++i)
+    if (Object* o = world_.Get(parts_.emitters[i])) step(*o);
+  world_.EachSince(parts_.mark, step);
 }
 
 void Host::StopDeadVoices() {
@@ -237,6 +256,7 @@ void Host::StopDeadVoices() {
 void Host::Frame(float dt) {
   if (onFrameBegin) onFrameBegin();
   dt_ = dt;
+  FindParts();
   // 1. Start for behaviours not yet started.
   StartPending();
   // 2. Fixed physics steps.
@@ -244,7 +264,7 @@ void Host::Frame(float dt) {
   int steps = 0;
   while (physicsAcc_ + 1e-9 >= kFixedStep && steps < 8) {
     physicsAcc_ -= kFixedStep;
-    triggers_.Step(world_);
+    triggers_.Step(world_, parts_.colliders, parts_.mark);
     ++steps;
   }
   if (steps == 8) physicsAcc_ = 0;  // a long stall: drop the backlog rather than spiral

@@ -132,6 +132,7 @@ class Host {
   void StopDeadVoices();
   void UpdateAnimators(float dt);
   void UpdateParticles(float dt);
+  void FindParts();
 
   HostConfig cfg_;
   std::vector<std::string> buildTable_;
@@ -167,6 +168,13 @@ class Host {
   double physicsAcc_ = 0;
   std::vector<std::pair<int, ObjectId>> voices_;
   std::vector<BehaviourId> scratch_;
+  // The objects with colliders, animators and particles, found in one walk as
+  // a frame begins. An object gets its parts as it is made, so those made
+  // later in the frame (scene order after `mark`) are the only others.
+  struct PartLists {
+    std::vector<ObjectId> colliders, animators, emitters;
+    uint64_t mark = 0;
+  } parts_;
   Host* previous_ = nullptr;  // hosts nest: the one before this outlives it
 };
 

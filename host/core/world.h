@@ -42,6 +42,21 @@ class World {
     for (size_t i = 0; i < order_.size(); ++i)
       if (Object* o = Get(order_[i])) f(*o);
   }
+  // The newest object's scene order: objects made after it have higher ones.
+  uint64_t LastOrder() const { return nextOrder_ - 1; }
+  // Visits the objects made after `mark` (an earlier LastOrder()) in scene
+  // order, those made during the walk too.
+  template <class F>
+  void EachSince(uint64_t mark, F&& f) const {
+    size_t i = order_.size();
+    while (i > 0) {
+      const Object* o = Get(order_[i - 1]);
+      if (o && o->order_ <= mark) break;
+      --i;
+    }
+    for (; i < order_.size(); ++i)
+      if (Object* o = Get(order_[i]); o && o->order_ > mark) f(*o);
+  }
   // The first live object in scene order for which f is true, or null.
   template <class F>
   Object* FindIf(F&& f) const {

@@ -183,6 +183,7 @@ void Triggers::GridNear() {
       continue;
     }
     for (uint32_t g : big_) test(g, i);
+    const bool oneCell = x0 == x1 && y0 == y1;  // then it shares one cell at most with any box
     for (uint64_t x = x0; x <= x1; ++x)
       for (uint64_t y = y0; y <= y1; ++y) {
         const uint64_t k = key(x, y);
@@ -193,7 +194,7 @@ void Triggers::GridNear() {
           const size_t before = near_.size();
           test(en.box, i);
           // Met here, but counted only in the cell where their bounds' overlap begins.
-          if (near_.size() > before &&
+          if (!oneCell && near_.size() > before &&
               key(static_cast<uint64_t>(at(std::max(lo_[i].x, lo_[en.box].x), ox)),
                   static_cast<uint64_t>(at(std::max(lo_[i].y, lo_[en.box].y), oy))) != k)
             near_.pop_back();
@@ -213,16 +214,27 @@ void Triggers::GridNear() {
 }
 
 void Triggers::Step(World& world) {
+  candidates_.clear();
+  world.Each([&](Object& o) {
+    if (o.collider) candidates_.push_back(o.id());
+  });
+  Step(world, candidates_, world.LastOrder());
+}
+
+void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint64_t mark) {
   live_.clear();
   boxes_.clear();
   flags_.clear();
-  world.Each([&](Object& o) {
+  auto take = [&](Object& o) {
     if (Live(o)) {
       live_.push_back(o.id());
       boxes_.push_back(WorldBox(world, o));
       flags_.push_back(static_cast<uint8_t>((o.collider->trigger ? kTrigger : 0) | (o.collider->is2D ? k2D : 0)));
     }
-  });
+  };
+  for (ObjectId id : candidates)
+    if (Object* o = world.Get(id)) take(*o);
+  world.EachSince(mark, take);
   now_.clear();
   const size_t n = live_.size();
   lo_.resize(n);

@@ -36,7 +36,11 @@ class Triggers {
     near_.reserve(256);
     entries_.reserve(512);
   }
+  // One physics step over every live box of the world.
   void Step(World& world);
+  // The same, when the objects that may carry a collider are known: those of
+  // `candidates` (in scene order) and any made after `mark` (World::LastOrder).
+  void Step(World& world, const std::vector<ObjectId>& candidates, uint64_t mark);
   void Clear() {
     pairs_.clear();
     previous_.clear();
@@ -51,7 +55,7 @@ class Triggers {
   std::vector<Pair> pairs_;
   std::vector<Pair> now_;
   std::vector<Pair> previous_;
-  std::vector<ObjectId> live_;
+  std::vector<ObjectId> live_, candidates_;
   std::vector<Box> boxes_;
   std::vector<Vec2> lo_, hi_;  // bounds of each live box in x and y
   static constexpr uint8_t kTrigger = 1, k2D = 2, kBig = 4;  // kBig: off the grid
@@ -71,7 +75,7 @@ class Triggers {
   std::vector<float> sizes_;
   // The sweep's boxes by their left edge, and those whose x range it has not passed.
   std::vector<uint32_t> order_, openTriggers_, openOthers_;
-  static constexpr size_t kSweepMax = 64;
+  static constexpr size_t kSweepMax = 16;
   void FindNear();
   void SweepNear();
   void GridNear();
