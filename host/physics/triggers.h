@@ -35,6 +35,9 @@ class Triggers {
     boxes_.reserve(128);
     near_.reserve(256);
     entries_.reserve(512);
+    heads_.reserve(1024);
+    counts_.reserve(256);
+    sortedNear_.reserve(256);
   }
   // One physics step over every live box of the world.
   void Step(World& world);
