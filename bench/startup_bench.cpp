@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -170,6 +171,26 @@ void BM_Headless_Walk(benchmark::State& state) {
     return k == std::string::npos ? -1.0 : std::stod(s.substr(k + key.size())) / 1000.0;
   };
   const double p50us = stat(" p50 "), p99us = stat(" p99 ");
+  // Each scene's own line before it: "scene N: F frames, ns p50 A p95 B p99 C
+  // max D[, loading frame ns E]". The busiest scene is the one whose frames
+  // cost most at the median; its p99 is the goal's figure.
+  double busiestP50 = -1, busiestP99 = -1, busiestIndex = -1, worstP99 = -1;
+  std::map<int, std::pair<double, double>> scenes;  // index -> p99, loading frame (µs)
+  std::istringstream lines(s);
+  for (std::string line; std::getline(lines, line);) {
+    int index = 0;
+    long long frames = 0, p50 = 0, p95 = 0, p99 = 0, max = 0, load = -1;
+    if (std::sscanf(line.c_str(), "scene %d: %lld frames, ns p50 %lld p95 %lld p99 %lld max %lld, loading frame ns %lld",
+                    &index, &frames, &p50, &p95, &p99, &max, &load) < 6)
+      continue;
+    scenes[index] = {p99 / 1000.0, load / 1000.0};
+    worstP99 = std::max(worstP99, p99 / 1000.0);
+    if (p50 / 1000.0 > busiestP50) {
+      busiestP50 = p50 / 1000.0;
+      busiestP99 = p99 / 1000.0;
+      busiestIndex = index;
+    }
+  }
   std::vector<Ran> runs;
   for (auto _ : state) {
     Ran r = Run({kGame, "--headless", "--playtest", kWalk});
@@ -181,6 +202,16 @@ void BM_Headless_Walk(benchmark::State& state) {
   state.counters["game_s"] = gameSeconds;
   state.counters["frame_p50_us"] = p50us;
   state.counters["frame_p99_us"] = p99us;
+  state.counters["busiest_scene"] = busiestIndex;
+  state.counters["busiest_scene_p50_us"] = busiestP50;
+  state.counters["busiest_scene_p99_us"] = busiestP99;
+  state.counters["worst_scene_p99_us"] = worstP99;
+  for (const auto& [index, figures] : scenes) {
+    std::string key = "scene_";
+    key += std::to_string(index);
+    state.counters[key + "_p99_us"] = figures.first;
+    if (figures.second >= 0) state.counters[key + "_load_us"] = figures.second;
+  }
   state.counters["x_real_time_median"] = gameSeconds * 1000.0 / state.counters["median_ms"];
 }
 

@@ -84,7 +84,7 @@ Host::~Host() {
 
 void Host::GameLog(const std::string& text) {
   if (keepLog_) logLines_.push_back(text);
-  trace_.Event(frame_, time_, "log", {{"text", text}});
+  if (trace_.on()) trace_.Event(frame_, time_, "log", {{"text", text}});
   if (logSink_) logSink_(text);
 }
 
@@ -101,7 +101,7 @@ void Host::Diagnostic(const std::string& raw) {
     repeats_.emplace(text, 0);
     repeatOrder_.push_back(text);
   }
-  trace_.Event(frame_, time_, "diag", {{"text", text}});
+  if (trace_.on()) trace_.Event(frame_, time_, "diag", {{"text", text}});
   if (diagSink_)
     diagSink_(text);
   else
@@ -213,15 +213,8 @@ void Host::UpdateBehaviours() {
 }
 
 void Host::FindParts() {
-  parts_.colliders.clear();
-  parts_.animators.clear();
-  parts_.emitters.clear();
   parts_.mark = world_.LastOrder();
-  world_.Each([&](Object& o) {
-    if (o.collider) parts_.colliders.push_back(o.id());
-    if (o.animator) parts_.animators.push_back(o.id());
-    if (o.particles) parts_.emitters.push_back(o.id());
-  });
+  world_.FindParts(parts_.colliders, parts_.animators, parts_.emitters);
 }
 
 void Host::UpdateAnimators(float dt) {

@@ -113,12 +113,31 @@ def main():
                      f"{xr:,.0f}x real time | | at least 10,000x | {verdict(xr >= 10000)} |")
         lines.append(f"| Peak memory of the walk | {fmt(c('BM_Headless_Walk', 'peak_MiB'), ' MiB', 1)} | | flat | |")
         p99 = c("BM_Headless_Walk", "frame_p99_us")
-        lines.append(f"| Headless frame over the whole walk (`--stats`, nanoseconds), p50 / p99 "
-                     f"| {fmt(c('BM_Headless_Walk', 'frame_p50_us'), ' µs', 2)} / {fmt(p99, ' µs', 2)} | "
-                     f"| p99 at most 5 µs in the busiest scene | {verdict(p99 is not None and 0 <= p99 <= 5)} |")
+        bp99 = c("BM_Headless_Walk", "busiest_scene_p99_us")
+        if bp99 is not None and bp99 >= 0:
+            lines.append(f"| Headless frame over the whole walk (`--stats`, nanoseconds), p50 / p99 "
+                         f"| {fmt(c('BM_Headless_Walk', 'frame_p50_us'), ' µs', 2)} / {fmt(p99, ' µs', 2)} | | | |")
+            lines.append(f"| Headless frame in the busiest scene (build index {int(c('BM_Headless_Walk', 'busiest_scene'))}, "
+                         f"the highest p50: {fmt(c('BM_Headless_Walk', 'busiest_scene_p50_us'), ' µs', 2)}), p99, its loading frame apart "
+                         f"| {fmt(bp99, ' µs', 2)} | | p99 at most 5 µs in the busiest scene | {verdict(bp99 <= 5)} |")
+        else:
+            lines.append(f"| Headless frame over the whole walk (`--stats`, nanoseconds), p50 / p99 "
+                         f"| {fmt(c('BM_Headless_Walk', 'frame_p50_us'), ' µs', 2)} / {fmt(p99, ' µs', 2)} | "
+                         f"| p99 at most 5 µs in the busiest scene | {verdict(p99 is not None and 0 <= p99 <= 5)} |")
     w = runs(walk, "BM_PlayThrough")
     for n, bb in w.items():
         lines.append(f"| The same walk in-process (`bench/playthrough_bench.cpp`) | {bb['x_real_time']:,.0f}x real time | | | |")
+    per = []
+    for n, b in s.items():
+        if n.startswith("BM_Headless_Walk"):
+            per = sorted((int(k[len("scene_"):-len("_p99_us")]), v, b.get(k.replace("_p99_us", "_load_us")))
+                         for k, v in b.items() if k.startswith("scene_") and k.endswith("_p99_us"))
+    if per:
+        lines += ["", "The walk's headless frames scene by scene (`--stats`): each scene's p99 over its own frames,",
+                  "and apart the frame that read and built it.", "",
+                  "| Scene (build index) | p99 | loading frame |", "|---|---|---|"]
+        for idx, p, load in per:
+            lines.append(f"| {idx} | {fmt(p, ' µs', 2)} | {fmt(load, ' µs', 0) if load is not None else 'n/a (the first scene)'} |")
 
     lines += ["", "## Software renderer at 1280x720 (`bench/render_bench.cpp`)", "",
               "Each scene plays its first four seconds (intros, tweens, turning and fading sprites,",

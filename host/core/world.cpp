@@ -84,6 +84,26 @@ ObjectId World::Create(std::string name, ObjectId parent) {
   return id;
 }
 
+void World::FindParts(std::vector<ObjectId>& colliders, std::vector<ObjectId>& animators,
+                      std::vector<ObjectId>& emitters) const {
+  colliders.clear();
+  animators.clear();
+  emitters.clear();
+  // No handler runs here: the lists cannot change under the walk, so they are
+  // read once rather than after every push.
+  const Slot* slots = slots_.data();
+  const size_t count = slots_.size();
+  for (const ObjectId* it = order_.data(), *end = it + order_.size(); it != end; ++it) {
+    const ObjectId id = *it;
+    if (id.index >= count || slots[id.index].gen != id.gen) continue;
+    const Object* o = slots[id.index].obj.get();
+    if (!o) continue;
+    if (o->collider) colliders.push_back(id);
+    if (o->animator) animators.push_back(id);
+    if (o->particles) emitters.push_back(id);
+  }
+}
+
 Object& World::Require(ObjectId id, std::string_view what) const {
   if (Object* o = Get(id)) return *o;
   throw HostError("missing object " + std::string(what));

@@ -42,6 +42,9 @@ class World {
     for (size_t i = 0; i < order_.size(); ++i)
       if (Object* o = Get(order_[i])) f(*o);
   }
+  // The objects with a collider, an animator or particles, in scene order.
+  void FindParts(std::vector<ObjectId>& colliders, std::vector<ObjectId>& animators,
+                 std::vector<ObjectId>& emitters) const;
   // The newest object's scene order: objects made after it have higher ones.
   uint64_t LastOrder() const { return nextOrder_ - 1; }
   // Visits the objects made after `mark` (an earlier LastOrder()) in scene
