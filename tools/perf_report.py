@@ -130,14 +130,17 @@ def main():
     per = []
     for n, b in s.items():
         if n.startswith("BM_Headless_Walk"):
-            per = sorted((int(k[len("scene_"):-len("_p99_us")]), v, b.get(k.replace("_p99_us", "_load_us")))
+            per = sorted((int(k[len("scene_"):-len("_p99_us")]), v, b.get(k.replace("_p99_us", "_first_us")),
+                          b.get(k.replace("_p99_us", "_load_us")))
                          for k, v in b.items() if k.startswith("scene_") and k.endswith("_p99_us"))
     if per:
-        lines += ["", "The walk's headless frames scene by scene (`--stats`): each scene's p99 over its own frames,",
-                  "and apart the frame that read and built it.", "",
-                  "| Scene (build index) | p99 | loading frame |", "|---|---|---|"]
-        for idx, p, load in per:
-            lines.append(f"| {idx} | {fmt(p, ' µs', 2)} | {fmt(load, ' µs', 0) if load is not None else 'n/a (the first scene)'} |")
+        lines += ["", "The walk's headless frames scene by scene (`--stats`): each scene's p99 over its own frames;",
+                  "apart, its arrival: the frame that read and built it, and the first frame after, where its",
+                  "behaviours start (the slowest of each when the walk comes more than once).", "",
+                  "| Scene (build index) | p99 | first frame | loading frame |", "|---|---|---|---|"]
+        for idx, p, first, load in per:
+            lines.append(f"| {idx} | {fmt(p, ' µs', 2)} | {fmt(first, ' µs', 0)} "
+                         f"| {fmt(load, ' µs', 0) if load is not None else 'n/a (the run begins in it)'} |")
 
     lines += ["", "## Software renderer at 1280x720 (`bench/render_bench.cpp`)", "",
               "Each scene plays its first four seconds (intros, tweens, turning and fading sprites,",

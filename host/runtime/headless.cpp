@@ -36,7 +36,8 @@ namespace {
 int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lines);
 
 // --stats per scene: each scene's frames (by the scene running when the frame
-// ends) and, apart, the frame that read and built it.
+// ends) and, apart, its arrival: the frame that read and built it and the
+// first frame after, where its behaviours start.
 class SceneFrames {
  public:
   explicit SceneFrames(const Host& h) : h_(h), scene_(h.sceneIndex()) {}
@@ -46,6 +47,10 @@ class SceneFrames {
     if (now != scene_) {
       s.loadMs = std::max(s.loadMs, ms);
       ++s.loads;
+      first_ = true;
+    } else if (first_) {
+      s.firstMs = std::max(s.firstMs, ms);
+      first_ = false;
     } else {
       s.ms.push_back(ms);
     }
@@ -63,6 +68,7 @@ class SceneFrames {
       };
       std::fprintf(stderr, "scene %d: %zu frames, ns p50 %lld p95 %lld p99 %lld max %lld", index, v.size(), ns(0.5),
                    ns(0.95), ns(0.99), v.empty() ? 0LL : std::llround(v.back() * 1e6));
+      std::fprintf(stderr, ", first frame ns %lld", std::llround(s.firstMs * 1e6));
       if (s.loads > 0) std::fprintf(stderr, ", loading frame ns %lld", std::llround(s.loadMs * 1e6));
       std::fprintf(stderr, "\n");
     }
@@ -71,11 +77,12 @@ class SceneFrames {
  private:
   struct Scene {
     std::vector<double> ms;
-    double loadMs = 0;  // the slowest of its loading frames
+    double loadMs = 0, firstMs = 0;  // the slowest of its loading and first frames
     int loads = 0;
   };
   const Host& h_;
   int scene_;
+  bool first_ = true;  // the next frame is the first of its scene
   std::map<int, Scene> scenes_;
   std::vector<double> all_;
 };
