@@ -213,6 +213,8 @@ void Host::UpdateBehaviours() {
 }
 
 void Host::FindParts() {
+  if (parts_.partChanges == g_partChanges && parts_.mark == world_.LastOrder()) return;
+  parts_.partChanges = g_partChanges;
   parts_.mark = world_.LastOrder();
   world_.FindParts(parts_.colliders, parts_.animators, parts_.emitters);
 }

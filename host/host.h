@@ -169,11 +169,13 @@ class Host {
   std::vector<std::pair<int, ObjectId>> voices_;
   std::vector<BehaviourId> scratch_;
   // The objects with colliders, animators and particles, found in one walk as
-  // a frame begins. An object gets its parts as it is made, so those made
-  // later in the frame (scene order after `mark`) are the only others.
+  // a frame begins when a part has come or gone or objects were made since
+  // (destroyed ones just stop resolving). Objects made later in the frame
+  // (scene order after `mark`) are looked at as the steps reach them.
   struct PartLists {
     std::vector<ObjectId> colliders, animators, emitters;
     uint64_t mark = 0;
+    uint64_t partChanges = ~uint64_t{0};  // g_partChanges when they were found
   } parts_;
   Host* previous_ = nullptr;  // hosts nest: the one before this outlives it
 };
