@@ -107,8 +107,9 @@ void BM_HeadlessFrame(benchmark::State& state) {
   state.counters["triggers_per_frame"] =
       benchmark::Counter(static_cast<double>(g_triggers), benchmark::Counter::kAvgIterations);
 }
-// 101 to 10,001 objects, doubling.
-BENCHMARK(BM_HeadlessFrame)->RangeMultiplier(2)->Range(1, 64)->Arg(100)->Unit(benchmark::kMicrosecond);
+// 101 to 10,001 objects, doubling; repeated, as the machine may be busy (the
+// report gives the min and the median).
+BENCHMARK(BM_HeadlessFrame)->RangeMultiplier(2)->Range(1, 64)->Arg(100)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

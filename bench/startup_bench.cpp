@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -179,6 +180,31 @@ void BM_Headless_Walk(benchmark::State& state) {
     return k == std::string::npos ? -1.0 : std::stod(s.substr(k + key.size())) / 1000.0;
   };
   const double p50us = stat(" p50 "), p99us = stat(" p99 ");
+  // Each scene's own line before it: "scene N: F frames, ns p50 A p95 B p99 C
+  // max D, first frame ns E[, loading frame ns G]", its first and loading
+  // frames apart. The busiest scene is the one whose frames cost most at the
+  // median; its p99 is the goal's figure.
+  double busiestP50 = -1, busiestP99 = -1, busiestIndex = -1, worstP99 = -1;
+  struct Figures {
+    double p99, first, load;  // µs; load -1 for the scene the run began in
+  };
+  std::map<int, Figures> scenes;
+  std::istringstream lines(s);
+  for (std::string line; std::getline(lines, line);) {
+    int index = 0;
+    long long frames = 0, p50 = 0, p95 = 0, p99 = 0, max = 0, first = 0, load = -1000;
+    if (std::sscanf(line.c_str(),
+                    "scene %d: %lld frames, ns p50 %lld p95 %lld p99 %lld max %lld, first frame ns %lld, loading frame ns %lld",
+                    &index, &frames, &p50, &p95, &p99, &max, &first, &load) < 7)
+      continue;
+    scenes[index] = {p99 / 1000.0, first / 1000.0, load / 1000.0};
+    worstP99 = std::max(worstP99, p99 / 1000.0);
+    if (p50 / 1000.0 > busiestP50) {
+      busiestP50 = p50 / 1000.0;
+      busiestP99 = p99 / 1000.0;
+      busiestIndex = index;
+    }
+  }
   std::vector<Ran> runs;
   for (auto _ : state) {
     Ran r = Run({kGame, "--headless", "--playtest", kWalk});
@@ -190,6 +216,17 @@ void BM_Headless_Walk(benchmark::State& state) {
   state.counters["game_s"] = gameSeconds;
   state.counters["frame_p50_us"] = p50us;
   state.counters["frame_p99_us"] = p99us;
+  state.counters["busiest_scene"] = busiestIndex;
+  state.counters["busiest_scene_p50_us"] = busiestP50;
+  state.counters["busiest_scene_p99_us"] = busiestP99;
+  state.counters["worst_scene_p99_us"] = worstP99;
+  for (const auto& [index, figures] : scenes) {
+    std::string key = "scene_";
+    key += std::to_string(index);
+    state.counters[key + "_p99_us"] = figures.p99;
+    state.counters[key + "_first_us"] = figures.first;
+    if (figures.load >= 0) state.counters[key + "_load_us"] = figures.load;
+  }
   state.counters["x_real_time_median"] = gameSeconds * 1000.0 / state.counters["median_ms"];
 }
 

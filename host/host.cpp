@@ -34,6 +34,7 @@ Host::Host(HostConfig cfg) : cfg_(std::move(cfg)), tweens_(world_), rng_(static_
   silentAudio_ = std::make_unique<ModelAudio>();
   voices_.reserve(257);  // trimmed past 256: playing a sound allocates nothing
   scratch_.reserve(512);  // the behaviours of a busy scene
+  for (auto* v : {&parts_.colliders, &parts_.animators, &parts_.emitters}) v->reserve(256);
   audio_ = silentAudio_.get();
   buildTable_ = cfg_.buildTable;
   if (buildTable_.empty() && !cfg_.scenesDir.empty()) buildTable_ = LoadBuildTable(cfg_.scenesDir);
@@ -83,7 +84,7 @@ Host::~Host() {
 
 void Host::GameLog(const std::string& text) {
   if (keepLog_) logLines_.push_back(text);
-  trace_.Event(frame_, time_, "log", {{"text", text}});
+  if (trace_.on()) trace_.Event(frame_, time_, "log", {{"text", text}});
   if (logSink_) logSink_(text);
 }
 
@@ -100,7 +101,7 @@ void Host::Diagnostic(const std::string& raw) {
     repeats_.emplace(text, 0);
     repeatOrder_.push_back(text);
   }
-  trace_.Event(frame_, time_, "diag", {{"text", text}});
+  if (trace_.on()) trace_.Event(frame_, time_, "diag", {{"text", text}});
   if (diagSink_)
     diagSink_(text);
   else
@@ -182,8 +183,8 @@ void Host::StartPending() {
   // Collected first: a Start may attach behaviours, which start next frame.
   std::vector<BehaviourId>& ids = scratch_;
   ids.clear();
-  world_.Each([&](Object& o) {
-    if (o.behaviours().empty() || !o.activeInHierarchy()) return;  // most objects have none
+  world_.EachScripted([&](Object& o) {
+    if (!o.activeInHierarchy()) return;
     for (auto& b : o.behaviours())
       if (!b->started() && b->enabled()) ids.push_back(b->id());
   });
@@ -199,8 +200,8 @@ void Host::StartPending() {
 void Host::UpdateBehaviours() {
   std::vector<BehaviourId>& ids = scratch_;
   ids.clear();
-  world_.Each([&](Object& o) {
-    if (o.behaviours().empty() || !o.activeInHierarchy()) return;
+  world_.EachScripted([&](Object& o) {
+    if (!o.activeInHierarchy()) return;
     for (auto& b : o.behaviours())
       if (b->started()) ids.push_back(b->id());
   });
@@ -211,18 +212,31 @@ void Host::UpdateBehaviours() {
   }
 }
 
+void Host::FindParts() {
+  if (parts_.partChanges == g_partChanges && parts_.mark == world_.LastOrder()) return;
+  parts_.partChanges = g_partChanges;
+  parts_.mark = world_.LastOrder();
+  world_.FindParts(parts_.colliders, parts_.animators, parts_.emitters);
+}
+
 void Host::UpdateAnimators(float dt) {
-  world_.Each([&](Object& o) {
+  auto step = [&](Object& o) {
     if (o.animator && o.activeInHierarchy()) StepAnimator(world_, o, dt);
-  });
+  };
+  for (size_t i = 0; i < parts_.animators.size(); ++i)
+    if (Object* o = world_.Get(parts_.animators[i])) step(*o);
+  world_.EachSince(parts_.mark, step);
 }
 
 void Host::UpdateParticles(float dt) {
-  world_.Each([&](Object& o) {
+  auto step = [&](Object& o) {
     // An idle system has nothing to move or emit.
     if (o.particles && (o.particles->playing || !o.particles->particles.empty()))
       StepParticles(*o.particles, world_.WorldPosition(o), dt, rng_);
-  });
+  };
+  for (size_t i = 0; i < parts_.emitters.size(); ++i)
+    if (Object* o = world_.Get(parts_.emitters[i])) step(*o);
+  world_.EachSince(parts_.mark, step);
 }
 
 void Host::StopDeadVoices() {
@@ -237,6 +251,7 @@ void Host::StopDeadVoices() {
 void Host::Frame(float dt) {
   if (onFrameBegin) onFrameBegin();
   dt_ = dt;
+  FindParts();
   // 1. Start for behaviours not yet started.
   StartPending();
   // 2. Fixed physics steps.
@@ -244,7 +259,7 @@ void Host::Frame(float dt) {
   int steps = 0;
   while (physicsAcc_ + 1e-9 >= kFixedStep && steps < 8) {
     physicsAcc_ -= kFixedStep;
-    triggers_.Step(world_);
+    triggers_.Step(world_, parts_.colliders, parts_.mark);
     ++steps;
   }
   if (steps == 8) physicsAcc_ = 0;  // a long stall: drop the backlog rather than spiral
@@ -325,12 +340,13 @@ void Host::ResetAnimator(Object& o) {
 // Camera ----------------------------------------------------------------------------
 
 Object* Host::MainCamera() {
-  Object* main = nullptr;
+  // Asked several times a frame: the walk stops at the first main camera.
   Object* any = nullptr;
-  world_.Each([&](Object& o) {
-    if (main || !o.camera || !o.activeInHierarchy()) return;
-    if (o.camera->main) main = &o;
-    else if (!any) any = &o;
+  Object* main = world_.FindIf([&](Object& o) {
+    if (!o.camera || !o.activeInHierarchy()) return false;
+    if (o.camera->main) return true;
+    if (!any) any = &o;
+    return false;
   });
   return main ? main : any;
 }

@@ -141,6 +141,7 @@ class Host {
   void StopDeadVoices();
   void UpdateAnimators(float dt);
   void UpdateParticles(float dt);
+  void FindParts();
 
   HostConfig cfg_;
   std::vector<std::string> buildTable_;
@@ -177,6 +178,15 @@ class Host {
   double physicsAcc_ = 0;
   std::vector<std::pair<int, ObjectId>> voices_;
   std::vector<BehaviourId> scratch_;
+  // The objects with colliders, animators and particles, found in one walk as
+  // a frame begins when a part has come or gone or objects were made since
+  // (destroyed ones just stop resolving). Objects made later in the frame
+  // (scene order after `mark`) are looked at as the steps reach them.
+  struct PartLists {
+    std::vector<ObjectId> colliders, animators, emitters;
+    uint64_t mark = 0;
+    uint64_t partChanges = ~uint64_t{0};  // g_partChanges when they were found
+  } parts_;
   Host* previous_ = nullptr;  // hosts nest: the one before this outlives it
 };
 

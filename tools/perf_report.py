@@ -118,12 +118,34 @@ def main():
                      f"{xr:,.0f}x real time | | at least 10,000x | {verdict(xr >= 10000)} |")
         lines.append(f"| Peak memory of the walk | {fmt(c('BM_Headless_Walk', 'peak_MiB'), ' MiB', 1)} | | flat | |")
         p99 = c("BM_Headless_Walk", "frame_p99_us")
-        lines.append(f"| Headless frame over the whole walk (`--stats`, nanoseconds), p50 / p99 "
-                     f"| {fmt(c('BM_Headless_Walk', 'frame_p50_us'), ' µs', 2)} / {fmt(p99, ' µs', 2)} | "
-                     f"| p99 at most 5 µs in the busiest scene | {verdict(p99 is not None and 0 <= p99 <= 5)} |")
+        bp99 = c("BM_Headless_Walk", "busiest_scene_p99_us")
+        if bp99 is not None and bp99 >= 0:
+            lines.append(f"| Headless frame over the whole walk (`--stats`, nanoseconds), p50 / p99 "
+                         f"| {fmt(c('BM_Headless_Walk', 'frame_p50_us'), ' µs', 2)} / {fmt(p99, ' µs', 2)} | | | |")
+            lines.append(f"| Headless frame in the busiest scene (build index {int(c('BM_Headless_Walk', 'busiest_scene'))}, "
+                         f"the highest p50: {fmt(c('BM_Headless_Walk', 'busiest_scene_p50_us'), ' µs', 2)}), p99, its first and loading frames apart "
+                         f"| {fmt(bp99, ' µs', 2)} | | p99 at most 5 µs in the busiest scene | {verdict(bp99 <= 5)} |")
+        else:
+            lines.append(f"| Headless frame over the whole walk (`--stats`, nanoseconds), p50 / p99 "
+                         f"| {fmt(c('BM_Headless_Walk', 'frame_p50_us'), ' µs', 2)} / {fmt(p99, ' µs', 2)} | "
+                         f"| p99 at most 5 µs in the busiest scene | {verdict(p99 is not None and 0 <= p99 <= 5)} |")
     w = runs(walk, "BM_PlayThrough")
     for n, bb in w.items():
         lines.append(f"| The same walk in-process (`bench/playthrough_bench.cpp`) | {bb['x_real_time']:,.0f}x real time | | | |")
+    per = []
+    for n, b in s.items():
+        if n.startswith("BM_Headless_Walk"):
+            per = sorted((int(k[len("scene_"):-len("_p99_us")]), v, b.get(k.replace("_p99_us", "_first_us")),
+                          b.get(k.replace("_p99_us", "_load_us")))
+                         for k, v in b.items() if k.startswith("scene_") and k.endswith("_p99_us"))
+    if per:
+        lines += ["", "The walk's headless frames scene by scene (`--stats`): each scene's p99 over its own frames;",
+                  "apart, its arrival: the frame that read and built it, and the first frame after, where its",
+                  "behaviours start (the slowest of each when the walk comes more than once).", "",
+                  "| Scene (build index) | p99 | first frame | loading frame |", "|---|---|---|---|"]
+        for idx, p, first, loading in per:
+            lines.append(f"| {idx} | {fmt(p, ' µs', 2)} | {fmt(first, ' µs', 0)} "
+                         f"| {fmt(loading, ' µs', 0) if loading is not None else 'n/a (the run begins in it)'} |")
 
     lines += ["", "## Software renderer at 1280x720 (`bench/render_bench.cpp`)", "",
               "Each scene plays its first four seconds (intros, tweens, turning and fading sprites,",
@@ -174,18 +196,27 @@ def main():
               "A stage-sized cell (100 sprites, 20 box colliders of which 8 triggers and 10 moving through",
               "the rest, 10 behaviours that look a peer up by name each frame) laid side by side: a larger",
               "world, not a denser one.", "",
-              "| Objects | Frame | Per object | Growth per doubling (goal at most 2.2) |", "|---|---|---|---|"]
+              "Each size runs five times: the min and the median frame; the growth is taken from the mins",
+              "(the least disturbed by other work on the machine), the medians' in brackets.", "",
+              "| Objects | Frame, min (median) | Per object, min | Growth per doubling (goal at most 2.2) |", "|---|---|---|---|"]
+    import math
+    import statistics
+    sizes = {}
+    for b in (frame or {}).get("benchmarks", []):
+        if b.get("run_type") != "aggregate" and b["name"].startswith("BM_HeadlessFrame"):
+            sizes.setdefault(b.get("run_name", b["name"]), []).append(b)
     prev = None
-    for n, bb in sorted(runs(frame, "BM_HeadlessFrame").items(), key=lambda kv: kv[1]["objects"]):
-        t = bb["real_time"]  # microseconds
+    for name, bs in sorted(sizes.items(), key=lambda kv: kv[1][0]["objects"]):
+        objects = bs[0]["objects"]
+        times = sorted(b["real_time"] for b in bs)  # microseconds
+        tmin, tmed = times[0], statistics.median(times)
         growth = ""
         if prev:
-            import math
-            k = math.log2(bb["objects"] / prev[0])
-            g2 = (t / prev[1]) ** (1 / k) if k > 0 else 0
-            growth = f"{g2:.2f} ({verdict(g2 <= 2.2)})"
-        lines.append(f"| {int(bb['objects']):,} | {t:.1f} µs | {bb['per_object'] * 1e9:.1f} ns | {growth} |")
-        prev = (bb["objects"], t)
+            k = math.log2(objects / prev[0])
+            g2, g2med = ((tmin / prev[1]) ** (1 / k), (tmed / prev[2]) ** (1 / k)) if k > 0 else (0, 0)
+            growth = f"{g2:.2f} ({g2med:.2f}) ({verdict(g2 <= 2.2)})"
+        lines.append(f"| {int(objects):,} | {tmin:.1f} µs ({tmed:.1f} µs) | {tmin / objects * 1e3:.1f} ns | {growth} |")
+        prev = (objects, tmin, tmed)
 
     lines += ["", "## Allocation in a steady frame", "",
               "Not a benchmark: `SteadyFrames.NoFrameOfTheWalkAllocatesOnceItsSceneIsWarm`",

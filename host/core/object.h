@@ -16,7 +16,6 @@ namespace host {
 class Object {
  public:
   std::string name;  // set once by World::Create: the world indexes objects by it
-  std::string tag = "Untagged";
 
   // Local transform, relative to the parent (or the world for a root).
   Vec3 localPosition{};
@@ -24,9 +23,16 @@ class Object {
   Vec3 localScale{1, 1, 1};
 
  private:
-  // Next to the transform: a tween update reads both from one cache line.
+  // What a frame reads of most objects sits together, from the transform to
+  // the parts and behaviours: a tween update reads the transform and the
+  // handles from one cache line, and the activity test (the flags, the world
+  // and the parent) needs no other.
   ObjectId id_{};
   ObjectId parent_{};
+  bool active_ = true;
+  bool persistent_ = false;
+  bool destroying_ = false;
+  class World* world_ = nullptr;
 
  public:
 
@@ -73,13 +79,12 @@ class Object {
 
  private:
   friend class World;
-  std::vector<ObjectId> children_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
-  bool active_ = true;
-  bool persistent_ = false;
-  bool destroying_ = false;
+  std::vector<ObjectId> children_;
   uint64_t order_ = 0;
-  class World* world_ = nullptr;
+
+ public:
+  std::string tag = "Untagged";
 };
 
 }  // namespace host

@@ -27,14 +27,28 @@ Mat4 Mat4::operator*(const Mat4& o) const {
 
 // Rotation applied z first, then x, then y.
 Mat4 Mat4::TRS(Vec3 t, Vec3 e, Vec3 s) {
-  float cx = std::cos(e.x * kDeg), sx = std::sin(e.x * kDeg);
-  float cy = std::cos(e.y * kDeg), sy = std::sin(e.y * kDeg);
-  float cz = std::cos(e.z * kDeg), sz = std::sin(e.z * kDeg);
-  Mat4 rz = Identity(), rx = Identity(), ry = Identity();
-  rz.m[0][0] = cz; rz.m[0][1] = -sz; rz.m[1][0] = sz; rz.m[1][1] = cz;
-  rx.m[1][1] = cx; rx.m[1][2] = -sx; rx.m[2][1] = sx; rx.m[2][2] = cx;
-  ry.m[0][0] = cy; ry.m[0][2] = sy; ry.m[2][0] = -sy; ry.m[2][2] = cy;
-  Mat4 r = ry * rx * rz;
+  Mat4 r;
+  if (e.x == 0 && e.y == 0) {
+    // A 2D object turns about z alone: the product below is rz itself, each
+    // entry summed from +0 (so the same bits, a zero never negative).
+    r = Identity();
+    if (e.z != 0) {
+      const float cz = std::cos(e.z * kDeg), sz = std::sin(e.z * kDeg);
+      r.m[0][0] = 0.0f + cz;
+      r.m[0][1] = 0.0f + -sz;
+      r.m[1][0] = 0.0f + sz;
+      r.m[1][1] = 0.0f + cz;
+    }
+  } else {
+    float cx = std::cos(e.x * kDeg), sx = std::sin(e.x * kDeg);
+    float cy = std::cos(e.y * kDeg), sy = std::sin(e.y * kDeg);
+    float cz = std::cos(e.z * kDeg), sz = std::sin(e.z * kDeg);
+    Mat4 rz = Identity(), rx = Identity(), ry = Identity();
+    rz.m[0][0] = cz; rz.m[0][1] = -sz; rz.m[1][0] = sz; rz.m[1][1] = cz;
+    rx.m[1][1] = cx; rx.m[1][2] = -sx; rx.m[2][1] = sx; rx.m[2][2] = cx;
+    ry.m[0][0] = cy; ry.m[0][2] = sy; ry.m[2][0] = -sy; ry.m[2][2] = cy;
+    r = ry * rx * rz;
+  }
   for (int i = 0; i < 3; ++i) {
     r.m[i][0] *= s.x;
     r.m[i][1] *= s.y;

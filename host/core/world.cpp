@@ -84,6 +84,26 @@ ObjectId World::Create(std::string name, ObjectId parent) {
   return id;
 }
 
+void World::FindParts(std::vector<ObjectId>& colliders, std::vector<ObjectId>& animators,
+                      std::vector<ObjectId>& emitters) const {
+  colliders.clear();
+  animators.clear();
+  emitters.clear();
+  // No handler runs here: the lists cannot change under the walk, so they are
+  // read once rather than after every push.
+  const Slot* slots = slots_.data();
+  const size_t count = slots_.size();
+  for (const ObjectId* it = order_.data(), *end = it + order_.size(); it != end; ++it) {
+    const ObjectId id = *it;
+    if (id.index >= count || slots[id.index].gen != id.gen) continue;
+    const Object* o = slots[id.index].obj.get();
+    if (!o) continue;
+    if (o->collider) colliders.push_back(id);
+    if (o->animator) animators.push_back(id);
+    if (o->particles) emitters.push_back(id);
+  }
+}
+
 Object& World::Require(ObjectId id, std::string_view what) const {
   if (Object* o = Get(id)) return *o;
   throw HostError("missing object " + std::string(what));
@@ -218,6 +238,12 @@ Behaviour& World::Attach(Object& o, const KindInfo& kind, bool awake) {
   b->id_.index = idx;
   b->id_.gen = bslots_[idx].gen;
   Behaviour& ref = *b;
+  if (o.behaviours_.empty()) {
+    // Usually the newest object; one scripted late goes to its place in scene order.
+    auto at = std::upper_bound(scripted_.begin(), scripted_.end(), o.order_,
+                               [](uint64_t order, const Scripted& e) { return order < e.order; });
+    if (at == scripted_.begin() || (at - 1)->id != o.id_) scripted_.insert(at, {o.order_, o.id_});
+  }
   o.behaviours_.push_back(std::move(b));
   ++changes_;
   if (awake) Awake(ref);
@@ -306,6 +332,10 @@ void World::Sweep() {
   }
   order_.erase(std::remove_if(order_.begin(), order_.end(), [&](ObjectId id) { return !Get(id); }),
                order_.end());
+  std::erase_if(scripted_, [&](const Scripted& e) {
+    const Object* o = Get(e.id);
+    return !o || o->behaviours_.empty();
+  });
 }
 
 void World::UnloadScene() {

@@ -42,6 +42,38 @@ class World {
     for (size_t i = 0; i < order_.size(); ++i)
       if (Object* o = Get(order_[i])) f(*o);
   }
+  // The objects with a collider, an animator or particles, in scene order.
+  void FindParts(std::vector<ObjectId>& colliders, std::vector<ObjectId>& animators,
+                 std::vector<ObjectId>& emitters) const;
+  // The newest object's scene order: objects made after it have higher ones.
+  uint64_t LastOrder() const { return nextOrder_ - 1; }
+  // Visits the objects made after `mark` (an earlier LastOrder()) in scene
+  // order, those made during the walk too.
+  template <class F>
+  void EachSince(uint64_t mark, F&& f) const {
+    size_t i = order_.size();
+    while (i > 0) {
+      const Object* o = Get(order_[i - 1]);
+      if (o && o->order_ <= mark) break;
+      --i;
+    }
+    for (; i < order_.size(); ++i)
+      if (Object* o = Get(order_[i]); o && o->order_ > mark) f(*o);
+  }
+  // The first live object in scene order for which f is true, or null.
+  template <class F>
+  Object* FindIf(F&& f) const {
+    for (size_t i = 0; i < order_.size(); ++i)
+      if (Object* o = Get(order_[i]); o && f(*o)) return o;
+    return nullptr;
+  }
+  // Visits the objects that carry behaviours, in scene order: the frame's
+  // Start and Update walks, which need not pass every sprite of the scene.
+  template <class F>
+  void EachScripted(F&& f) const {
+    for (size_t i = 0; i < scripted_.size(); ++i)
+      if (Object* o = Get(scripted_[i].id); o && !o->behaviours_.empty()) f(*o);
+  }
   size_t Count() const { return live_; }
   // Changes to the tree so far (objects made, behaviours attached, parents
   // changed), for tests that tell a task beginning from play going on.
@@ -103,6 +135,12 @@ class World {
   std::vector<BSlot> bslots_;
   std::vector<uint32_t> bfree_;
   std::vector<ObjectId> order_;  // scene order; may hold stale ids until compacted
+  // Objects given a behaviour, in scene order; stale entries go in Sweep.
+  struct Scripted {
+    uint64_t order;
+    ObjectId id;
+  };
+  std::vector<Scripted> scripted_;
   // Name -> live objects of that name in scene order. An object's name is set
   // once, at Create, so the index never goes out of date.
   struct NameHash {

@@ -136,6 +136,9 @@ void StartParticles(ParticleSystem& p) {
 
 void StepParticles(ParticleSystem& p, Vec3 origin, float dt, std::mt19937& rng) {
   std::uniform_real_distribution<float> u(0, 1);
+  // The preset is asked once, not for every particle of every frame.
+  const bool colourful = p.preset == "confetti" || p.preset == "fireworks";
+  const bool smoke = p.preset == "smoke";
   if (p.playing) {
     p.time += dt;
     if (p.loop) p.emitDebt += p.count * dt;
@@ -152,7 +155,7 @@ void StepParticles(ParticleSystem& p, Vec3 origin, float dt, std::mt19937& rng) 
       q.size = p.size * (0.6f + 0.8f * u(rng));
       q.spin = (u(rng) - 0.5f) * 360;
       q.color = p.color;
-      if (p.preset == "confetti" || p.preset == "fireworks") {
+      if (colourful) {
         static const Color palette[] = {{1, 0.82f, 0.4f, 1}, {0.94f, 0.29f, 0.29f, 1}, {0.31f, 0.56f, 0.97f, 1},
                                         {0.48f, 0.79f, 0.44f, 1}, {1, 0.55f, 0.81f, 1}, {0.49f, 0.37f, 1, 1}};
         q.color = palette[static_cast<size_t>(u(rng) * 5.999f)];
@@ -164,7 +167,7 @@ void StepParticles(ParticleSystem& p, Vec3 origin, float dt, std::mt19937& rng) 
   for (Particle& q : p.particles) {
     q.age += dt;
     q.vel.y -= p.gravity * dt;
-    if (p.preset == "smoke") q.vel = q.vel * (1 - std::min(1.0f, 1.5f * dt));
+    if (smoke) q.vel = q.vel * (1 - std::min(1.0f, 1.5f * dt));
     q.pos = q.pos + q.vel * dt;
     q.angle += q.spin * dt;
   }

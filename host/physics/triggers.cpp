@@ -84,34 +84,28 @@ bool Overlap2D(const Box& a, const Box& b) {
   return true;
 }
 
-void Triggers::Step(World& world) {
-  live_.clear();
-  boxes_.clear();
-  world.Each([&](Object& o) {
-    if (Live(o)) {
-      live_.push_back(o.id());
-      boxes_.push_back(WorldBox(world, o));
-    }
-  });
-  now_.clear();
-  // Sweep along x: only boxes whose x ranges meet are tested, so the cost
-  // follows the number of near pairs, not the square of the colliders.
-  const size_t n = live_.size();
-  lo_.resize(n);
-  hi_.resize(n);
-  order_.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const Box& bx = boxes_[i];
-    const float ex = std::fabs(bx.axis[0].x) + std::fabs(bx.axis[1].x) + std::fabs(bx.axis[2].x);
-    const float ey = std::fabs(bx.axis[0].y) + std::fabs(bx.axis[1].y) + std::fabs(bx.axis[2].y);
-    lo_[i] = {bx.c.x - ex, bx.c.y - ey};
-    hi_[i] = {bx.c.x + ex, bx.c.y + ey};
-    order_[i] = static_cast<uint32_t>(i);
+// The pairs of live boxes whose bounds meet (edges touching count) and of
+// which one at least is a trigger, as (lower, higher) indices in scene order.
+void Triggers::FindNear() {
+  near_.clear();
+  // A stage's few boxes are swept along x; a world of many, which may be
+  // tall as well as wide, goes on a grid.
+  if (live_.size() <= kSweepMax) {
+    SweepNear();
+    std::sort(near_.begin(), near_.end());
+  } else {
+    GridNear();
   }
+}
+
+// Sweep along x: only boxes whose x ranges meet are tested.
+void Triggers::SweepNear() {
+  const size_t n = live_.size();
+  order_.resize(n);
+  for (size_t i = 0; i < n; ++i) order_[i] = static_cast<uint32_t>(i);
   std::sort(order_.begin(), order_.end(), [&](uint32_t p, uint32_t q) { return lo_[p].x < lo_[q].x; });
   // Only a pair with a trigger in it can touch, so each box meets the
   // triggers whose x range is still open, and only a trigger meets the rest.
-  near_.clear();
   openTriggers_.clear();
   openOthers_.clear();
   auto meet = [&](uint32_t b, std::vector<uint32_t>& open) {
@@ -128,20 +122,136 @@ void Triggers::Step(World& world) {
   };
   for (size_t k = 0; k < n; ++k) {
     const uint32_t b = order_[k];
-    const bool trigger = world.Get(live_[b])->collider->trigger;
+    const bool trigger = flags_[b] & kTrigger;
     meet(b, openTriggers_);
     if (trigger) meet(b, openOthers_);
     (trigger ? openTriggers_ : openOthers_).push_back(b);
   }
-  // In scene order, as a test of every pair would find them.
-  std::sort(near_.begin(), near_.end());
+}
+
+// Boxes binned on a grid about the size of a typical box, so the cost follows
+// the number of near boxes however wide and tall the world is. Each box in
+// turn meets the earlier boxes of its cells; a pair that shares several cells
+// is taken in one, the cell of the lower corner of where their bounds meet.
+// Boxes too big for the grid (or not finite) meet every box directly.
+void Triggers::GridNear() {
+  big_.clear();
+  const size_t n = live_.size();
+  // Pairs go in as (earlier, later), box by box: ordered by the later one.
+  auto test = [&](size_t j, size_t i) {
+    if (((flags_[i] | flags_[j]) & kTrigger) && lo_[i].x <= hi_[j].x && lo_[j].x <= hi_[i].x &&
+        lo_[i].y <= hi_[j].y && lo_[j].y <= hi_[i].y)
+      near_.push_back({static_cast<uint32_t>(j), static_cast<uint32_t>(i)});
+  };
+  // The grid: its corner at the lowest bounds, its cell the median box size.
+  double ox = 0, oy = 0;
+  sizes_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    if (!std::isfinite(lo_[i].x) || !std::isfinite(lo_[i].y) || !std::isfinite(hi_[i].x) || !std::isfinite(hi_[i].y)) {
+      flags_[i] |= kBig;
+      continue;
+    }
+    if (sizes_.empty() || lo_[i].x < ox) ox = lo_[i].x;
+    if (sizes_.empty() || lo_[i].y < oy) oy = lo_[i].y;
+    sizes_.push_back(std::max(hi_[i].x - lo_[i].x, hi_[i].y - lo_[i].y));
+  }
+  double perCell = 1;
+  if (!sizes_.empty()) {
+    std::nth_element(sizes_.begin(), sizes_.begin() + static_cast<long>(sizes_.size() / 2), sizes_.end());
+    const double median = sizes_[sizes_.size() / 2];
+    if (median > 1e-6) perCell = 1 / median;
+  }
+  constexpr double kMaxIndex = 1 << 30;
+  constexpr uint64_t kMaxCells = 16;  // a box across more cells than this meets every box directly
+  // Cell coordinates are never negative (the corner is the lowest bound), so
+  // truncation floors them; one way of reckoning serves binning and counting.
+  auto at = [&](float v, double origin) { return (v - origin) * perCell; };
+  auto key = [](uint64_t x, uint64_t y) { return (x << 32) | y; };
+  // The cells in a hash table: a chain of (cell, box) entries from each slot.
+  int bits = 6;
+  while ((size_t{1} << bits) < 4 * n) ++bits;
+  heads_.assign(size_t{1} << bits, -1);
+  entries_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const double fx1 = at(hi_[i].x, ox), fy1 = at(hi_[i].y, oy);
+    const bool big = (flags_[i] & kBig) || !(fx1 < kMaxIndex) || !(fy1 < kMaxIndex);
+    const uint64_t x0 = big ? 0 : static_cast<uint64_t>(at(lo_[i].x, ox)), y0 = big ? 0 : static_cast<uint64_t>(at(lo_[i].y, oy));
+    const uint64_t x1 = big ? 0 : static_cast<uint64_t>(fx1), y1 = big ? 0 : static_cast<uint64_t>(fy1);
+    if (big || (x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
+      for (size_t j = 0; j < i; ++j) test(j, i);
+      big_.push_back(static_cast<uint32_t>(i));
+      continue;
+    }
+    for (uint32_t g : big_) test(g, i);
+    const bool oneCell = x0 == x1 && y0 == y1;  // then it shares one cell at most with any box
+    for (uint64_t x = x0; x <= x1; ++x)
+      for (uint64_t y = y0; y <= y1; ++y) {
+        const uint64_t k = key(x, y);
+        int32_t& head = heads_[(k * 0x9E3779B97F4A7C15ull) >> (64 - bits)];
+        for (int32_t e = head; e >= 0; e = entries_[static_cast<size_t>(e)].next) {
+          const Entry& en = entries_[static_cast<size_t>(e)];
+          if (en.cell != k) continue;
+          const size_t before = near_.size();
+          test(en.box, i);
+          // Met here, but counted only in the cell where their bounds' overlap begins.
+          if (!oneCell && near_.size() > before &&
+              key(static_cast<uint64_t>(at(std::max(lo_[i].x, lo_[en.box].x), ox)),
+                  static_cast<uint64_t>(at(std::max(lo_[i].y, lo_[en.box].y), oy))) != k)
+            near_.pop_back();
+        }
+        entries_.push_back({k, static_cast<uint32_t>(i), head});
+        head = static_cast<int32_t>(entries_.size() - 1);
+      }
+  }
+  // Into scene order by the earlier box, which keeps the later ones in order:
+  // a counting sort, as the pairs may be many.
+  counts_.assign(n + 1, 0);
+  for (const auto& pr : near_) ++counts_[pr.first + 1];
+  for (size_t i = 0; i < n; ++i) counts_[i + 1] += counts_[i];
+  sortedNear_.resize(near_.size());
+  for (const auto& pr : near_) sortedNear_[counts_[pr.first]++] = pr;
+  near_.swap(sortedNear_);
+}
+
+void Triggers::Step(World& world) {
+  candidates_.clear();
+  world.Each([&](Object& o) {
+    if (o.collider) candidates_.push_back(o.id());
+  });
+  Step(world, candidates_, world.LastOrder());
+}
+
+void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint64_t mark) {
+  live_.clear();
+  boxes_.clear();
+  flags_.clear();
+  auto take = [&](Object& o) {
+    if (Live(o)) {
+      live_.push_back(o.id());
+      boxes_.push_back(WorldBox(world, o));
+      flags_.push_back(static_cast<uint8_t>((o.collider->trigger ? kTrigger : 0) | (o.collider->is2D ? k2D : 0)));
+    }
+  };
+  for (ObjectId id : candidates)
+    if (Object* o = world.Get(id)) take(*o);
+  world.EachSince(mark, take);
+  now_.clear();
+  const size_t n = live_.size();
+  lo_.resize(n);
+  hi_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Box& bx = boxes_[i];
+    const float ex = std::fabs(bx.axis[0].x) + std::fabs(bx.axis[1].x) + std::fabs(bx.axis[2].x);
+    const float ey = std::fabs(bx.axis[0].y) + std::fabs(bx.axis[1].y) + std::fabs(bx.axis[2].y);
+    lo_[i] = {bx.c.x - ex, bx.c.y - ey};
+    hi_[i] = {bx.c.x + ex, bx.c.y + ey};
+  }
+  FindNear();
   for (const auto& [i, j] : near_) {
-    const Object& a = *world.Get(live_[i]);
-    const Object& b = *world.Get(live_[j]);
-    if (a.collider->is2D != b.collider->is2D) continue;
-    if (!a.collider->trigger && !b.collider->trigger) continue;
-    bool hit = a.collider->is2D ? Overlap2D(boxes_[i], boxes_[j]) : Overlap3D(boxes_[i], boxes_[j]);
-    if (hit) now_.push_back({live_[i], live_[j], a.collider->is2D});
+    const bool is2D = flags_[i] & k2D;
+    if (is2D != bool(flags_[j] & k2D)) continue;
+    bool hit = is2D ? Overlap2D(boxes_[i], boxes_[j]) : Overlap3D(boxes_[i], boxes_[j]);
+    if (hit) now_.push_back({live_[i], live_[j], is2D});
   }
   auto byKey = [&](const Pair& p, const Pair& q) {
     return std::tie(p.a.index, p.a.gen, p.b.index, p.b.gen) < std::tie(q.a.index, q.a.gen, q.b.index, q.b.gen);

@@ -28,12 +28,22 @@ class Triggers {
   Triggers() {
     for (auto* v : {&pairs_, &now_, &previous_, &sortedNow_, &sortedPrev_}) v->reserve(64);
     for (auto* v : {&lo_, &hi_}) v->reserve(128);
-    for (auto* v : {&order_, &openTriggers_, &openOthers_}) v->reserve(128);
+    for (auto* v : {&big_, &order_, &openTriggers_, &openOthers_}) v->reserve(128);
+    sizes_.reserve(128);
+    flags_.reserve(128);
     live_.reserve(128);
     boxes_.reserve(128);
     near_.reserve(256);
+    entries_.reserve(512);
+    heads_.reserve(1024);
+    counts_.reserve(256);
+    sortedNear_.reserve(256);
   }
+  // One physics step over every live box of the world.
   void Step(World& world);
+  // The same, when the objects that may carry a collider are known: those of
+  // `candidates` (in scene order) and any made after `mark` (World::LastOrder).
+  void Step(World& world, const std::vector<ObjectId>& candidates, uint64_t mark);
   void Clear() {
     pairs_.clear();
     previous_.clear();
@@ -48,12 +58,30 @@ class Triggers {
   std::vector<Pair> pairs_;
   std::vector<Pair> now_;
   std::vector<Pair> previous_;
-  std::vector<ObjectId> live_;
+  std::vector<ObjectId> live_, candidates_;
   std::vector<Box> boxes_;
   std::vector<Vec2> lo_, hi_;  // bounds of each live box in x and y
-  std::vector<uint32_t> order_;
+  static constexpr uint8_t kTrigger = 1, k2D = 2, kBig = 4;  // kBig: off the grid
+  std::vector<uint8_t> flags_;  // of each live box
   std::vector<std::pair<uint32_t, uint32_t>> near_;
-  std::vector<uint32_t> openTriggers_, openOthers_;  // boxes whose x range the sweep has not passed
+  // The broad phase's grid: a hash table of chains of (cell, box) entries;
+  // boxes too big for it; box sizes, to choose the cell; the sort of pairs.
+  struct Entry {
+    uint64_t cell;
+    uint32_t box;
+    int32_t next;
+  };
+  std::vector<int32_t> heads_;
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> big_, counts_;
+  std::vector<std::pair<uint32_t, uint32_t>> sortedNear_;
+  std::vector<float> sizes_;
+  // The sweep's boxes by their left edge, and those whose x range it has not passed.
+  std::vector<uint32_t> order_, openTriggers_, openOthers_;
+  static constexpr size_t kSweepMax = 16;
+  void FindNear();
+  void SweepNear();
+  void GridNear();
   std::vector<Pair> sortedNow_, sortedPrev_;
 };
 

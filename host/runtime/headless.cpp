@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 
 #include "host/core/quote.h"
@@ -32,6 +34,58 @@ void PrintStats(const std::vector<double>& frameMs) {
 
 namespace {
 int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lines);
+
+// --stats per scene: each scene's frames (by the scene running when the frame
+// ends) and, apart, its arrival: the frame that read and built it and the
+// first frame after, where its behaviours start.
+class SceneFrames {
+ public:
+  explicit SceneFrames(const Host& h) : h_(h), scene_(h.sceneIndex()) {}
+  void Add(double ms) {
+    const int now = h_.sceneIndex();
+    Scene& s = scenes_[now];
+    if (now != scene_) {
+      s.loadMs = std::max(s.loadMs, ms);
+      ++s.loads;
+      first_ = true;
+    } else if (first_) {
+      s.firstMs = std::max(s.firstMs, ms);
+      first_ = false;
+    } else {
+      s.ms.push_back(ms);
+    }
+    scene_ = now;
+    all_.push_back(ms);
+  }
+  const std::vector<double>& all() const { return all_; }
+  // One line a scene, in build-index order; the summary line follows them.
+  void Print() const {
+    for (const auto& [index, s] : scenes_) {
+      std::vector<double> v = s.ms;
+      std::sort(v.begin(), v.end());
+      auto ns = [&](double p) {
+        return v.empty() ? 0LL : std::llround(v[std::min(v.size() - 1, static_cast<size_t>(p * v.size()))] * 1e6);
+      };
+      std::fprintf(stderr, "scene %d: %zu frames, ns p50 %lld p95 %lld p99 %lld max %lld", index, v.size(), ns(0.5),
+                   ns(0.95), ns(0.99), v.empty() ? 0LL : std::llround(v.back() * 1e6));
+      std::fprintf(stderr, ", first frame ns %lld", std::llround(s.firstMs * 1e6));
+      if (s.loads > 0) std::fprintf(stderr, ", loading frame ns %lld", std::llround(s.loadMs * 1e6));
+      std::fprintf(stderr, "\n");
+    }
+  }
+
+ private:
+  struct Scene {
+    std::vector<double> ms;
+    double loadMs = 0, firstMs = 0;  // the slowest of its loading and first frames
+    int loads = 0;
+  };
+  const Host& h_;
+  int scene_;
+  bool first_ = true;  // the next frame is the first of its scene
+  std::map<int, Scene> scenes_;
+  std::vector<double> all_;
+};
 }  // namespace
 
 int RunHeadless(const RunOptions& o) {
@@ -96,7 +150,12 @@ int RunHeadless(const RunOptions& o) {
 namespace {
 
 int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lines) {
-  std::vector<double> frameMs;
+  std::unique_ptr<SceneFrames> stats;
+  auto printStats = [&] {
+    if (!stats) return;
+    stats->Print();
+    PrintStats(stats->all());
+  };
   const float dt = 1.0f / static_cast<float>(o.fps);
   try {
     if (!o.playtest.empty()) {
@@ -108,9 +167,12 @@ int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lin
       }
       h.LoadNow(Playtest::InitialScene(lines, o.start));
       pt.SetScreenshot([&](const std::string& file) { return Screenshot(h, file, o); });
-      if (o.stats) pt.SetFrameTimer([&](double ms) { frameMs.push_back(ms); });
+      if (o.stats) {
+        stats = std::make_unique<SceneFrames>(h);
+        pt.SetFrameTimer([&](double ms) { stats->Add(ms); });
+      }
       PlaytestResult r = pt.Run(lines);
-      if (o.stats) PrintStats(frameMs);
+      printStats();
       if (!r.passed) {
         std::fprintf(stderr, "%s\n", EscapeControls(r.message).c_str());
         return 1;
@@ -125,20 +187,21 @@ int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lin
       return 0;
     }
     h.LoadNow(o.start);
+    if (o.stats) stats = std::make_unique<SceneFrames>(h);
     for (long k = 0; k < o.frames && !h.quitRequested(); ++k) {
-      if (!o.stats) {  // frame times are kept only to be reported
+      if (!stats) {  // frame times are kept only to be reported
         h.Frame(dt);
         continue;
       }
       auto t0 = std::chrono::steady_clock::now();
       h.Frame(dt);
-      frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      stats->Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
   } catch (const SceneError& e) {
     std::fprintf(stderr, "brickling: %s\n", e.what());
     return 2;
   }
-  if (o.stats) PrintStats(frameMs);
+  printStats();
   return 0;
 }
 

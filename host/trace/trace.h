@@ -25,6 +25,8 @@ class Trace {
   const std::vector<nlohmann::json>& records() const { return records_; }
   void ClearRecords();
 
+  // Whether events go anywhere: callers skip building the fields when not.
+  bool on() const { return file_ || record_; }
   // `fields` is an object merged after frame, time and event.
   void Event(uint64_t frame, double time, const std::string& event, const nlohmann::json& fields);
   void Event(uint64_t frame, double time, const std::string& event);

@@ -3,6 +3,7 @@
 // and objects take no part.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -274,6 +275,53 @@ TEST_F(Triggers3D, EveryMeetingPairIsFoundWhateverTheBoxesSizeAndPlace) {
   Frames(3);
   EXPECT_EQ(g_counts["a<-b"].enter, 1);
   EXPECT_EQ(g_counts["c<-d"].enter, 1);
+}
+
+// The broad phase keeps exactly the pairs a test of every pair would find, in
+// scene order: a stage's few boxes and a world of many, in rows as well as
+// columns, with turned, touching, huge and 2D boxes among them.
+TEST_F(Triggers3D, BroadPhaseFindsWhatTestingEveryPairFinds) {
+  for (int count : {12, 40, 300, 1200}) {
+    nlohmann::json objects = nlohmann::json::array();
+    uint32_t seed = 12345u + static_cast<uint32_t>(count);
+    auto next = [&](float lo, float hi) {
+      seed = seed * 1664525u + 1013904223u;
+      return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    const float side = std::sqrt(static_cast<float>(count)) * 1.5f;
+    for (int i = 0; i < count; ++i) {
+      // Every 17th box is huge, every 13th 2D; many sit on whole numbers so edges touch.
+      const float size = i % 17 == 0 ? next(5, 40) : next(0.2f, 2.5f);
+      nlohmann::json o = {{"name", "o" + std::to_string(i)},
+                          {"position", {std::round(next(-side, side)), i % 3 ? next(-side, side) : std::round(next(-side, side))}},
+                          {"collider", {{"size", {size, i % 5 ? size : 1.0f, 1}}, {"trigger", i % 3 == 0}}},
+                          {"behaviours", {"TriggerCounter"}}};
+      if (i % 13 == 0) o["collider"]["kind"] = "2d";
+      if (i % 4 == 0) o["rotation"] = {0, 0, next(0, 360)};
+      objects.push_back(o);
+    }
+    g_enters.clear();
+    Start(nlohmann::json{{"objects", objects}}.dump());
+    Frames(1);
+    std::vector<const Object*> live;
+    host->world().Each([&](Object& o) { live.push_back(&o); });
+    size_t expected = 0;
+    std::vector<std::string> enters;
+    for (size_t i = 0; i < live.size(); ++i)
+      for (size_t j = i + 1; j < live.size(); ++j) {
+        const BoxCollider &a = *live[i]->collider, &b = *live[j]->collider;
+        if ((!a.trigger && !b.trigger) || a.is2D != b.is2D) continue;
+        const Box ba = WorldBox(host->world(), *live[i]), bb = WorldBox(host->world(), *live[j]);
+        if (!(a.is2D ? Overlap2D(ba, bb) : Overlap3D(ba, bb))) continue;
+        ++expected;
+        if (a.is2D) continue;
+        enters.push_back(live[i]->name + "<-" + live[j]->name);
+        enters.push_back(live[j]->name + "<-" + live[i]->name);
+      }
+    EXPECT_GT(expected, 0u) << count << " boxes";
+    EXPECT_EQ(host->triggers().PairCount(), expected) << count << " boxes";
+    EXPECT_EQ(g_enters, enters) << count << " boxes";
+  }
 }
 
 // Events go out pair by pair in scene order, whatever the boxes' places.
