@@ -516,7 +516,7 @@ void TweenService::Impl::Plan(size_t base, size_t end) {
 void TweenService::Impl::Walk(size_t base, size_t end, size_t& w) {
   // How far ahead to ask for the objects that are about to be written: far
   // enough for a fetch from memory to land in time.
-  constexpr size_t kAhead = 8;
+  constexpr size_t kAhead = 16;
   const size_t n = hot.size();
   Hot* const hs = hot.data();
   Cold* const cs = cold.data();
