@@ -453,6 +453,39 @@ TEST_F(Tweens, LocalAndWorldMovesUnderAMovingParent) {
   EXPECT_NEAR(O(glob).localPosition.x, -15, 1e-4);
 }
 
+// World moves under chains of turned, scaled parents of every depth, while an
+// ancestor (the top one, or the one just above) changes between frames: the
+// child lands where the world values say, not where a stale chain would put it.
+TEST_F(Tweens, WorldMovesFollowEveryAncestorOfTheChain) {
+  for (int depth : {1, 2, 4, 5, 7}) {
+    for (bool top : {true, false}) {
+      SCOPED_TRACE("depth " + std::to_string(depth) + (top ? ", top moves" : ", nearest moves"));
+      tw.Clear();
+      std::vector<ObjectId> chain;
+      for (int k = 0; k < depth; ++k) {
+        chain.push_back(world.Create("link", k ? chain.back() : ObjectId{}));
+        Object& l = O(chain.back());
+        l.localPosition = {1, 0.5f, 0};
+        l.localEuler = {0, 0, 20};
+        l.localScale = {1.25f, 0.8f, 1};
+      }
+      ObjectId child = world.Create("child", chain.back());
+      Start(TweenKind::Move, child, {.x = 3, .y = -2}, {.t = 1, .ease = Ease::Linear});
+      const Vec3 from = world.WorldPosition(O(child));
+      Object& moving = O(top ? chain.front() : chain.back());
+      for (int f = 1; f <= 7; ++f) {
+        Run(1);
+        const float e = static_cast<float>(f) * kDt;
+        ExpectVec(world.WorldPosition(O(child)), {from.x + (3 - from.x) * e, from.y + (-2 - from.y) * e, from.z},
+                  1e-3f);
+        moving.localPosition.x += 0.5f;
+        moving.localEuler.z += 7;
+        moving.localScale.y *= 1.1f;
+      }
+    }
+  }
+}
+
 TEST_F(Tweens, PartialAxisMoveLeavesTheOtherAxes) {
   O(obj).localPosition = {1, 2, 3};
   Start(TweenKind::Move, obj, {.y = -25.194f}, {.t = 0.5f});
