@@ -19,10 +19,14 @@
 // so a frame only reads the records of tweens in mid-flight; finished ones are
 // squeezed out in the same walk. Once the arrays have grown, no allocation.
 //
+// The walk goes a block at a time: first the curve values of the block's tweens
+// in mid-flight, curve by curve, then the block in start order (Plan and Walk).
+//
 // Re-entrancy: completion methods run in the middle of that walk and may start,
-// pause or stop tweens. Tweens started then go to a side list and join the
-// array after the walk: they begin counting in the next Update. Stops only mark
-// records; scans skip the gap the squeeze leaves behind the cursor.
+// pause, resume or stop tweens. Tweens started then go to a side list and join
+// the array after the walk: they begin counting in the next Update. Stops only
+// mark records; scans skip the gap the squeeze leaves behind the cursor. A
+// resume moves a tween's clock, so the rest of its block drops the planned values.
 
 namespace host {
 
@@ -399,7 +403,7 @@ struct TweenService::Impl {
     float v[kBlock];        // normalised time, pingPong legs turned
     float e[kBlock];        // curve value
     uint8_t key[kBlock];    // curve to evaluate, or kSlow
-    uint16_t order[kBlock]; // block indices sorted by curve
+    uint16_t order[kBlock];  // block indices sorted by curve
   };
   Block block;
 
@@ -410,6 +414,7 @@ struct TweenService::Impl {
       b.e[i] = curves::CurveIn01(E, b.v[i]);
     }
   }
+
   // Set when a completion resumes a tween: a resumed tween's clock moved, so
   // the rest of the block is done one tween at a time.
   bool resumed = false;
@@ -472,10 +477,11 @@ struct TweenService::Impl {
 
 // Each block is planned first: which tweens are in mid-flight, at what time,
 // and their curve values, worked out curve by curve so that a mix of curves
-// does not cost a mispredicted jump per tween. Then the block is walked in
-// start order to write the values and to do everything else (delays ending,
-// ends of cycles, completions) through Step. The block stays in cache between
-// the two.
+// does not cost a mispredicted jump per tween. The time and value are the ones
+// Step would work out (CurveNow), so which path a tween takes never shows.
+// Then the block is walked in start order to write the values and to do
+// everything else (delays ending, ends of cycles, completions) through Step.
+// The block stays in cache between the two.
 void TweenService::Impl::Plan(size_t base, size_t end) {
   const Hot* const hs = hot.data();
   const double now = clock;
