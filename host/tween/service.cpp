@@ -407,8 +407,13 @@ struct TweenService::Impl {
   };
   Block block;
 
+  // Curve values for the tweens at order[from, to), or at [from, to) itself.
   template <Ease E>
-  static void EvaluateCurve(Block& b, size_t from, size_t to) {
+  static void EvaluateCurve(Block& b, size_t from, size_t to, bool sorted) {
+    if (!sorted) {
+      for (size_t i = from; i < to; ++i) b.e[i] = curves::CurveIn01(E, b.v[i]);
+      return;
+    }
     for (size_t k = from; k < to; ++k) {
       const uint16_t i = b.order[k];
       b.e[i] = curves::CurveIn01(E, b.v[i]);
@@ -486,7 +491,7 @@ void TweenService::Impl::Plan(size_t base, size_t end) {
   const Hot* const hs = hot.data();
   const double now = clock;
   const size_t m = end - base;
-  uint32_t count[kCurves + 1]{};
+  uint8_t first = 0, mixed = 0;
   for (size_t i = 0; i < m; ++i) {
     const Hot& h = hs[base + i];
     const float time = static_cast<float>(now - h.begin);
@@ -494,29 +499,43 @@ void TweenService::Impl::Plan(size_t base, size_t end) {
     if (h.flags & kBackward) v = 1.0f - v;
     block.v[i] = v;
     // A punch runs its shake on the eased time; "ease punch" means the bare shake.
-    const Ease curve = h.kind == TweenKind::Punch && h.ease == Ease::Punch ? Ease::Linear : h.ease;
+    const auto curve = static_cast<uint8_t>(h.kind == TweenKind::Punch && h.ease == Ease::Punch ? Ease::Linear : h.ease);
+    if (i == 0) first = curve;
+    mixed |= static_cast<uint8_t>(curve ^ first);
     const bool flying = (h.flags & (kDead | kPending | kPaused)) == 0 && time < h.duration;
-    const uint8_t key = flying ? static_cast<uint8_t>(curve) : kSlow;
-    block.key[i] = key;
-    ++count[key];
+    block.key[i] = flying ? curve : kSlow;
   }
-  uint32_t at[kCurves + 1];
-  uint32_t sum = 0;
-  for (int k = 0; k <= kCurves; ++k) {
-    at[k] = sum;
-    sum += count[k];
-  }
-  for (size_t i = 0; i < m; ++i) block.order[at[block.key[i]]++] = static_cast<uint16_t>(i);
 
-  using EvalFn = void (*)(Block&, size_t, size_t);
+  using EvalFn = void (*)(Block&, size_t, size_t, bool);
   static constexpr auto kEval = []<size_t... I>(std::index_sequence<I...>) {
     return std::array<EvalFn, sizeof...(I)>{&EvaluateCurve<static_cast<Ease>(I)>...};
   }(std::make_index_sequence<kCurves>{});
-  // at[k] is now the end of curve k's run, which begins where k - 1's ends.
-  for (int k = 0; k < kCurves; ++k) {
-    const uint32_t from = k == 0 ? 0 : at[k - 1];
-    if (from != at[k]) kEval[static_cast<size_t>(k)](block, from, at[k]);
+  // A block on one curve, the usual case, is done in order; the values of
+  // tweens not in mid-flight are worked out too and never used.
+  if (!mixed) {
+    kEval[first](block, 0, m, false);
+    return;
   }
+  // Otherwise sorted by curve. Counted in four lanes (by index mod 4), so that
+  // a run on one curve does not make every count wait for the one before.
+  constexpr size_t kLanes = 4;
+  uint32_t count[kLanes][kCurves + 1]{};
+  for (size_t i = 0; i < m; ++i) ++count[i % kLanes][block.key[i]];
+  // Where each curve's run begins in `order`, and where each lane writes in it.
+  uint32_t begin[kCurves + 2];
+  uint32_t at[kLanes][kCurves + 1];
+  uint32_t sum = 0;
+  for (int k = 0; k <= kCurves; ++k) {
+    begin[k] = sum;
+    for (size_t l = 0; l < kLanes; ++l) {
+      at[l][k] = sum;
+      sum += count[l][k];
+    }
+  }
+  begin[kCurves + 1] = sum;
+  for (size_t i = 0; i < m; ++i) block.order[at[i % kLanes][block.key[i]]++] = static_cast<uint16_t>(i);
+  for (int k = 0; k < kCurves; ++k)
+    if (begin[k] != begin[k + 1]) kEval[static_cast<size_t>(k)](block, begin[k], begin[k + 1], true);
 }
 
 void TweenService::Impl::Walk(size_t base, size_t end, size_t& w) {
