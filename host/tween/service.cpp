@@ -136,7 +136,8 @@ struct TweenService::Impl {
   bool updating = false;
   size_t gapBegin = 0, gapEnd = 0;  // hot[gapBegin, gapEnd) are stale copies during Update
   // Where in an Object the update writes and reads, for prefetching: the
-  // position, and the parent handle beside it.
+  // position, and the last byte of the parent handle beside it (the two
+  // lines they fall on hold the whole transform and the handle).
   uintptr_t offPos = 0, offParent = 0;
 
   // A completion name is kept as the caller's method table spells it, so
@@ -254,7 +255,7 @@ struct TweenService::Impl {
   void Put(const Hot& h, Object& o, const Vec3& v) {
     switch (h.kind) {
       case TweenKind::Move: {
-        const Object* p = h.local ? nullptr : world.Get(o.parent());
+        const Object* p = h.local || !o.parent().valid() ? nullptr : world.Get(o.parent());
         if (!p) {
           Masked(o.localPosition, v, h.mask);
           break;
@@ -600,7 +601,7 @@ void TweenService::Start(TweenKind kind, ObjectId target, Axes axes, TweenOpts o
   if (!m.offPos) {
     const auto at = [o](const void* p) { return reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(o); };
     m.offPos = at(&o->localPosition);
-    m.offParent = at(&o->parent());
+    m.offParent = at(&o->parent()) + sizeof(ObjectId) - 1;  // its last byte: the handle may straddle two lines
   }
 
   Hot h;
