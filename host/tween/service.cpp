@@ -494,6 +494,7 @@ void TweenService::Impl::Plan(size_t base, size_t end) {
   const size_t m = end - base;
   uint8_t first = 0, mixed = 0;
   for (size_t i = 0; i < m; ++i) {
+    if (base + i + 8 < end) __builtin_prefetch(&hs[base + i + 8]);
     const Hot& h = hs[base + i];
     const float time = static_cast<float>(now - h.begin);
     float v = std::min(time * h.inv, 1.0f);
@@ -547,14 +548,17 @@ void TweenService::Impl::Walk(size_t base, size_t end, size_t& w) {
   Hot* const hs = hot.data();
   Cold* const cs = cold.data();
   for (size_t r = base; r < end; ++r) {
-    if (r + kAhead < n)
+    const size_t i = r - base;
+    if (r + kAhead < n) {
       // Only a hint: a stale address costs a wasted fetch, never a wrong value.
       if (const auto at = reinterpret_cast<uintptr_t>(hs[r + kAhead].hint)) {
         __builtin_prefetch(reinterpret_cast<const void*>(at + offPos), 1);
         __builtin_prefetch(reinterpret_cast<const void*>(at + offParent), 0);
       }
+      // Step reads the rest of the record (a cycle's end, its completion).
+      if (r + kAhead < end && block.key[i + kAhead] == kSlow) __builtin_prefetch(&cs[r + kAhead], 1);
+    }
     Hot& h = hs[r];
-    const size_t i = r - base;
     bool done = false;
     // Planned as in mid-flight, and no completion has since stopped, paused or
     // resumed it: the planned value stands.
