@@ -80,7 +80,9 @@ struct Mix {
       s.kind = static_cast<TweenKind>(i % 4 == 3 ? (i / 4) % 4 : i % 4);
       s.ease = static_cast<Ease>(1 + (i * 7) % kCurves);  // neighbours on different curves
       s.loop = i % 2 ? Loop::PingPong : Loop::Loop;
-      s.local = (i / 8) % 2 == 0;
+      // Children are every fourth object and their moves every sixteenth one:
+      // every other one of those goes by world values.
+      s.local = (i / 16) % 2 == 0;
       s.completes = i % 4 == 1;
       s.t = 0.5f + static_cast<float>(i % 97) * (2.0f / 96.0f);
       const float a = static_cast<float>(i % 13), b = static_cast<float>(i % 7) - 3.0f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <utility>
@@ -18,10 +19,14 @@
 // so a frame only reads the records of tweens in mid-flight; finished ones are
 // squeezed out in the same walk. Once the arrays have grown, no allocation.
 //
+// The walk goes a block at a time: first the curve values of the block's tweens
+// in mid-flight, curve by curve, then the block in start order (Plan and Walk).
+//
 // Re-entrancy: completion methods run in the middle of that walk and may start,
-// pause or stop tweens. Tweens started then go to a side list and join the
-// array after the walk: they begin counting in the next Update. Stops only mark
-// records; scans skip the gap the squeeze leaves behind the cursor.
+// pause, resume or stop tweens. Tweens started then go to a side list and join
+// the array after the walk: they begin counting in the next Update. Stops only
+// mark records; scans skip the gap the squeeze leaves behind the cursor. A
+// resume moves a tween's clock, so the rest of its block drops the planned values.
 
 namespace host {
 
@@ -32,7 +37,6 @@ enum Flag : uint8_t {
   kPaused = 2,
   kDead = 4,      // stopped, finished, or its object is gone
   kBackward = 8,  // pingPong: on the way back
-  kLerp = 16,     // move, scale or rotate (not punch): lets the update test its fast case with one mask
 };
 
 constexpr int kKinds = 4;
@@ -117,6 +121,8 @@ struct TweenService::Impl {
     inHot.reserve(64);
     inCold.reserve(64);
     counts.resize(1024);  // by object slot: more objects than a scene has
+    matsAt.resize(1024);
+    mats.reserve(128);    // parents with children moved in world values
   }
 
   World& world;
@@ -130,7 +136,8 @@ struct TweenService::Impl {
   bool updating = false;
   size_t gapBegin = 0, gapEnd = 0;  // hot[gapBegin, gapEnd) are stale copies during Update
   // Where in an Object the update writes and reads, for prefetching: the
-  // position, and the parent handle beside it.
+  // position, and the last byte of the parent handle beside it (the two
+  // lines they fall on hold the whole transform and the handle).
   uintptr_t offPos = 0, offParent = 0;
 
   // A completion name is kept as the caller's method table spells it, so
@@ -241,25 +248,37 @@ struct TweenService::Impl {
     return true;
   }
 
-  // Writes a move, scale or rotate value to the named axes.
+  // Writes a move, scale or rotate value to the named axes. Under a parent,
+  // world values go through the parent's world matrix (the same numbers as
+  // World::WorldPosition and SetWorldPosition give); a write of every axis
+  // needs no read of the current value first.
   void Put(const Hot& h, Object& o, const Vec3& v) {
     switch (h.kind) {
-      case TweenKind::Move:
-        if (h.local || !o.parent().valid()) {
+      case TweenKind::Move: {
+        const Object* p = h.local || !o.parent().valid() ? nullptr : world.Get(o.parent());
+        if (!p) {
           Masked(o.localPosition, v, h.mask);
-        } else {
-          Vec3 w = world.WorldPosition(o);
-          Masked(w, v, h.mask);
-          world.SetWorldPosition(o, w);
+          break;
         }
+        const ParentMats& pm = MatsOf(*p);
+        Vec3 w = v;
+        if (h.mask != 7) {
+          w = pm.world.Point(o.localPosition);
+          Masked(w, v, h.mask);
+        }
+        o.localPosition = pm.inverse.Point(w);
         break;
+      }
       case TweenKind::Scale: Masked(o.localScale, v, h.mask); break;
       case TweenKind::Rotate:
         if (!o.parent().valid()) {
           Masked(o.localEuler, v, h.mask);
         } else {
-          Vec3 w = world.WorldEuler(o);
-          Masked(w, v, h.mask);
+          Vec3 w = v;
+          if (h.mask != 7) {
+            w = world.WorldEuler(o);
+            Masked(w, v, h.mask);
+          }
           world.SetWorldEuler(o, w);
         }
         break;
@@ -377,42 +396,177 @@ struct TweenService::Impl {
     cold.resize(w);
   }
 
+  // One frame's walk, in start order, a block of tweens at a time (Run, below).
+  static constexpr size_t kBlock = 512;
+  static constexpr int kCurves = static_cast<int>(Ease::Punch) + 1;
+  static constexpr uint8_t kSlow = kCurves;  // not in mid-flight: goes through Step
+  struct Block {
+    float v[kBlock];        // normalised time, pingPong legs turned
+    float e[kBlock];        // curve value
+    uint8_t key[kBlock];    // curve to evaluate, or kSlow
+    uint16_t order[kBlock];  // block indices sorted by curve
+  };
+  Block block;
+
+  // Curve values for the tweens at order[from, to), or at [from, to) itself.
   template <Ease E>
-  size_t Span(size_t r, size_t& w);
+  static void EvaluateCurve(Block& b, size_t from, size_t to, bool sorted) {
+    if (!sorted) {
+      for (size_t i = from; i < to; ++i) b.e[i] = curves::CurveIn01(E, b.v[i]);
+      return;
+    }
+    for (size_t k = from; k < to; ++k) {
+      const uint16_t i = b.order[k];
+      b.e[i] = curves::CurveIn01(E, b.v[i]);
+    }
+  }
+
+  // Set when a completion resumes a tween: a resumed tween's clock moved, so
+  // the rest of the block is done one tween at a time.
+  bool resumed = false;
+
+  void Plan(size_t base, size_t end);
+  void Walk(size_t base, size_t end, size_t& w);
   void Run();
+
+  // Parents' world matrices, kept while the parent chain's transforms stay as
+  // they were (compared bit for bit), so a child moved in world values under a
+  // still parent costs no matrix build or inverse.
+  static constexpr int kChain = 4;
+  struct Link {
+    ObjectId id;
+    Vec3 pos, euler, scale;
+  };
+  struct ParentMats {
+    Link chain[kChain];
+    int depth = 0;  // 0: not kept (a chain deeper than kChain)
+    Mat4 world, inverse;
+  };
+  std::vector<uint32_t> matsAt;  // by object slot index: 1 + index into mats; 0: none
+  std::vector<ParentMats> mats;
+
+  static bool Same(const Link& l, const Object& q) {
+    const auto eq = [](const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; };
+    return l.id == q.id() && eq(l.pos, q.localPosition) && eq(l.euler, q.localEuler) && eq(l.scale, q.localScale);
+  }
+
+  bool Current(const ParentMats& m, const Object& p) const {
+    if (m.depth == 0) return false;
+    const Object* q = &p;
+    for (int k = 0; k < m.depth; ++k) {
+      if (!q || !Same(m.chain[k], *q)) return false;
+      q = world.Get(q->parent());
+    }
+    return q == nullptr;
+  }
+
+  // The world matrix of `p` and its inverse, as World::WorldMatrix gives them.
+  const ParentMats& MatsOf(const Object& p) {
+    const uint32_t slot = p.id().index;
+    if (slot >= matsAt.size()) matsAt.resize(std::max<size_t>(slot + 1, 2 * matsAt.size()));
+    if (matsAt[slot] == 0) {
+      mats.emplace_back();
+      matsAt[slot] = static_cast<uint32_t>(mats.size());
+    }
+    ParentMats& m = mats[matsAt[slot] - 1];
+    if (Current(m, p)) return m;
+    m.depth = 0;
+    const Object* q = &p;
+    for (; q && m.depth < kChain; q = world.Get(q->parent()))
+      m.chain[m.depth++] = {q->id(), q->localPosition, q->localEuler, q->localScale};
+    if (q) m.depth = 0;
+    m.world = world.WorldMatrix(p);
+    m.inverse = m.world.Inverse();
+    return m;
+  }
 };
 
-// One frame's walk, in start order. A move, scale or rotate in mid-flight is
-// done inline; everything else (delays ending, ends of cycles, completions,
-// punches) goes through Step. The walk goes
-// by runs of tweens with the same curve, each run in a loop made for its
-// curve, so the curve is picked once per run rather than once per tween.
-template <Ease E>
-size_t TweenService::Impl::Span(size_t r, size_t& w) {
+// Each block is planned first: which tweens are in mid-flight, at what time,
+// and their curve values, worked out curve by curve so that a mix of curves
+// does not cost a mispredicted jump per tween. The time and value are the ones
+// Step would work out (CurveNow), so which path a tween takes never shows.
+// Then the block is walked in start order to write the values and to do
+// everything else (delays ending, ends of cycles, completions) through Step.
+// The block stays in cache between the two.
+void TweenService::Impl::Plan(size_t base, size_t end) {
+  const Hot* const hs = hot.data();
+  const double now = clock;
+  const size_t m = end - base;
+  uint8_t first = 0, mixed = 0;
+  for (size_t i = 0; i < m; ++i) {
+    if (base + i + 8 < end) __builtin_prefetch(&hs[base + i + 8]);
+    const Hot& h = hs[base + i];
+    const float time = static_cast<float>(now - h.begin);
+    float v = std::min(time * h.inv, 1.0f);
+    if (h.flags & kBackward) v = 1.0f - v;
+    block.v[i] = v;
+    // A punch runs its shake on the eased time; "ease punch" means the bare shake.
+    const auto curve = static_cast<uint8_t>(h.kind == TweenKind::Punch && h.ease == Ease::Punch ? Ease::Linear : h.ease);
+    if (i == 0) first = curve;
+    mixed |= static_cast<uint8_t>(curve ^ first);
+    const bool flying = (h.flags & (kDead | kPending | kPaused)) == 0 && time < h.duration;
+    block.key[i] = flying ? curve : kSlow;
+  }
+
+  using EvalFn = void (*)(Block&, size_t, size_t, bool);
+  static constexpr auto kEval = []<size_t... I>(std::index_sequence<I...>) {
+    return std::array<EvalFn, sizeof...(I)>{&EvaluateCurve<static_cast<Ease>(I)>...};
+  }(std::make_index_sequence<kCurves>{});
+  // A block on one curve, the usual case, is done in order; the values of
+  // tweens not in mid-flight are worked out too and never used.
+  if (!mixed) {
+    kEval[first](block, 0, m, false);
+    return;
+  }
+  // Otherwise sorted by curve. Counted in four lanes (by index mod 4), so that
+  // a run on one curve does not make every count wait for the one before.
+  constexpr size_t kLanes = 4;
+  uint32_t count[kLanes][kCurves + 1]{};
+  for (size_t i = 0; i < m; ++i) ++count[i % kLanes][block.key[i]];
+  // Where each curve's run begins in `order`, and where each lane writes in it.
+  uint32_t begin[kCurves + 2];
+  uint32_t at[kLanes][kCurves + 1];
+  uint32_t sum = 0;
+  for (int k = 0; k <= kCurves; ++k) {
+    begin[k] = sum;
+    for (size_t l = 0; l < kLanes; ++l) {
+      at[l][k] = sum;
+      sum += count[l][k];
+    }
+  }
+  begin[kCurves + 1] = sum;
+  for (size_t i = 0; i < m; ++i) block.order[at[i % kLanes][block.key[i]]++] = static_cast<uint16_t>(i);
+  for (int k = 0; k < kCurves; ++k)
+    if (begin[k] != begin[k + 1]) kEval[static_cast<size_t>(k)](block, begin[k], begin[k + 1], true);
+}
+
+void TweenService::Impl::Walk(size_t base, size_t end, size_t& w) {
   // How far ahead to ask for the objects that are about to be written: far
   // enough for a fetch from memory to land in time.
-  constexpr size_t kAhead = 8;
+  constexpr size_t kAhead = 16;
   const size_t n = hot.size();
   Hot* const hs = hot.data();
   Cold* const cs = cold.data();
-  const double now = clock;
-  for (; r < n && hs[r].ease == E; ++r) {
-    if (r + kAhead < n)
+  for (size_t r = base; r < end; ++r) {
+    const size_t i = r - base;
+    if (r + kAhead < n) {
       // Only a hint: a stale address costs a wasted fetch, never a wrong value.
       if (const auto at = reinterpret_cast<uintptr_t>(hs[r + kAhead].hint)) {
         __builtin_prefetch(reinterpret_cast<const void*>(at + offPos), 1);
         __builtin_prefetch(reinterpret_cast<const void*>(at + offParent), 0);
       }
+      // Step reads the rest of the record (a cycle's end, its completion).
+      if (r + kAhead < end && block.key[i + kAhead] == kSlow) __builtin_prefetch(&cs[r + kAhead], 1);
+    }
     Hot& h = hs[r];
     bool done = false;
-    const float time = static_cast<float>(now - h.begin);
-    if ((h.flags & (kDead | kPending | kPaused | kLerp)) == kLerp && time < h.duration) [[likely]] {
+    // Planned as in mid-flight, and no completion has since stopped, paused or
+    // resumed it: the planned value stands.
+    if (block.key[i] != kSlow && !resumed && !(h.flags & (kDead | kPaused))) [[likely]] {
       Object* o = world.Get(h.obj);
       if (h.hint != o) h.hint = o;  // kept clean when it stays, so the record is only read
       if (o) [[likely]] {
-        float v = std::min(time * h.inv, 1.0f);
-        if (h.flags & kBackward) v = 1.0f - v;
-        Put(h, *o, Lerp(h.from, h.to, curves::CurveIn01(E, v)));
+        Apply(h, cs[r], *o, block.e[i]);
         done = true;
       }
     }
@@ -425,17 +579,18 @@ size_t TweenService::Impl::Span(size_t r, size_t& w) {
       ++w;
     }
   }
-  return r;
 }
 
 void TweenService::Impl::Run() {
-  // One loop per curve, indexed by Ease (Punch is the last one).
-  using SpanFn = size_t (Impl::*)(size_t, size_t&);
-  static constexpr auto kSpans = []<size_t... I>(std::index_sequence<I...>) {
-    return std::array<SpanFn, sizeof...(I)>{&Impl::Span<static_cast<Ease>(I)>...};
-  }(std::make_index_sequence<static_cast<size_t>(Ease::Punch) + 1>{});
   size_t w = 0;
-  for (size_t r = 0; r < hot.size();) r = (this->*kSpans[static_cast<size_t>(hot[r].ease)])(r, w);
+  const size_t n = hot.size();  // tweens started meanwhile wait in inHot
+  for (size_t base = 0; base < n; base += kBlock) {
+    const size_t end = std::min(n, base + kBlock);
+    resumed = false;
+    Plan(base, end);
+    Walk(base, end, w);
+  }
+  resumed = false;
   hot.resize(w);
   cold.resize(w);
 }
@@ -450,7 +605,7 @@ void TweenService::Start(TweenKind kind, ObjectId target, Axes axes, TweenOpts o
   if (!m.offPos) {
     const auto at = [o](const void* p) { return reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(o); };
     m.offPos = at(&o->localPosition);
-    m.offParent = at(&o->parent());
+    m.offParent = at(&o->parent()) + sizeof(ObjectId) - 1;  // its last byte: the handle may straddle two lines
   }
 
   Hot h;
@@ -481,7 +636,7 @@ void TweenService::Start(TweenKind kind, ObjectId target, Axes axes, TweenOpts o
   // Inside Update the clock already holds this frame's time, so a tween started
   // by a completion counts from the next Update, as does one started before it.
   Counts& cnt = m.CountsOf(target);
-  h.flags = kPending | (kind != TweenKind::Punch ? kLerp : 0);
+  h.flags = kPending;
   if (opts.d > 0) {
     h.begin = m.clock + opts.d;
   } else {
@@ -514,6 +669,7 @@ void TweenService::Resume(ObjectId target) {
     if (!(h.flags & kPaused)) return;
     h.flags &= static_cast<uint8_t>(~kPaused);
     h.begin = m.clock - c.held;
+    if (m.updating) m.resumed = true;
   });
 }
 
@@ -555,6 +711,8 @@ void TweenService::Clear() {
   }
   m.hot.clear();
   m.cold.clear();
+  m.mats.clear();
+  std::fill(m.matsAt.begin(), m.matsAt.end(), 0);
   std::fill(m.counts.begin(), m.counts.end(), Counts{});
   m.live = 0;
 }

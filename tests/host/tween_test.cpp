@@ -453,6 +453,39 @@ TEST_F(Tweens, LocalAndWorldMovesUnderAMovingParent) {
   EXPECT_NEAR(O(glob).localPosition.x, -15, 1e-4);
 }
 
+// World moves under chains of turned, scaled parents of every depth, while an
+// ancestor (the top one, or the one just above) changes between frames: the
+// child lands where the world values say, not where a stale chain would put it.
+TEST_F(Tweens, WorldMovesFollowEveryAncestorOfTheChain) {
+  for (int depth : {1, 2, 4, 5, 7}) {
+    for (bool top : {true, false}) {
+      SCOPED_TRACE("depth " + std::to_string(depth) + (top ? ", top moves" : ", nearest moves"));
+      tw.Clear();
+      std::vector<ObjectId> chain;
+      for (int k = 0; k < depth; ++k) {
+        chain.push_back(world.Create("link", k ? chain.back() : ObjectId{}));
+        Object& l = O(chain.back());
+        l.localPosition = {1, 0.5f, 0};
+        l.localEuler = {0, 0, 20};
+        l.localScale = {1.25f, 0.8f, 1};
+      }
+      ObjectId child = world.Create("child", chain.back());
+      Start(TweenKind::Move, child, {.x = 3, .y = -2}, {.t = 1, .ease = Ease::Linear});
+      const Vec3 from = world.WorldPosition(O(child));
+      Object& moving = O(top ? chain.front() : chain.back());
+      for (int f = 1; f <= 7; ++f) {
+        Run(1);
+        const float e = static_cast<float>(f) * kDt;
+        ExpectVec(world.WorldPosition(O(child)), {from.x + (3 - from.x) * e, from.y + (-2 - from.y) * e, from.z},
+                  1e-3f);
+        moving.localPosition.x += 0.5f;
+        moving.localEuler.z += 7;
+        moving.localScale.y *= 1.1f;
+      }
+    }
+  }
+}
+
 TEST_F(Tweens, PartialAxisMoveLeavesTheOtherAxes) {
   O(obj).localPosition = {1, 2, 3};
   Start(TweenKind::Move, obj, {.y = -25.194f}, {.t = 0.5f});
@@ -646,6 +679,131 @@ TEST_F(Tweens, ClearInsideACompletion) {
   Run(8);
   EXPECT_EQ(probe->done, 1);
   EXPECT_EQ(O(obj).localScale.x, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A mixed run pinned bit for bit: every curve, every kind, loops and single
+// runs, delays, partial axes, local and world moves under turned, scaled and
+// moving parents (a grandchild too), punches sharing objects with moves, and
+// completions that log their order and pause, resume, stop and start tweens.
+// The digest covers every object's transform after every frame and the order
+// in which completions fired; it was recorded from the plain one-tween-at-a-time
+// update, so a faster update must give the very same numbers.
+struct MixLog : Behaviour {
+  static inline std::vector<int>* log = nullptr;
+  static inline std::function<void(int)> poke;
+  int n = 0;
+  void Log() { log->push_back(n); }
+  void Poke() {
+    log->push_back(-n);
+    if (poke) poke(n);
+  }
+};
+static Register<MixLog> regMix("MixLog", [](auto& k) {
+  k.Method("Log", &MixLog::Log);
+  k.Method("Poke", &MixLog::Poke);
+});
+
+uint64_t Fnv(uint64_t h, const void* p, size_t n) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  return h;
+}
+
+TEST_F(Tweens, MixedRunMatchesTheRecordedTransformsFrameByFrame) {
+  std::vector<int> log;
+  MixLog::log = &log;
+  constexpr int kCallers = 5;
+  std::vector<BehaviourId> callers;
+  for (int i = 0; i < kCallers; ++i) {
+    Object& o = O(world.Create("caller" + std::to_string(i)));
+    auto& b = static_cast<MixLog&>(world.Attach(o, *Kinds::Get().Find("MixLog")));
+    b.n = i + 1;
+    callers.push_back(b.id());
+  }
+  // Parents: turned and scaled, some of them tweened themselves; one has a parent.
+  std::vector<ObjectId> parents;
+  for (int p = 0; p < 6; ++p) {
+    ObjectId id = world.Create("parent" + std::to_string(p), p == 5 ? parents[0] : ObjectId{});
+    Object& o = O(id);
+    o.localPosition = {0.5f * static_cast<float>(p), -1.25f, 0.75f};
+    o.localEuler = {0, 0, 17.0f * static_cast<float>(p + 1)};
+    o.localScale = {1.5f, 0.8f + 0.1f * static_cast<float>(p), 1};
+    parents.push_back(id);
+  }
+  std::vector<ObjectId> objs;
+  constexpr int kObjects = 160;
+  for (int i = 0; i < kObjects; ++i) {
+    const ObjectId parent = i % 3 == 2 ? parents[static_cast<size_t>(i / 3) % parents.size()] : ObjectId{};
+    objs.push_back(world.Create("m" + std::to_string(i), parent));
+    O(objs.back()).localPosition = {static_cast<float>(i % 5) * 0.3f, static_cast<float>(i % 7) * -0.2f, 0.1f};
+  }
+  constexpr int kEases = static_cast<int>(Ease::Punch) + 1;
+  auto startOne = [&](int i, ObjectId id) {
+    const auto kind = static_cast<TweenKind>((i * 3 + i / 7) % 4);
+    const auto ease = static_cast<Ease>((i * 11) % kEases);  // Default included
+    const float a = static_cast<float>(i % 13) * 0.5f - 2, b = static_cast<float>(i % 9) - 4;
+    Axes axes;
+    switch (i % 5) {
+      case 0: axes = {.x = a}; break;
+      case 1: axes = {.x = a, .y = b}; break;
+      case 2: axes = {.y = b, .z = a}; break;
+      default: axes = {.x = a, .y = b, .z = 0.5f}; break;
+    }
+    if (kind == TweenKind::Scale) axes = {.x = 1 + a * 0.1f, .y = 1 + b * 0.05f};
+    if (kind == TweenKind::Rotate) axes = {.z = 40.0f * b};
+    axes.local = (i / 2) % 2 == 0;
+    const char* then = i % 4 == 1 ? "Log" : (i % 11 == 3 ? "Poke" : "");
+    TweenOpts opts{.t = 0.3f + static_cast<float>(i % 17) * 0.11f,
+                   .d = i % 6 == 0 ? static_cast<float>(i % 5) * 0.2f : 0.0f,
+                   .ease = ease,
+                   .loop = static_cast<Loop>(i % 3),
+                   .then = then};
+    if (i % 23 == 4 && kind != TweenKind::Punch) opts.speed = 3;
+    tw.Start(kind, id, axes, opts, callers[static_cast<size_t>(i) % callers.size()]);
+  };
+  int next = 0;
+  for (int i = 0; i < kObjects; ++i) startOne(next++, objs[static_cast<size_t>(i)]);
+  // A second tween on some objects: another kind, or a punch on a moving one.
+  for (int i = 0; i < kObjects; i += 4) startOne(next++, objs[static_cast<size_t>(i)]);
+  // The parents move and turn too, so children's world values change within a frame.
+  for (int p = 0; p < 4; ++p)
+    tw.Start(p % 2 ? TweenKind::Rotate : TweenKind::Move, parents[static_cast<size_t>(p)],
+             p % 2 ? Axes{.z = 90} : Axes{.x = 2, .y = 1},
+             {.t = 0.7f + 0.2f * static_cast<float>(p), .ease = Ease::InOutSine, .loop = Loop::PingPong}, {});
+  int pokes = 0;
+  MixLog::poke = [&](int id) {
+    const ObjectId target = objs[static_cast<size_t>(id * 7 + pokes) % objs.size()];
+    switch (pokes++ % 4) {
+      case 0: tw.Pause(target); break;
+      case 1: tw.Resume(objs[static_cast<size_t>(id * 7 + pokes - 2) % objs.size()]); break;
+      case 2: tw.Stop(target); break;
+      case 3: startOne(next++, target); break;
+    }
+  };
+
+  uint64_t h = 14695981039346656037ull;
+  for (int frame = 0; frame < 300; ++frame) {
+    tw.Update(frame % 50 == 49 ? 0.4f : 1.0f / 60.0f);  // now and then a long frame
+    for (ObjectId id : objs) {
+      const Object& o = O(id);
+      h = Fnv(h, &o.localPosition, sizeof(Vec3));
+      h = Fnv(h, &o.localEuler, sizeof(Vec3));
+      h = Fnv(h, &o.localScale, sizeof(Vec3));
+    }
+    for (ObjectId id : parents) h = Fnv(h, &O(id).localPosition, sizeof(Vec3));
+    const size_t n = log.size();
+    h = Fnv(h, &n, sizeof n);
+  }
+  h = Fnv(h, log.data(), log.size() * sizeof(int));
+  MixLog::log = nullptr;
+  MixLog::poke = nullptr;
+  EXPECT_GT(pokes, 8);
+  EXPECT_GT(log.size(), 300u);
+  EXPECT_EQ(h, 9219413021802025766ull) << "digest " << h << ", " << log.size() << " completions, " << pokes << " pokes";
 }
 
 }  // namespace
