@@ -561,6 +561,53 @@ TEST_F(RenderTest, ATurnedSpriteLooksTheSameDrawnFromItsKeptCopy) {
   SDL_FreeSurface(surface);
 }
 
+// Turned and mirrored sprites whose corners only just reach into the view
+// still show there, frame after frame (their kept copies too); the view is
+// 17.78 x 10 units round the origin.
+TEST_F(RenderTest, ATurnedSpriteReachingJustIntoTheViewShowsAtTheEdge) {
+  struct EdgeCase {
+    const char* name;
+    float x, y, rotation;
+    bool flip;
+    int px, py;  // a pixel of the view the sprite's corner or side covers
+  };
+  // A unit square turned 45 degrees reaches 0.71 units from its centre; one
+  // mirrored, 0.5.
+  const EdgeCase cases[] = {
+      {"left", -8.889f - 0.6f, 2, 45, false, 2, 216},
+      {"right", 8.889f + 0.6f, -2, 45, false, 1277, 504},
+      {"top", -4, 5.6f, 45, false, 352, 2},
+      {"bottom", 4, -5.6f, 45, false, 928, 717},
+      {"mirrored left", -8.889f - 0.45f, -3.5f, 0, true, 1, 612},
+      {"mirrored right", 8.889f + 0.45f, 3.5f, 0, true, 1278, 108},
+  };
+  std::string objects;
+  for (const EdgeCase& c : cases) {
+    if (!objects.empty()) objects += ", ";
+    objects += "{\"name\": \"" + std::string(c.name) + "\", \"position\": [" + std::to_string(c.x) + ", " +
+               std::to_string(c.y) + "], \"rotation\": " + std::to_string(c.rotation) +
+               ", \"sprite\": {\"picture\": \"red\", \"flipX\": " + (c.flip ? "true" : "false") + "}}";
+  }
+  Load(objects);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(sdl, nullptr);
+  {
+    host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true});
+    for (int frame = 0; frame < 3; ++frame) {  // the second frame makes the kept copies
+      r.Draw(*host_);
+      SDL_RenderFlush(sdl);
+      for (const EdgeCase& c : cases) {
+        const Uint32 p = static_cast<const Uint32*>(surface->pixels)[c.py * (surface->pitch / 4) + c.px];
+        const Rgb got{int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
+        EXPECT_TRUE(Near(got, kRed)) << c.name << " in frame " << frame << ": " << got;
+      }
+    }
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+
 // A slot that becomes part of the picture when it is switched off keeps its colours.
 TEST_F(RenderTest, ASwitchedOffButtonThatSaysNoDimKeepsItsColours) {
   Load(R"({"name": "b", "sprite": {"picture": "white"}, "behaviours": ["RenderPressable"],

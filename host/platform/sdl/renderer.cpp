@@ -36,6 +36,16 @@ enum Part { kSprite, kText, kBar, kParticles };
 
 constexpr float kOffButtonShade = 0.6f;
 
+// Whether a w x h draw centred on (cx, cy) and turned by `angle` degrees lies
+// wholly outside a vw x vh view: its turned bounds, with a margin for the
+// pixels SDL rounds out to. A mirrored backdrop beside the view is skipped,
+// not turned (a flip is a turn to SDL) only to be clipped away.
+bool OffView(float cx, float cy, float w, float h, float angle, int vw, int vh) {
+  const float rad = angle / kRadToDeg, c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+  const float hw = 0.5f * (w * c + h * s) + 4, hh = 0.5f * (w * s + h * c) + 4;
+  return cx + hw < 0 || cy + hh < 0 || cx - hw > vw || cy - hh > vh;
+}
+
 // Scales `src` into `dst` with bilinear filtering, halving first while the
 // step is below one half, so small pictures do not shimmer.
 bool Shrink(SDL_Surface* src, SDL_Surface* dst) {
@@ -252,8 +262,7 @@ Renderer::Place Renderer::PlaceOf(const World& w, const Object& o) const {
 void Renderer::Quad(SDL_Texture* t, const SDL_Rect* src, float cx, float cy, float w, float h, float angle,
                     SDL_RendererFlip flip) {
   if (!t || w < 0.5f || h < 0.5f) return;
-  float reach = 0.5f * (w + h);
-  if (cx + reach < 0 || cy + reach < 0 || cx - reach > view_.w || cy - reach > view_.h) return;
+  if (OffView(cx, cy, w, h, angle, view_.w, view_.h)) return;
   SDL_FRect d{cx - w * 0.5f, cy - h * 0.5f, w, h};
   // Plain copies are much cheaper than rotated ones in the software renderer.
   if (std::fabs(angle) < 0.01f && flip == SDL_FLIP_NONE)
@@ -382,8 +391,7 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
       hpx = static_cast<float>(p->fitH);
       x = std::round(x - wpx * 0.5f) + wpx * 0.5f;
       y = std::round(y - hpx * 0.5f) + hpx * 0.5f;
-      float reach = 0.5f * (wpx + hpx);
-      if (x + reach < 0 || y + reach < 0 || x - reach > view_.w || y - reach > view_.h) return;
+      if (OffView(x, y, wpx, hpx, pl.angle, view_.w, view_.h)) return;
       if (a >= 1 && flip == 0 && std::fabs(pl.angle) < 0.01f) {
         Tint(tex, tint, a);
         return CopySplit(tex, p->fit, static_cast<int>(x - wpx * 0.5f), static_cast<int>(y - hpx * 0.5f));
@@ -392,13 +400,11 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
   }
   SDL_SetTextureBlendMode(tex, p->opaque && a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   Tint(tex, tint, a);
-  const float reach = 0.5f * (wpx + hpx);
-  if (turned_ && (std::fabs(pl.angle) >= 0.01f || flip != 0) && wpx >= 0.5f && hpx >= 0.5f && x + reach >= 0 && y + reach >= 0 &&
-      x - reach <= view_.w && y - reach <= view_.h)
+  if (wpx < 0.5f || hpx < 0.5f || OffView(x, y, wpx, hpx, pl.angle, view_.w, view_.h)) return;
+  if (turned_ && (std::fabs(pl.angle) >= 0.01f || flip != 0))
     return turned_->Draw(tex, x, y, wpx, hpx, pl.angle, static_cast<SDL_RendererFlip>(flip));
   // A large picture scaled on the fly (a stretched backdrop) is slow to scale each frame.
-  if (turned_ && std::fabs(pl.angle) < 0.01f && flip == 0 && wpx * hpx >= 256 * 256 && x + reach >= 0 &&
-      y + reach >= 0 && x - reach <= view_.w && y - reach <= view_.h)
+  if (turned_ && std::fabs(pl.angle) < 0.01f && flip == 0 && wpx * hpx >= 256 * 256)
     return turned_->DrawScaled(tex, SDL_FRect{x - wpx * 0.5f, y - hpx * 0.5f, wpx, hpx}, view_.w, view_.h);
   Quad(tex, nullptr, x, y, wpx, hpx, pl.angle, static_cast<SDL_RendererFlip>(flip));
 }
@@ -484,9 +490,8 @@ void Renderer::DrawParticles(const Object& o) {
       s *= 0.7f;
     }
     Tint(tex, q.color, a);
-    const float reach = 0.5f * s * (1 + aspect);
-    if (turned_ && turns && std::fabs(q.angle) >= 0.01f && s >= 0.5f && s * aspect >= 0.5f && x + reach >= 0 &&
-        y + reach >= 0 && x - reach <= view_.w && y - reach <= view_.h)
+    if (turned_ && turns && std::fabs(q.angle) >= 0.01f && s >= 0.5f && s * aspect >= 0.5f &&
+        !OffView(x, y, s, s * aspect, q.angle, view_.w, view_.h))
       turned_->Draw(tex, x, y, s, s * aspect, -q.angle, SDL_FLIP_NONE);
     else
       Quad(tex, nullptr, x, y, s, s * aspect, turns ? -q.angle : 0, SDL_FLIP_NONE);
