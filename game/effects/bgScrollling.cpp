@@ -1,5 +1,6 @@
 #include "game/effects/bgScrollling.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,15 +10,21 @@ static host::Register<bgScrollling> reg("bgScrollling", [](auto& k) {
 });
 
 namespace {
-// The shortest text that reads back as the same float ("0", "0.25", "0.1").
-// (Not to_chars: the browser build's library has no float form of it.)
+// The shortest text that reads back as the same float ("0", "0.25", "0.1"),
+// written as %g would write it. It is logged every frame, so where the
+// library has a float to_chars it is used; the browser build's has none.
 std::string FloatText(float v) {
   char buf[32];
+#if defined(__cpp_lib_to_chars)
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
+  return std::string(buf, r.ptr);
+#else
   for (int digits = 1; digits <= 9; ++digits) {
     std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
     if (std::strtof(buf, nullptr) == v) break;
   }
   return buf;
+#endif
 }
 }  // namespace
 
