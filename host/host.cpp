@@ -217,6 +217,7 @@ void Host::FindParts() {
   parts_.partChanges = g_partChanges;
   parts_.mark = world_.LastOrder();
   world_.FindParts(parts_.colliders, parts_.animators, parts_.emitters);
+  triggers_.Reserve(world_, parts_.colliders);
 }
 
 void Host::UpdateAnimators(float dt) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -46,8 +47,9 @@ void Send(World& w, ObjectId self, ObjectId other, F f) {
 }
 }  // namespace
 
-Box WorldBox(const World& w, const Object& o) {
-  Mat4 m = w.WorldMatrix(o);
+Box WorldBox(const World& w, const Object& o) { return ColliderBox(w.WorldMatrix(o), o); }
+
+Box ColliderBox(const Mat4& m, const Object& o) {
   const BoxCollider& c = *o.collider;
   Box b;
   b.c = m.Point(c.offset);
@@ -213,6 +215,57 @@ void Triggers::GridNear() {
   near_.swap(sortedNear_);
 }
 
+Triggers::Chain& Triggers::ChainOf(const World& w, const Object& o) {
+  if (chainsWorld_ != &w) {
+    chains_.clear();
+    chainsWorld_ = &w;
+  }
+  if (chains_.size() <= o.id().index) chains_.resize(o.id().index + 1);
+  Chain& chain = chains_[o.id().index];
+  if (!(chain.id == o.id())) {
+    chain.id = o.id();
+    chain.levels.clear();
+  }
+  return chain;
+}
+
+void Triggers::Reserve(const World& world, const std::vector<ObjectId>& colliders) {
+  for (ObjectId id : colliders)
+    if (const Object* o = world.Get(id)) {
+      size_t depth = 0;
+      for (const Object* p = o; p; p = world.Get(p->parent())) ++depth;
+      ChainOf(world, *o).levels.reserve(depth);
+    }
+}
+
+const Box& Triggers::TakeBox(const World& w, const Object& o) {
+  Chain& chain = ChainOf(w, o);
+  std::vector<Level>& levels = chain.levels;
+  // Bitwise, so that what is kept is what would be computed again.
+  auto same = [](const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; };
+  auto sameLevel = [&](const Level& l, const Object& p) {
+    return l.id == p.id() && same(l.position, p.localPosition) && same(l.euler, p.localEuler) &&
+           same(l.scale, p.localScale);
+  };
+  size_t k = 0;
+  const Object* p = &o;
+  for (; p && k < levels.size() && sameLevel(levels[k], *p); p = w.Get(p->parent())) ++k;
+  const bool moved = k < levels.size() || p;
+  levels.resize(k);
+  for (; p; p = w.Get(p->parent())) {
+    const Mat4 local = w.LocalMatrix(*p);
+    levels.push_back({p->id(), p->localPosition, p->localEuler, p->localScale,
+                      levels.empty() ? local : local * levels.back().m});
+  }
+  const BoxCollider& c = *o.collider;
+  if (moved || !same(chain.size, c.size) || !same(chain.offset, c.offset)) {
+    chain.size = c.size;
+    chain.offset = c.offset;
+    chain.box = ColliderBox(levels.back().m, o);
+  }
+  return chain.box;
+}
+
 void Triggers::Step(World& world) {
   candidates_.clear();
   world.Each([&](Object& o) {
@@ -228,7 +281,7 @@ void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint6
   auto take = [&](Object& o) {
     if (Live(o)) {
       live_.push_back(o.id());
-      boxes_.push_back(WorldBox(world, o));
+      boxes_.push_back(TakeBox(world, o));
       flags_.push_back(static_cast<uint8_t>((o.collider->trigger ? kTrigger : 0) | (o.collider->is2D ? k2D : 0)));
     }
   };

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/core/transform.h"
 #include "host/core/types.h"
 
 namespace host {
@@ -19,6 +20,8 @@ struct Box {
 };
 
 Box WorldBox(const World& w, const Object& o);
+// The box of `o`'s collider under its world matrix `m`.
+Box ColliderBox(const Mat4& m, const Object& o);
 bool Overlap3D(const Box& a, const Box& b);
 bool Overlap2D(const Box& a, const Box& b);
 
@@ -44,9 +47,13 @@ class Triggers {
   // The same, when the objects that may carry a collider are known: those of
   // `candidates` (in scene order) and any made after `mark` (World::LastOrder).
   void Step(World& world, const std::vector<ObjectId>& candidates, uint64_t mark);
+  // Room for the boxes of these objects, so that a collider switched on later
+  // allocates nothing when its box is first taken.
+  void Reserve(const World& world, const std::vector<ObjectId>& colliders);
   void Clear() {
     pairs_.clear();
     previous_.clear();
+    chains_.clear();
   }
   size_t PairCount() const { return pairs_.size(); }
 
@@ -83,6 +90,26 @@ class Triggers {
   void SweepNear();
   void GridNear();
   std::vector<Pair> sortedNow_, sortedPrev_;
+  // Each box's transform chain as last taken, from its object up to the root:
+  // every level's local transform and the product of the chain up to it. A step
+  // multiplies again only from the lowest level that changed, the same products
+  // in the same order as World::WorldMatrix, and takes the box again only when
+  // its matrix or collider changed, so the boxes are the same bits as WorldBox.
+  struct Level {
+    ObjectId id;
+    Vec3 position, euler, scale;
+    Mat4 m;
+  };
+  struct Chain {
+    ObjectId id;
+    std::vector<Level> levels;
+    Vec3 size, offset;  // of the collider the box was taken for
+    Box box;
+  };
+  std::vector<Chain> chains_;  // by object slot
+  const World* chainsWorld_ = nullptr;
+  Chain& ChainOf(const World& w, const Object& o);
+  const Box& TakeBox(const World& w, const Object& o);
 };
 
 }  // namespace host
