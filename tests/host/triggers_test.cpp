@@ -182,6 +182,52 @@ TEST_F(Triggers3D, ChildOfATurnedParentMovesWithIt) {
   EXPECT_EQ(BA().enter, 1);
 }
 
+// Boxes are kept from step to step: each change anywhere up the chain, or to
+// the collider, carries `a` onto b (at x 4) and undoing it carries it off again.
+TEST_F(Triggers3D, BoxFollowsEveryChangeUpItsChainFromStepToStep) {
+  struct Case {
+    const char* name;
+    std::function<void(World&)> change, undo;
+  };
+  auto pos = [](const char* n, Vec3 p) { return [=](World& w) { w.Find(n)->localPosition = p; }; };
+  auto scale = [](const char* n, Vec3 s) { return [=](World& w) { w.Find(n)->localScale = s; }; };
+  auto size = [](float x) { return [=](World& w) { w.Find("a")->collider->size = {x, 1, 1}; }; };
+  auto offset = [](float x) { return [=](World& w) { w.Find("a")->collider->offset = {x, 0, 0}; }; };
+  auto parent = [](const char* n) { return [=](World& w) { w.SetParent(*w.Find("a"), w.Find(n), false); }; };
+  const std::vector<Case> cases = {
+      {"root moves", pos("root", {4, 0, 0}), pos("root", {0, 0, 0})},
+      {"middle moves", pos("mid", {4, 0, 0}), pos("mid", {0, 0, 0})},
+      {"object moves", pos("a", {4, 0, 0}), pos("a", {0, 0, 0})},
+      {"root scales", scale("root", {1, 1, 1}), scale("root", {0.1f, 0.1f, 1})},
+      {"collider grows", size(9), size(1)},
+      {"collider shifts", offset(4), offset(0)},
+      {"re-parented", parent("far"), parent("mid")},
+  };
+  for (const Case& c : cases) {
+    g_counts.clear();
+    // a at x 4 under the root's scale 0.1 sits at 0.4; "far" sits at 4.
+    Start(R"({ "objects": [
+      { "name": "root", "scale": [0.1, 0.1, 1], "children": [
+        { "name": "mid", "children": [
+          { "name": "a", "collider": { "size": [1, 1, 1], "trigger": true }, "behaviours": [ "TriggerCounter" ] } ] } ] },
+      { "name": "far", "position": [4, 0] },
+      { "name": "b", "position": [4, 0], "collider": { "size": [1, 1, 1] }, "behaviours": [ "TriggerCounter" ] } ]})");
+    if (std::string(c.name) == "root scales") {
+      Obj("a").localPosition = {4, 0, 0};
+    } else if (std::string(c.name) != "re-parented") {
+      Obj("root").localScale = {1, 1, 1};
+    }
+    Frames(2);
+    EXPECT_EQ(AB(), Counts{}) << c.name;
+    c.change(host->world());
+    Frames(2);
+    EXPECT_EQ(AB().enter, 1) << c.name;
+    c.undo(host->world());
+    Frames(2);
+    EXPECT_EQ(AB().exit, 1) << c.name;
+  }
+}
+
 TEST_F(Triggers3D, SwitchedOffCollidersAndObjectsTakeNoPart) {
   struct Row {
     const char* name;
