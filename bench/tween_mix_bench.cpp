@@ -97,6 +97,17 @@ struct Mix {
   }
 };
 
+// Plays `frame` 60 times to grow every buffer, then times it frame by frame.
+template <class Frame>
+void TimeFrames(benchmark::State& state, Frame&& frame) {
+  for (int i = 0; i < 60; ++i) frame();
+  g_completions = 0;
+  for (auto _ : state) {
+    frame();
+    benchmark::ClobberMemory();
+  }
+}
+
 void Counters(benchmark::State& state, size_t n) {
   state.counters["per_tween"] = benchmark::Counter(
       static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -113,18 +124,11 @@ void BM_TweenMix_Service(benchmark::State& state) {
     tweens.Start(s.kind, s.obj, axes, {.t = s.t, .ease = s.ease, .loop = s.loop, .then = s.completes ? "Cycle" : ""},
                  mix.caller);
   }
-  for (int i = 0; i < 60; ++i) tweens.Update(kDt);  // grow every buffer first
-  g_completions = 0;
-  for (auto _ : state) {
-    tweens.Update(kDt);
-    benchmark::ClobberMemory();
-  }
+  TimeFrames(state, [&] { tweens.Update(kDt); });
   if (tweens.Count() != mix.plans.size()) state.SkipWithError("tweens ended");
   Counters(state, mix.plans.size());
 }
 
-// What the service does for each tween, written out by hand: time, curve,
-// value, write, end of cycle with its completion called directly.
 // What both references do with a tween's value, as the service does: moves
 // in local or world values, scales, rotations under a parent in world angles.
 void Put(World& w, Object& o, const Plan& s, Vec3 val) {
@@ -158,6 +162,8 @@ struct PlainTween {
   Vec3 from{}, punched{};
 };
 
+// What the service does for each tween, written out by hand: time, curve,
+// value, write, end of cycle with its completion called directly.
 void BM_TweenMix_Plain(benchmark::State& state) {
   Mix mix(static_cast<int>(state.range(0)));
   World& w = mix.world;
@@ -192,12 +198,7 @@ void BM_TweenMix_Plain(benchmark::State& state) {
         Put(w, o, p.s, p.from + (p.s.to - p.from) * e);
     }
   };
-  for (int i = 0; i < 60; ++i) frame();
-  g_completions = 0;
-  for (auto _ : state) {
-    frame();
-    benchmark::ClobberMemory();
-  }
+  TimeFrames(state, frame);
   Counters(state, ps.size());
 }
 
@@ -282,12 +283,7 @@ void BM_TweenMix_Tweeny(benchmark::State& state) {
       }
     }
   };
-  for (int i = 0; i < 60; ++i) frame();
-  g_completions = 0;
-  for (auto _ : state) {
-    frame();
-    benchmark::ClobberMemory();
-  }
+  TimeFrames(state, frame);
   Counters(state, ps.size());
 }
 BENCHMARK(BM_TweenMix_Tweeny)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);

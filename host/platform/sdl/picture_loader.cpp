@@ -102,12 +102,16 @@ void PictureLoader::StartWorkers() {
   for (unsigned i = 0; i < WorkerCount(); ++i) workers_.emplace_back([this] { Work(); });
 }
 
+void PictureLoader::Enqueue(const std::vector<std::string>& names) {
+  for (const std::string& n : names)
+    if (!n.empty() && entries_.emplace(n, Entry{}).second) queue_.push_back(n);
+}
+
 void PictureLoader::Queue(const std::vector<std::string>& names) {
   if (WorkerCount() == 0) return;  // each is decoded when taken
   {
     std::lock_guard<std::mutex> lock(mu_);
-    for (const std::string& n : names)
-      if (!n.empty() && entries_.emplace(n, Entry{}).second) queue_.push_back(n);
+    Enqueue(names);
     StartWorkers();
   }
   work_.notify_all();
@@ -137,8 +141,7 @@ void PictureLoader::Work() {
       lock.unlock();
       std::vector<std::string> names = job();
       lock.lock();
-      for (const std::string& n : names)
-        if (!n.empty() && entries_.emplace(n, Entry{}).second) queue_.push_back(n);
+      Enqueue(names);
       work_.notify_all();
       continue;
     }

@@ -64,6 +64,7 @@ class PictureLoader {
   static unsigned WorkerCount();
   void Work();
   void StartWorkers();  // with the lock held
+  void Enqueue(const std::vector<std::string>& names);  // the same
 
   std::string dir_;
   mutable std::mutex mu_;
