@@ -224,9 +224,7 @@ void Host::UpdateAnimators(float dt) {
   auto step = [&](Object& o) {
     if (o.animator && o.activeInHierarchy()) StepAnimator(world_, o, dt);
   };
-  for (size_t i = 0; i < parts_.animators.size(); ++i)
-    if (Object* o = world_.Get(parts_.animators[i])) step(*o);
-  world_.EachSince(parts_.mark, step);
+  world_.EachListedSince(parts_.animators, parts_.mark, step);
 }
 
 void Host::UpdateParticles(float dt) {
@@ -235,9 +233,7 @@ void Host::UpdateParticles(float dt) {
     if (o.particles && (o.particles->playing || !o.particles->particles.empty()))
       StepParticles(*o.particles, world_.WorldPosition(o), dt, rng_);
   };
-  for (size_t i = 0; i < parts_.emitters.size(); ++i)
-    if (Object* o = world_.Get(parts_.emitters[i])) step(*o);
-  world_.EachSince(parts_.mark, step);
+  world_.EachListedSince(parts_.emitters, parts_.mark, step);
 }
 
 void Host::StopDeadVoices() {

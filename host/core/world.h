@@ -60,6 +60,14 @@ class World {
     for (; i < order_.size(); ++i)
       if (Object* o = Get(order_[i]); o && o->order_ > mark) f(*o);
   }
+  // Visits the live objects of `ids` (a list found earlier, say by
+  // FindParts), then those made after `mark`, which the list cannot hold yet.
+  template <class F>
+  void EachListedSince(const std::vector<ObjectId>& ids, uint64_t mark, F&& f) const {
+    for (size_t i = 0; i < ids.size(); ++i)
+      if (Object* o = Get(ids[i])) f(*o);
+    EachSince(mark, f);
+  }
   // The first live object in scene order for which f is true, or null.
   template <class F>
   Object* FindIf(F&& f) const {

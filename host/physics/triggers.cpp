@@ -285,9 +285,7 @@ void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint6
       flags_.push_back(static_cast<uint8_t>((o.collider->trigger ? kTrigger : 0) | (o.collider->is2D ? k2D : 0)));
     }
   };
-  for (ObjectId id : candidates)
-    if (Object* o = world.Get(id)) take(*o);
-  world.EachSince(mark, take);
+  world.EachListedSince(candidates, mark, take);
   now_.clear();
   const size_t n = live_.size();
   lo_.resize(n);
