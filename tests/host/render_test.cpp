@@ -915,6 +915,71 @@ TEST(TurnedCacheTest, AHeldScaledDrawLooksAsScaledEachFrame) {
   SDL_DestroyTexture(t);
 }
 
+// A picture shown at a steady scale (a house drawn small, a button grown
+// large) is drawn from a copy scaled once: the very pixels SDL's own scaled
+// draw gives, inside the view or past its edges, blended straight into the
+// target or through SDL, tinted, faded or plain, and as it moves between them.
+TEST(TurnedCacheTest, ASteadyScaledDrawLooksAsSdlScalesIt) {
+  Canvas c;
+  ASSERT_NE(c.sdl, nullptr);
+  // Clear, opaque and in-between pixels, each unlike its neighbours.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 57, 43, 32, SDL_PIXELFORMAT_ARGB8888);
+  std::mt19937 rng(11);
+  for (int i = 0; i < 57 * 43; ++i) {
+    const Uint32 v = rng(), pick = rng() % 3;
+    static_cast<Uint32*>(s->pixels)[i] = (pick == 0 ? 0u : pick == 1 ? 0xff000000u : v & 0xff000000u) | (v & 0xffffff);
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
+  SDL_FreeSurface(s);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  auto shot = [&] {
+    SDL_RenderFlush(c.sdl);
+    const auto* px = static_cast<const Uint32*>(c.surface->pixels);
+    return std::vector<Uint32>(px, px + 200 * 200);
+  };
+  struct Look {
+    SDL_BlendMode blend;
+    Uint8 r, g, b, a;
+  };
+  const Look looks[] = {{SDL_BLENDMODE_BLEND, 255, 255, 255, 255},
+                        {SDL_BLENDMODE_BLEND, 200, 120, 255, 255},
+                        {SDL_BLENDMODE_BLEND, 255, 255, 255, 90},
+                        {SDL_BLENDMODE_NONE, 255, 255, 255, 255}};
+  const SDL_FPoint sizes[] = {{23.4f, 17.9f}, {131.6f, 77.2f}, {57, 44.5f}};
+  // Inside, past the left and top edges, past the right one, and inside again.
+  const SDL_FPoint places[] = {{30.6f, 40.2f}, {-11.3f, -7.8f}, {150.2f, 20.7f}, {31.1f, 39.9f}};
+  for (bool direct : {true, false}) {
+    c.Clear();
+    host::TurnedCache cache(c.sdl);
+    cache.SetTarget(direct ? c.surface : nullptr);
+    for (const Look& l : looks)
+      for (const SDL_FPoint& size : sizes)
+        for (const SDL_FPoint& at : places) {
+          SCOPED_TRACE(::testing::Message() << (direct ? "direct" : "through SDL") << " " << size.x << "x" << size.y
+                                            << " at " << at.x << "," << at.y << " blend " << l.blend << " tint "
+                                            << int(l.r) << " alpha " << int(l.a));
+          SDL_SetTextureBlendMode(t, l.blend);
+          SDL_SetTextureColorMod(t, l.r, l.g, l.b);
+          SDL_SetTextureAlphaMod(t, l.a);
+          const SDL_FRect d{at.x, at.y, size.x, size.y};
+          c.Clear();
+          SDL_RenderCopyF(c.sdl, t, nullptr, &d);
+          const std::vector<Uint32> want = shot();
+          for (int f = 0; f < 3; ++f) {  // drawn by SDL, then the copy is made, then drawn from it
+            c.Clear();
+            cache.DrawScaled(t, d, 200, 200);
+            cache.EndFrame();
+            const std::vector<Uint32> got = shot();
+            int differing = 0;
+            for (size_t i = 0; i < want.size(); ++i) differing += want[i] != got[i];
+            EXPECT_EQ(differing, 0) << "frame " << f;
+          }
+        }
+    cache.Clear();
+  }
+  SDL_DestroyTexture(t);
+}
+
 // A picture larger than the view, scaled past its edges, is scaled only where
 // it shows: the very pixels SDL draws, up or down, blended or not, tinted or
 // faded, from the first frame on and while it pans.
@@ -1052,6 +1117,13 @@ TEST(BlendTest, ATintedOrFadedCopyBlendsAsSdlBlendsIt) {
     const int w = 61, h = 47;  // not a whole number of four-pixel steps
     std::vector<Uint32> src(static_cast<size_t>(w) * h);
     for (Uint32& p : src) p = random(0);
+    // Every third row in runs of clear and of opaque pixels, as a picture's
+    // margins and body are.
+    for (int y = 0; y < h; y += 3)
+      for (int x = 0; x < w; ++x) {
+        Uint32& p = src[static_cast<size_t>(y) * w + x];
+        p = (x / 8) % 2 ? p | 0xff000000u : p & 0x00ffffffu;
+      }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(src.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
     SDL_FreeSurface(s);

@@ -59,6 +59,8 @@ void BlendTinted(const Uint32* src, int pitch, int w, int h, SDL_Surface* dst, i
   const __m128i zero = _mm_setzero_si128();
   const __m128i mod = _mm_set_epi16(a, r, g, b, a, r, g, b);
   const __m128i keep4 = _mm_set1_epi32(static_cast<int>(keep));
+  const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  const bool plain = (r & g & b & a) == 0xff;
 #endif
   for (int yy = y0; yy < y1; ++yy) {
     const Uint32* in = src + static_cast<ptrdiff_t>(yy - y) * pitch + (x0 - x);
@@ -67,6 +69,20 @@ void BlendTinted(const Uint32* src, int pitch, int w, int h, SDL_Surface* dst, i
 #if defined(__SSE2__)
     for (; n >= 4; n -= 4, in += 4, out += 4) {
       const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      // Four clear pixels leave the target as it was; four opaque ones, not
+      // tinted or faded, replace it: what the blend gives, without its steps.
+      const __m128i alpha = _mm_and_si128(s, alphas);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) {
+        if (keep != 0xffffffffu) {
+          const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_and_si128(d, keep4));
+        }
+        continue;
+      }
+      if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphas)) == 0xffff) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_and_si128(s, keep4));
+        continue;
+      }
       const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
       const __m128i lo = BlendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mod);
       const __m128i hi = BlendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mod);

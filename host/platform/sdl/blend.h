@@ -12,8 +12,9 @@ namespace host {
 // tinted by (r, g, b) and faded by `a`: the very pixels SDL's blend mode
 // BLEND gives for a tinted or faded copy (both alike: colour first, then
 // alpha, then the blend, each rounded down as SDL's general blitter does).
-// Not for a copy that is neither tinted nor faded: SDL blends those with
-// other rounding.
+// The same rounding SDL gives a picture it scales as it blends, tinted or
+// not. Not for a 1:1 copy that is neither tinted nor faded: SDL blends
+// those with other rounding.
 void BlendTinted(const Uint32* src, int pitch, int w, int h, SDL_Surface* dst, int x, int y, Uint8 r, Uint8 g,
                  Uint8 b, Uint8 a);
 

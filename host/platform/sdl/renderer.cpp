@@ -403,8 +403,9 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
   if (wpx < 0.5f || hpx < 0.5f || OffView(x, y, wpx, hpx, pl.angle, view_.w, view_.h)) return;
   if (turned_ && (std::fabs(pl.angle) >= 0.01f || flip != 0))
     return turned_->Draw(tex, x, y, wpx, hpx, pl.angle, static_cast<SDL_RendererFlip>(flip));
-  // A large picture scaled on the fly (a stretched backdrop) is slow to scale each frame.
-  if (turned_ && std::fabs(pl.angle) < 0.01f && flip == 0 && wpx * hpx >= 256 * 256)
+  // Scaling on the fly is slow: a stretched backdrop, or a house shown small,
+  // is drawn from a copy kept at the size it holds.
+  if (turned_ && std::fabs(pl.angle) < 0.01f && flip == 0)
     return turned_->DrawScaled(tex, SDL_FRect{x - wpx * 0.5f, y - hpx * 0.5f, wpx, hpx}, view_.w, view_.h);
   Quad(tex, nullptr, x, y, wpx, hpx, pl.angle, static_cast<SDL_RendererFlip>(flip));
 }

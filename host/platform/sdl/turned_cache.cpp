@@ -326,9 +326,65 @@ bool TurnedCache::ScaleIntoScratch(const SDL_Surface* s, const SDL_Rect& full, c
   return true;
 }
 
+// Bytes of a held copy: one form reserved from the start, both while it has both.
+size_t TurnedCache::HeldBytes(const Held& h) {
+  return static_cast<size_t>(h.clip.w) * h.clip.h * 4 * (h.copy && !h.pixels.empty() ? 2 : 1);
+}
+
+// SDL blends a picture it scales inside the target one pixel at a time
+// through its general blitter: BlendTinted's pixels, from the copy scaled
+// once. One reaching past the edges it scales into a temporary picture and
+// copies that, as the held texture is copied. A plain 1:1 copy, neither
+// tinted nor faded, it blends with other rounding: without a target to blend
+// into, such a draw is left to SDL.
+bool TurnedCache::DrawHeld(SDL_Texture* t, Held& h, int vw, int vh) {
+  Uint8 r, g, b, a;
+  SDL_BlendMode blend;
+  SDL_GetTextureColorMod(t, &r, &g, &b);
+  SDL_GetTextureAlphaMod(t, &a);
+  SDL_GetTextureBlendMode(t, &blend);
+  const SDL_Rect& c = h.clip;
+  const bool inside = h.whole && c.x >= 0 && c.y >= 0 && c.x + c.w <= vw && c.y + c.h <= vh;
+  const bool blended = blend == SDL_BLENDMODE_BLEND;
+  if (!target_ && inside && blended && (r & g & b & a) == 0xff) return false;
+  if (target_ && inside && blended) {
+    if (h.pixels.empty() && h.copy) {
+      h.pixels.resize(static_cast<size_t>(c.w) * c.h);
+      if (ReadTarget(r_, h.copy, h.pixels.data(), c.w * 4)) {
+        SDL_DestroyTexture(h.copy);
+        h.copy = nullptr;
+      } else {
+        h.pixels.clear();
+      }
+    }
+    if (!h.pixels.empty() && SDL_RenderFlush(r_) == 0) {
+      BlendTinted(h.pixels.data(), c.w, c.w, c.h, target_, c.x, c.y, r, g, b, a);
+      return true;
+    }
+  }
+  if (!h.copy && !h.pixels.empty()) {
+    h.copy = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, c.w, c.h);
+    if (!h.copy) return false;
+    SDL_UpdateTexture(h.copy, nullptr, h.pixels.data(), c.w * 4);
+    heldBytes_ += static_cast<size_t>(c.w) * c.h * 4;
+  }
+  if (!h.copy) return false;
+  SDL_SetTextureColorMod(h.copy, r, g, b);
+  SDL_SetTextureAlphaMod(h.copy, a);
+  SDL_SetTextureBlendMode(h.copy, blend);
+  return SDL_RenderCopy(r_, h.copy, nullptr, &h.clip) == 0;
+}
+
 void TurnedCache::DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh) {
-  constexpr size_t kMaxHeld = 16;
+  constexpr size_t kMaxHeld = 64;
   constexpr size_t kHeldBytes = size_t{16} << 20;
+  // Copies are scaled as SDL scales a picture drawn to the nearest pixel; one
+  // scaled smoothly is left to SDL.
+  SDL_ScaleMode mode;
+  if (SDL_GetTextureScaleMode(t, &mode) != 0 || mode != SDL_ScaleModeNearest) {
+    SDL_RenderCopyF(r_, t, nullptr, &d);
+    return;
+  }
   // Up to about a screen's worth, the whole picture at its drawn size is kept,
   // so it serves while the camera pans; a larger one is scaled where it shows.
   // Both on the whole pixels the renderer puts a scaled draw on.
@@ -341,18 +397,8 @@ void TurnedCache::DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh)
   if (it != held_.end()) {
     it->used = frame_;
     if (whole) it->clip = SDL_Rect{static_cast<int>(d.x), static_cast<int>(d.y), iw, ih};
-    if (it->copy || (it->born < frame_ && MakeHeld(*it))) {
-      Uint8 r, g, b, a;
-      SDL_BlendMode blend;
-      SDL_GetTextureColorMod(t, &r, &g, &b);
-      SDL_GetTextureAlphaMod(t, &a);
-      SDL_GetTextureBlendMode(t, &blend);
-      SDL_SetTextureColorMod(it->copy, r, g, b);
-      SDL_SetTextureAlphaMod(it->copy, a);
-      SDL_SetTextureBlendMode(it->copy, blend);
-      SDL_RenderCopy(r_, it->copy, nullptr, &it->clip);
+    if ((it->copy || !it->pixels.empty() || (it->born < frame_ && MakeHeld(*it))) && DrawHeld(t, *it, vw, vh))
       return;
-    }
   } else if (held_.size() < kMaxHeld) {
     SDL_Rect clip{static_cast<int>(d.x), static_cast<int>(d.y), iw, ih};
     if (!whole) {
@@ -363,9 +409,13 @@ void TurnedCache::DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh)
     }
     const size_t bytes = static_cast<size_t>(std::max(clip.w, 0)) * std::max(clip.h, 0) * 4;
     if (clip.w > 0 && clip.h > 0 && heldBytes_ + bytes <= kHeldBytes) {
-      Held h{t, d, clip, whole};
+      Held h;
+      h.src = t;
+      h.d = d;
+      h.clip = clip;
+      h.whole = whole;
       h.born = h.used = frame_;
-      held_.push_back(h);
+      held_.push_back(std::move(h));
       heldBytes_ += bytes;
     }
   }
@@ -405,8 +455,8 @@ void TurnedCache::EndFrame() {
   held_.erase(std::remove_if(held_.begin(), held_.end(),
                              [&](const Held& h) {
                                if (h.used == frame_) return false;
+                               heldBytes_ -= HeldBytes(h);
                                if (h.copy) SDL_DestroyTexture(h.copy);
-                               heldBytes_ -= static_cast<size_t>(h.clip.w) * h.clip.h * 4;
                                return true;
                              }),
               held_.end());

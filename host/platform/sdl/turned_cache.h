@@ -34,10 +34,11 @@ class TurnedCache {
   // clockwise by `angle` degrees, with t's tint and alpha.
   void Draw(SDL_Texture* t, float cx, float cy, float w, float h, float angle, SDL_RendererFlip flip);
   // Draws the whole of `t` scaled into `d` (not turned), clipped to a
-  // view of vw x vh pixels. A large scaled draw kept at one size for two
-  // frames running (a stretched backdrop, a wall as the camera pans) is drawn
-  // from then on from a kept copy at that size. One larger than the view is
-  // scaled only where it shows, each frame.
+  // view of vw x vh pixels. A scaled draw kept at one size for two frames
+  // running (a stretched backdrop, a wall as the camera pans, a house shown
+  // small) is drawn from then on from a kept copy at that size, blended
+  // directly where the target allows. One larger than the view is scaled
+  // only where it shows, each frame.
   void DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh);
   // Drops the large copies this frame did not draw.
   void EndFrame();
@@ -82,14 +83,19 @@ class TurnedCache {
   bool MakeRoom(size_t bytes);
 
   struct Held {
-    SDL_Texture* src;
-    SDL_FRect d;
-    SDL_Rect clip;  // where the copy goes
-    bool whole;     // the copy is the whole picture, not only its visible part
+    SDL_Texture* src = nullptr;
+    SDL_FRect d{};
+    SDL_Rect clip{};  // where the copy goes
+    bool whole = true;  // the copy is the whole picture, not only its visible part
     SDL_Texture* copy = nullptr;
+    // The copy's pixels, for blending straight into the target; the texture
+    // is then made only for a draw that cannot be blended so.
+    std::vector<Uint32> pixels;
     uint64_t born = 0, used = 0;
   };
   bool MakeHeld(Held& h);
+  bool DrawHeld(SDL_Texture* t, Held& h, int vw, int vh);
+  static size_t HeldBytes(const Held& h);
   std::vector<Held> held_;
   size_t heldBytes_ = 0;
 
