@@ -207,7 +207,7 @@ void TurnedCache::Draw(SDL_Texture* t, float cx, float cy, float w, float h, flo
     waitingNext_ = (waitingNext_ + 1) % waiting_.size();
   } else if (small) {
     if (room()) {
-      Entry e;
+      Entry e(&pool_);
       e.small = true;
       e.born = e.used = frame_;
       if (MakeCopy(key, e)) {
@@ -217,9 +217,9 @@ void TurnedCache::Draw(SDL_Texture* t, float cx, float cy, float w, float h, flo
       }
     }
   } else if (large_ < kMaxLarge) {
-    Entry e;
+    Entry e(&pool_);
     e.born = e.used = frame_;
-    entries_.emplace(key, e);
+    entries_.emplace(key, std::move(e));
     ++large_;
   }
   SDL_FRect d{cx - w * 0.5f, cy - h * 0.5f, w, h};

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -72,9 +73,10 @@ class TurnedCache {
     bool copyIsShown = false;
     int cw = 0, ch = 0;
     SDL_Rect shown{};  // of the copy, round its pixels that are not transparent
-    std::vector<Uint32> pixels;  // of `shown`, for blending directly (small copies)
+    std::pmr::vector<Uint32> pixels;  // of `shown`, for blending directly (small copies)
     uint64_t born = 0, used = 0;
     bool small = false;
+    explicit Entry(std::pmr::memory_resource* m) : pixels(m) {}
   };
   bool MakeCopy(const Key& k, Entry& e);
   void DrawCopy(SDL_Texture* t, Entry& e, float cx, float cy);
@@ -122,7 +124,13 @@ class TurnedCache {
   size_t cap_;
   size_t smallBytes_ = 0;
   size_t large_ = 0;
-  std::unordered_map<Key, Entry, KeyHash> entries_;
+  // The copies' records and pixels come from a pool that keeps what they
+  // free: a cache filling with a burst's turns (every size a particle has,
+  // at every step) takes blocks from a few chunks rather than allocating
+  // each frame. Up to a particle's copies (twice kFirstDrawArea's pixels);
+  // larger, fewer copies are allocated as they are.
+  std::pmr::unsynchronized_pool_resource pool_{std::pmr::pool_options{0, size_t{32} << 10}};
+  std::pmr::unordered_map<Key, Entry, KeyHash> entries_{&pool_};
   std::array<Key, 256> waiting_{};  // larger small turns drawn once lately
   size_t waitingNext_ = 0;
   uint64_t frame_ = 1;
