@@ -757,34 +757,47 @@ struct Canvas {
 TEST(TurnedCacheTest, AKeptCopyLooksTurnedAsSdlTurnsIt) {
   Canvas c;
   ASSERT_NE(c.sdl, nullptr);
-  SDL_Texture* t = c.Halves();
+  // 60 x 40 in quarters: red and blue above, green and white below.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 60, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x)
+      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+          y < 20 ? (x < 30 ? 0xffff0000u : 0xff0000ffu) : (x < 30 ? 0xff00ff00u : 0xffffffffu);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
+  SDL_FreeSurface(s);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   host::TurnedCache cache(c.sdl);
-  for (float angle : {0.4f, 37.3f, 90.0f, -135.6f, 181.0f, 359.8f, 725.0f}) {
-    SCOPED_TRACE(angle);
-    c.Clear();
-    SDL_FRect d{70, 80, 60, 40};
-    SDL_RenderCopyExF(c.sdl, t, nullptr, &d, angle, nullptr, SDL_FLIP_NONE);
-    SDL_RenderFlush(c.sdl);
-    std::vector<Rgb> direct;
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 200; ++x) direct.push_back(c.At(x, y));
-    c.Clear();
-    cache.Draw(t, 100, 100, 60, 40, angle, SDL_FLIP_NONE);
-    SDL_RenderFlush(c.sdl);
-    int differing = 0;
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 200; ++x) differing += !Near(direct[y * 200 + x], c.At(x, y), 24);
-    // A turn step moves the edges (about 200 pixels of outline) a pixel or two.
-    EXPECT_LT(differing, 420);
-    // Along the picture's own x axis, turned clockwise: red before the centre, blue after.
-    const float rad = angle * static_cast<float>(M_PI) / 180;
-    auto probe = [&](float along) {
-      return c.At(static_cast<int>(std::lround(100 + along * std::cos(rad))),
-                  static_cast<int>(std::lround(100 + along * std::sin(rad))));
-    };
-    EXPECT_TRUE(Near(probe(-18), kRed)) << probe(-18);
-    EXPECT_TRUE(Near(probe(18), kBlue)) << probe(18);
-  }
+  for (SDL_RendererFlip flip : {SDL_FLIP_NONE, SDL_FLIP_HORIZONTAL, SDL_FLIP_VERTICAL})
+    for (float angle : {0.4f, 37.3f, 90.0f, -135.6f, 181.0f, 359.8f, 725.0f}) {
+      SCOPED_TRACE(::testing::Message() << "angle " << angle << " flip " << flip);
+      c.Clear();
+      SDL_FRect d{70, 80, 60, 40};
+      SDL_RenderCopyExF(c.sdl, t, nullptr, &d, angle, nullptr, flip);
+      SDL_RenderFlush(c.sdl);
+      std::vector<Rgb> direct;
+      for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) direct.push_back(c.At(x, y));
+      c.Clear();
+      cache.Draw(t, 100, 100, 60, 40, angle, flip);
+      SDL_RenderFlush(c.sdl);
+      int differing = 0;
+      for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) differing += !Near(direct[y * 200 + x], c.At(x, y), 24);
+      // A turn step moves the edges (about 300 pixels of outline and seams) a pixel or two.
+      EXPECT_LT(differing, 520);
+      // In the picture's own axes, turned clockwise: each quarter where it
+      // belongs, mirrored by the flip.
+      const float rad = angle * static_cast<float>(M_PI) / 180;
+      auto probe = [&](float u, float v) {
+        return c.At(static_cast<int>(std::lround(100 + u * std::cos(rad) - v * std::sin(rad))),
+                    static_cast<int>(std::lround(100 + u * std::sin(rad) + v * std::cos(rad))));
+      };
+      const float fu = flip == SDL_FLIP_HORIZONTAL ? -1 : 1, fv = flip == SDL_FLIP_VERTICAL ? -1 : 1;
+      EXPECT_TRUE(Near(probe(-15 * fu, -10 * fv), kRed)) << probe(-15 * fu, -10 * fv);
+      EXPECT_TRUE(Near(probe(15 * fu, -10 * fv), kBlue)) << probe(15 * fu, -10 * fv);
+      EXPECT_TRUE(Near(probe(-15 * fu, 10 * fv), kGreen)) << probe(-15 * fu, 10 * fv);
+      EXPECT_TRUE(Near(probe(15 * fu, 10 * fv), kWhite)) << probe(15 * fu, 10 * fv);
+    }
   cache.Clear();
   SDL_DestroyTexture(t);
 }

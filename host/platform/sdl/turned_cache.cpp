@@ -90,17 +90,23 @@ bool ReadTarget(SDL_Renderer* r, SDL_Texture* t, void* pixels, int pitch) {
 
 bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
   CopySize(k.w, k.h, k.turn, e.cw, e.ch);
-  e.copy = PlainCopy(r_, k.src, e.cw, e.ch, [&] {
-    SDL_FRect d{(e.cw - k.w) * 0.5f, (e.ch - k.h) * 0.5f, static_cast<float>(k.w), static_cast<float>(k.h)};
-    SDL_RenderCopyExF(r_, k.src, nullptr, &d, k.turn * 0.5, nullptr, static_cast<SDL_RendererFlip>(k.flip));
-  });
-  if (!e.copy) return false;
-  SDL_SetTextureBlendMode(e.copy, SDL_BLENDMODE_BLEND);
+  const bool small = k.w * k.h <= kSmallArea;
+  readBack_.resize(static_cast<size_t>(e.cw) * e.ch);
+  // A small copy is turned here when it can be; the rest by SDL, read back.
+  bool read = small && TurnPixels(k, e.cw, e.ch, readBack_.data());
+  if (!read) {
+    e.copy = PlainCopy(r_, k.src, e.cw, e.ch, [&] {
+      SDL_FRect d{(e.cw - k.w) * 0.5f, (e.ch - k.h) * 0.5f, static_cast<float>(k.w), static_cast<float>(k.h)};
+      SDL_RenderCopyExF(r_, k.src, nullptr, &d, k.turn * 0.5, nullptr, static_cast<SDL_RendererFlip>(k.flip));
+    });
+    if (!e.copy) return false;
+    SDL_SetTextureBlendMode(e.copy, SDL_BLENDMODE_BLEND);
+    read = ReadTarget(r_, e.copy, readBack_.data(), e.cw * 4);
+  }
   // A turned copy is mostly transparent corners; blending those leaves the
   // target as it was, so only the part round the picture's pixels is drawn.
   e.shown = SDL_Rect{0, 0, e.cw, e.ch};
-  readBack_.resize(static_cast<size_t>(e.cw) * e.ch);
-  if (ReadTarget(r_, e.copy, readBack_.data(), e.cw * 4)) {
+  if (read) {
     int x0 = e.cw, y0 = e.ch, x1 = -1, y1 = -1;
     for (int y = 0; y < e.ch; ++y)
       for (int x = 0; x < e.cw; ++x)
@@ -111,14 +117,14 @@ bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
           y1 = std::max(y1, y);
         }
     e.shown = x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-    if (k.w * k.h <= kSmallArea) {
+    if (small) {
       // A small copy keeps only its pixels: blended directly mostly, it gets
       // a texture of them when first drawn through SDL.
       e.pixels.resize(static_cast<size_t>(e.shown.w) * e.shown.h);
       for (int y = 0; y < e.shown.h; ++y)
         std::copy_n(readBack_.begin() + static_cast<ptrdiff_t>(e.shown.y + y) * e.cw + e.shown.x, e.shown.w,
                     e.pixels.begin() + static_cast<ptrdiff_t>(y) * e.shown.w);
-      SDL_DestroyTexture(e.copy);
+      if (e.copy) SDL_DestroyTexture(e.copy);
       e.copy = nullptr;
     }
   }
@@ -235,6 +241,63 @@ bool TurnedCache::MakeHeld(Held& h) {
   return h.copy != nullptr;
 }
 
+const SDL_Surface* TurnedCache::SourcePixels(SDL_Texture* t) {
+  auto src = std::find_if(sources_.begin(), sources_.end(), [&](const Source& s) { return s.src == t; });
+  if (src == sources_.end()) {
+    int tw, th;
+    if (SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) != 0) return nullptr;
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* copy = pixels ? PlainCopy(r_, t, tw, th, [&] { SDL_RenderCopy(r_, t, nullptr, nullptr); }) : nullptr;
+    const bool read = copy && ReadTarget(r_, copy, pixels->pixels, pixels->pitch);
+    if (copy) SDL_DestroyTexture(copy);
+    if (!read) {
+      SDL_FreeSurface(pixels);
+      return nullptr;
+    }
+    sources_.push_back({t, pixels, 0});
+    src = sources_.end() - 1;
+  }
+  src->used = frame_;
+  return src->pixels;
+}
+
+// SDL turns a picture drawn to the nearest pixel by first scaling it to the
+// drawn size (the steps ScaleIntoScratch takes), then stepping from each
+// pixel's centre through it in 16.16 fixed point. The same steps, straight
+// from the picture's pixels, cost a small fraction of SDL's turned draw with
+// its temporary pictures, and give the same pixels but for a few at the edge.
+bool TurnedCache::TurnPixels(const Key& k, int cw, int ch, Uint32* out) {
+  SDL_ScaleMode mode;
+  if (SDL_GetTextureScaleMode(k.src, &mode) != 0 || mode != SDL_ScaleModeNearest || k.w > 0xffff || k.h > 0xffff)
+    return false;
+  const SDL_Surface* s = SourcePixels(k.src);
+  if (!s) return false;
+  const double rad = k.turn * 0.5 * (M_PI / 180.0);
+  const int icos = static_cast<int>(std::cos(rad) * 65536.0), isin = static_cast<int>(-std::sin(rad) * 65536.0);
+  // Where MakeCopy's draw puts the picture in the copy, and its centre.
+  const int left = static_cast<int>((cw - k.w) * 0.5f), top = static_cast<int>((ch - k.h) * 0.5f);
+  const double cx = k.w / 2.0, cy = k.h / 2.0;
+  const Uint32 incx = (static_cast<Uint32>(s->w) << 16) / static_cast<Uint32>(k.w);
+  const Uint32 incy = (static_cast<Uint32>(s->h) << 16) / static_cast<Uint32>(k.h);
+  for (int y = 0; y < ch; ++y) {
+    const double fx = -left + 0.5 - cx, fy = y - top + 0.5 - cy;
+    int sx = static_cast<int>(icos * fx - isin * fy + cx * 65536.0 - 32768);
+    int sy = static_cast<int>(isin * fx + icos * fy + cy * 65536.0 - 32768);
+    for (int x = 0; x < cw; ++x, sx += icos, sy += isin, ++out) {
+      int ix = sx >> 16, iy = sy >> 16;
+      if (k.flip & SDL_FLIP_HORIZONTAL) ix = k.w - 1 - ix;
+      if (k.flip & SDL_FLIP_VERTICAL) iy = k.h - 1 - iy;
+      *out = 0;
+      if (static_cast<unsigned>(ix) < static_cast<unsigned>(k.w) && static_cast<unsigned>(iy) < static_cast<unsigned>(k.h)) {
+        const Uint32 px = (incx / 2 + static_cast<Uint32>(ix) * incx) >> 16;
+        const Uint32 py = (incy / 2 + static_cast<Uint32>(iy) * incy) >> 16;
+        *out = static_cast<const Uint32*>(s->pixels)[py * static_cast<Uint32>(s->pitch / 4) + px];
+      }
+    }
+  }
+  return true;
+}
+
 // SDL scales a draw that reaches past the target's edges into a temporary
 // picture of its whole size, then copies that: for a backdrop larger than the
 // view, a fresh allocation of many megabytes and most of a frame's time. Here
@@ -253,19 +316,8 @@ bool TurnedCache::DrawVisiblePart(SDL_Texture* t, const SDL_Rect& full, int vw, 
   const int x1 = std::min(vw, full.x + full.w), y1 = std::min(vh, full.y + full.h);
   if (x1 <= x0 || y1 <= y0) return true;  // nothing of it shows
 
-  auto src = std::find_if(sources_.begin(), sources_.end(), [&](const Source& s) { return s.src == t; });
-  if (src == sources_.end()) {
-    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* copy = pixels ? PlainCopy(r_, t, tw, th, [&] { SDL_RenderCopy(r_, t, nullptr, nullptr); }) : nullptr;
-    const bool read = copy && ReadTarget(r_, copy, pixels->pixels, pixels->pitch);
-    if (copy) SDL_DestroyTexture(copy);
-    if (!read) {
-      SDL_FreeSurface(pixels);
-      return false;
-    }
-    sources_.push_back({t, pixels, 0});
-    src = sources_.end() - 1;
-  }
+  const SDL_Surface* pixels = SourcePixels(t);
+  if (!pixels) return false;
   if (!scratch_ || scratchW_ != vw || scratchH_ != vh) {
     if (scratch_) SDL_DestroyTexture(scratch_);
     scratch_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, vw, vh);
@@ -274,13 +326,13 @@ bool TurnedCache::DrawVisiblePart(SDL_Texture* t, const SDL_Rect& full, int vw, 
     scratchH_ = scratch_ ? vh : 0;
     if (!scratch_) return false;
   }
-  src->used = scratchUsed_ = frame_;
+  scratchUsed_ = frame_;
 
   const SDL_Rect part{x0, y0, x1 - x0, y1 - y0}, from{0, 0, part.w, part.h};
   // Still there from the last draw: a backdrop while the camera holds still.
   const bool held = scratchSrc_ == t && SDL_RectEquals(&scratchFull_, &full) && SDL_RectEquals(&scratchPart_, &part);
   if (!held) {
-    if (!ScaleIntoScratch(src->pixels, full, part)) return false;
+    if (!ScaleIntoScratch(pixels, full, part)) return false;
     scratchSrc_ = t;
     scratchFull_ = full;
     scratchPart_ = part;

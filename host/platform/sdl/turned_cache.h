@@ -79,6 +79,9 @@ class TurnedCache {
     explicit Entry(std::pmr::memory_resource* m) : pixels(m) {}
   };
   bool MakeCopy(const Key& k, Entry& e);
+  // The copy of k, cw x ch pixels, turned as SDL turns it; false where it
+  // is left to SDL.
+  bool TurnPixels(const Key& k, int cw, int ch, Uint32* out);
   void DrawCopy(SDL_Texture* t, Entry& e, float cx, float cy);
   // Makes room for `bytes` more of small copies by dropping those not drawn
   // lately; false when there is none to drop.
@@ -101,13 +104,15 @@ class TurnedCache {
   std::vector<Held> held_;
   size_t heldBytes_ = 0;
 
-  // A picture scaled past the view's edges, scaled where it shows into
-  // `scratch_` from a copy of its pixels read back once.
+  // A picture turned here for a small copy, or scaled past the view's edges
+  // (where it shows, into `scratch_`), from a copy of its pixels read back once.
   struct Source {
     SDL_Texture* src;
     SDL_Surface* pixels;
     uint64_t used;
   };
+  // The pixels of `t`, read back once while drawn from each frame.
+  const SDL_Surface* SourcePixels(SDL_Texture* t);
   bool DrawVisiblePart(SDL_Texture* t, const SDL_Rect& full, int vw, int vh);
   bool ScaleIntoScratch(const SDL_Surface* s, const SDL_Rect& full, const SDL_Rect& part);
   std::vector<Source> sources_;
