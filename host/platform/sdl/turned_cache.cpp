@@ -119,10 +119,13 @@ bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
     e.shown = x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     if (small) {
       // A small copy keeps only its pixels: blended directly mostly, it gets
-      // a texture of them when first drawn through SDL.
-      e.pixels.resize(static_cast<size_t>(e.shown.w) * e.shown.h);
+      // a texture of them when first drawn through SDL. Its rows are padded
+      // with clear pixels to whole steps of the blend's four.
+      const int w = e.shown.w;
+      e.shown.w = (w + 3) & ~3;
+      e.pixels.assign(static_cast<size_t>(e.shown.w) * e.shown.h, 0);
       for (int y = 0; y < e.shown.h; ++y)
-        std::copy_n(readBack_.begin() + static_cast<ptrdiff_t>(e.shown.y + y) * e.cw + e.shown.x, e.shown.w,
+        std::copy_n(readBack_.begin() + static_cast<ptrdiff_t>(e.shown.y + y) * e.cw + e.shown.x, w,
                     e.pixels.begin() + static_cast<ptrdiff_t>(y) * e.shown.w);
       if (e.copy) SDL_DestroyTexture(e.copy);
       e.copy = nullptr;
