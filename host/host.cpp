@@ -203,7 +203,7 @@ void Host::UpdateBehaviours() {
   world_.EachScripted([&](Object& o) {
     if (!o.activeInHierarchy()) return;
     for (auto& b : o.behaviours())
-      if (b->started()) ids.push_back(b->id());
+      if (b->started() && b->kind().updates) ids.push_back(b->id());
   });
   for (BehaviourId bid : ids) {
     Behaviour* b = world_.Get(bid);

@@ -71,7 +71,6 @@ ObjectId World::Create(std::string name, ObjectId parent) {
   id.index = idx;
   id.gen = s.gen;
   s.obj->id_ = id;
-  s.obj->world_ = this;
   s.obj->name = std::move(name);
   s.obj->order_ = nextOrder_++;
   order_.push_back(id);
@@ -79,6 +78,7 @@ ObjectId World::Create(std::string name, ObjectId parent) {
   ++live_;
   if (Object* p = Get(parent)) {
     s.obj->parent_ = parent;
+    s.obj->inHierarchy_ = p->inHierarchy_;
     p->children_.push_back(id);
   }
   return id;
@@ -159,10 +159,15 @@ std::vector<ObjectId> World::Ordered() const {
   return r;
 }
 
-bool Object::activeInHierarchy() const {
-  for (const Object* o = this; o; o = world_->Get(o->parent_))
-    if (!o->active_) return false;
-  return true;
+// Only the part of the subtree whose activity changed is visited: below an
+// object that keeps its value, nothing changes.
+void World::RefreshActive(Object& o) {
+  const Object* p = Get(o.parent_);
+  const bool on = o.active_ && (!p || p->inHierarchy_);
+  if (on == o.inHierarchy_) return;
+  o.inHierarchy_ = on;
+  for (ObjectId c : o.children_)
+    if (Object* co = Get(c)) RefreshActive(*co);
 }
 
 // By index over the counts at the start: an OnDisable may attach behaviours or
@@ -183,6 +188,7 @@ void World::SetActive(Object& o, bool on) {
   // they hear it, so an OnDisable that switches the object off again is a no-op.
   const bool wasLive = !on && o.activeInHierarchy();
   o.active_ = on;
+  RefreshActive(o);
   if (wasLive) NotifyDisable(o);
 }
 
@@ -212,6 +218,7 @@ void World::SetParent(Object& child, Object* parent, bool keepWorld) {
     child.parent_ = parent->id_;
     parent->children_.push_back(child.id_);
   }
+  RefreshActive(child);
   if (keepWorld) {
     SetWorldEuler(child, we);
     Vec3 ps = parent ? LossyScale(*parent) : Vec3{1, 1, 1};

@@ -136,6 +136,7 @@ class World {
   void Remove(Object& o);
   void Detach(Object& child);
   void NotifyDisable(Object& o);
+  void RefreshActive(Object& o);
   void ReleaseSlot(Behaviour& b);
 
   std::vector<Slot> slots_;
