@@ -340,3 +340,28 @@ TEST_F(FrameLoop, PhysicsStepsFollowGameTimeNotFrames) {
 }
 
 }  // namespace
+
+// Update ---------------------------------------------------------------------------
+
+// A class may take its Update from a base of its own: the frame must still
+// call it, and skips only a class that keeps the empty one.
+class CountingBase : public Behaviour {
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+class InheritsUpdate : public CountingBase {};
+class NoUpdate : public Behaviour {};
+Register<InheritsUpdate> inheritsReg("InheritsUpdate");
+Register<NoUpdate> noUpdateReg("NoUpdate");
+
+TEST_F(FrameLoop, AnInheritedUpdateRunsAndOnlyTheEmptyOneIsSkipped) {
+  EXPECT_TRUE(Kinds::Get().Find("InheritsUpdate")->updates);
+  EXPECT_FALSE(Kinds::Get().Find("NoUpdate")->updates);
+  Start(R"({ "objects": [
+    { "name": "a", "behaviours": [ { "kind": "NoUpdate" }, { "kind": "InheritsUpdate" } ] } ]})");
+  Frames(3);
+  auto* b = host->world().Find("a")->Find<InheritsUpdate>();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->updates, 3);
+}
