@@ -183,7 +183,7 @@ void Host::StartPending() {
   // Collected first: a Start may attach behaviours, which start next frame.
   std::vector<BehaviourId>& ids = scratch_;
   ids.clear();
-  world_.EachScripted([&](Object& o) {
+  world_.EachWaiting([&](Object& o) {
     if (!o.activeInHierarchy()) return;
     for (auto& b : o.behaviours())
       if (!b->started() && b->enabled()) ids.push_back(b->id());

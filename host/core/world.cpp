@@ -245,16 +245,20 @@ Behaviour& World::Attach(Object& o, const KindInfo& kind, bool awake) {
   b->id_.index = idx;
   b->id_.gen = bslots_[idx].gen;
   Behaviour& ref = *b;
-  if (o.behaviours_.empty()) {
-    // Usually the newest object; one scripted late goes to its place in scene order.
-    auto at = std::upper_bound(scripted_.begin(), scripted_.end(), o.order_,
-                               [](uint64_t order, const Scripted& e) { return order < e.order; });
-    if (at == scripted_.begin() || (at - 1)->id != o.id_) scripted_.insert(at, {o.order_, o.id_});
-  }
+  if (o.behaviours_.empty()) Enlist(scripted_, o);
+  Enlist(waiting_, o);
   o.behaviours_.push_back(std::move(b));
   ++changes_;
   if (awake) Awake(ref);
   return ref;
+}
+
+// Usually the newest object goes at the end; one scripted late goes to its
+// place in scene order, and one listed already stays as it is.
+void World::Enlist(std::vector<Scripted>& list, const Object& o) {
+  auto at = std::upper_bound(list.begin(), list.end(), o.order_,
+                             [](uint64_t order, const Scripted& e) { return order < e.order; });
+  if (at == list.begin() || (at - 1)->id != o.id_) list.insert(at, {o.order_, o.id_});
 }
 
 void World::Awake(Behaviour& b) {

@@ -1,6 +1,7 @@
 #pragma once
 // The world: every live object in scene order, their behaviours, the transform
 // tree, lookup by name, and end-of-frame destruction.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,6 +83,22 @@ class World {
     for (size_t i = 0; i < scripted_.size(); ++i)
       if (Object* o = Get(scripted_[i].id); o && !o->behaviours_.empty()) f(*o);
   }
+  // Visits, in scene order, the objects that may carry behaviours not yet
+  // started: the frame's Start walk, which need not pass every script that
+  // runs. Objects whose behaviours have all started leave the list here, so
+  // f must not change the tree.
+  template <class F>
+  void EachWaiting(F&& f) {
+    size_t keep = 0;
+    for (size_t i = 0; i < waiting_.size(); ++i) {
+      Object* o = Get(waiting_[i].id);
+      if (!o || std::all_of(o->behaviours_.begin(), o->behaviours_.end(), [](auto& b) { return b->started_; }))
+        continue;
+      waiting_[keep++] = waiting_[i];
+      f(*o);
+    }
+    waiting_.resize(keep);
+  }
   size_t Count() const { return live_; }
   // Changes to the tree so far (objects made, behaviours attached, parents
   // changed), for tests that tell a task beginning from play going on.
@@ -150,6 +167,8 @@ class World {
     ObjectId id;
   };
   std::vector<Scripted> scripted_;
+  std::vector<Scripted> waiting_;  // objects given a behaviour since they were last walked to start
+  static void Enlist(std::vector<Scripted>& list, const Object& o);
   // Name -> live objects of that name in scene order. An object's name is set
   // once, at Create, so the index never goes out of date.
   struct NameHash {
