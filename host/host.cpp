@@ -200,7 +200,7 @@ void Host::StartPending() {
 void Host::UpdateBehaviours() {
   std::vector<BehaviourId>& ids = scratch_;
   ids.clear();
-  world_.EachScripted([&](Object& o) {
+  world_.EachUpdating([&](Object& o) {
     if (!o.activeInHierarchy()) return;
     for (auto& b : o.behaviours())
       if (b->started() && b->kind().updates) ids.push_back(b->id());

@@ -245,7 +245,7 @@ Behaviour& World::Attach(Object& o, const KindInfo& kind, bool awake) {
   b->id_.index = idx;
   b->id_.gen = bslots_[idx].gen;
   Behaviour& ref = *b;
-  if (o.behaviours_.empty()) Enlist(scripted_, o);
+  if (kind.updates) Enlist(updating_, o);
   Enlist(waiting_, o);
   o.behaviours_.push_back(std::move(b));
   ++changes_;
@@ -343,9 +343,9 @@ void World::Sweep() {
   }
   order_.erase(std::remove_if(order_.begin(), order_.end(), [&](ObjectId id) { return !Get(id); }),
                order_.end());
-  std::erase_if(scripted_, [&](const Scripted& e) {
+  std::erase_if(updating_, [&](const Scripted& e) {
     const Object* o = Get(e.id);
-    return !o || o->behaviours_.empty();
+    return !o || std::none_of(o->behaviours_.begin(), o->behaviours_.end(), [](auto& b) { return b->kind_->updates; });
   });
 }
 

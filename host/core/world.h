@@ -76,12 +76,12 @@ class World {
       if (Object* o = Get(order_[i]); o && f(*o)) return o;
     return nullptr;
   }
-  // Visits the objects that carry behaviours, in scene order: the frame's
-  // Start and Update walks, which need not pass every sprite of the scene.
+  // Visits the objects that carry a behaviour with an Update, in scene order:
+  // the frame's Update walk, which need not pass every sprite or script.
   template <class F>
-  void EachScripted(F&& f) const {
-    for (size_t i = 0; i < scripted_.size(); ++i)
-      if (Object* o = Get(scripted_[i].id); o && !o->behaviours_.empty()) f(*o);
+  void EachUpdating(F&& f) const {
+    for (size_t i = 0; i < updating_.size(); ++i)
+      if (Object* o = Get(updating_[i].id); o && !o->behaviours_.empty()) f(*o);
   }
   // Visits, in scene order, the objects that may carry behaviours not yet
   // started: the frame's Start walk, which need not pass every script that
@@ -161,13 +161,15 @@ class World {
   std::vector<BSlot> bslots_;
   std::vector<uint32_t> bfree_;
   std::vector<ObjectId> order_;  // scene order; may hold stale ids until compacted
-  // Objects given a behaviour, in scene order; stale entries go in Sweep.
+  // Objects given a behaviour whose kind updates, in scene order; stale
+  // entries go in Sweep. And those given a behaviour since the Start walk
+  // last found them all started.
   struct Scripted {
     uint64_t order;
     ObjectId id;
   };
-  std::vector<Scripted> scripted_;
-  std::vector<Scripted> waiting_;  // objects given a behaviour since they were last walked to start
+  std::vector<Scripted> updating_;
+  std::vector<Scripted> waiting_;
   static void Enlist(std::vector<Scripted>& list, const Object& o);
   // Name -> live objects of that name in scene order. An object's name is set
   // once, at Create, so the index never goes out of date.
