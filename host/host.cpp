@@ -237,6 +237,9 @@ void Host::UpdateParticles(float dt) {
 }
 
 void Host::StopDeadVoices() {
+  // A voice's object can only have gone if some object has.
+  if (voicesChecked_ == world_.Removals()) return;
+  voicesChecked_ = world_.Removals();
   auto it = std::remove_if(voices_.begin(), voices_.end(), [&](const std::pair<int, ObjectId>& v) {
     if (world_.Get(v.second)) return false;
     audio_->Stop(v.first);

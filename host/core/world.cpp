@@ -305,6 +305,7 @@ void World::Remove(Object& o) {
   ++s.gen;
   free_.push_back(idx);
   --live_;
+  ++removals_;
 }
 
 void World::ReleaseSlot(Behaviour& b) {

@@ -103,6 +103,9 @@ class World {
   // Changes to the tree so far (objects made, behaviours attached, parents
   // changed), for tests that tell a task beginning from play going on.
   uint64_t Changes() const { return changes_; }
+  // Objects removed so far: while it stands still, every handle to a live
+  // object stays live.
+  uint64_t Removals() const { return removals_; }
 
   void SetActive(Object& o, bool on);
   void SetPersistent(Object& o, bool on);
@@ -181,6 +184,7 @@ class World {
   uint64_t nextOrder_ = 1;
   size_t live_ = 0;
   uint64_t changes_ = 0;
+  uint64_t removals_ = 0;
   bool pendingSweep_ = false;
 };
 

@@ -365,3 +365,28 @@ TEST_F(FrameLoop, AnInheritedUpdateRunsAndOnlyTheEmptyOneIsSkipped) {
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->updates, 3);
 }
+
+// Sound --------------------------------------------------------------------------
+
+// A destroyed object's sound stops with it, however many frames passed since
+// an object last went; the sounds of objects that stay play on.
+TEST_F(FrameLoop, ASoundStopsWithItsObjectAndOnlyThen) {
+  Start(R"({ "objects": [
+    { "name": "a", "audio": { "clip": "hum", "loop": true, "playOnAwake": true } },
+    { "name": "b", "audio": { "clip": "hum", "loop": true, "playOnAwake": true } },
+    { "name": "c" } ]})");
+  const int a = Obj("a").audio->voice, b = Obj("b").audio->voice;
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  DestroyObject("c");
+  Frames(5);
+  EXPECT_TRUE(host->audio().IsPlaying(a, host->time()));
+  DestroyObject("a");
+  Frames(1);
+  EXPECT_FALSE(host->audio().IsPlaying(a, host->time()));
+  EXPECT_TRUE(host->audio().IsPlaying(b, host->time()));
+  Frames(30);
+  DestroyObject("b");
+  Frames(1);
+  EXPECT_FALSE(host->audio().IsPlaying(b, host->time()));
+}
