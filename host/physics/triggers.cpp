@@ -314,8 +314,10 @@ void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint6
     }
   };
   world.EachListedSince(candidates, mark, take);
-  if (!retaken_ && live_ == lastLive_ && flags_ == lastFlags_) {
-    // Nothing moved, came or went since the pairs were found: they stand.
+  // Nothing moved, came or went since the pairs were found: they stand, and
+  // every one of them stays.
+  const bool unchanged = !retaken_ && live_ == lastLive_ && flags_ == lastFlags_;
+  if (unchanged) {
     now_.assign(pairs_.begin(), pairs_.end());
   } else {
     lastLive_.assign(live_.begin(), live_.end());
@@ -328,12 +330,14 @@ void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint6
   std::vector<Pair>& previous = previous_;
   previous.swap(pairs_);
   pairs_.assign(now_.begin(), now_.end());
-  sortedNow_.assign(now_.begin(), now_.end());
-  std::sort(sortedNow_.begin(), sortedNow_.end(), byKey);
-  sortedPrev_.assign(previous.begin(), previous.end());
-  std::sort(sortedPrev_.begin(), sortedPrev_.end(), byKey);
+  if (!unchanged) {
+    sortedNow_.assign(now_.begin(), now_.end());
+    std::sort(sortedNow_.begin(), sortedNow_.end(), byKey);
+    sortedPrev_.assign(previous.begin(), previous.end());
+    std::sort(sortedPrev_.begin(), sortedPrev_.end(), byKey);
+  }
   auto contains = [&](const std::vector<Pair>& sorted, const Pair& p) {
-    return std::binary_search(sorted.begin(), sorted.end(), p, byKey);
+    return unchanged || std::binary_search(sorted.begin(), sorted.end(), p, byKey);
   };
   // Exits: pairs that were touching and are still both live but apart now.
   for (const Pair& p : previous) {
