@@ -200,10 +200,8 @@ void Host::StartPending() {
 void Host::UpdateBehaviours() {
   std::vector<BehaviourId>& ids = scratch_;
   ids.clear();
-  world_.EachUpdating([&](Object& o) {
-    if (!o.activeInHierarchy()) return;
-    for (auto& b : o.behaviours())
-      if (b->started() && b->kind().updates) ids.push_back(b->id());
+  world_.EachUpdating([&](const Object& o, const Behaviour& b) {
+    if (b.started() && o.activeInHierarchy()) ids.push_back(b.id());
   });
   for (BehaviourId bid : ids) {
     Behaviour* b = world_.Get(bid);

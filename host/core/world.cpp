@@ -245,7 +245,12 @@ Behaviour& World::Attach(Object& o, const KindInfo& kind, bool awake) {
   b->id_.index = idx;
   b->id_.gen = bslots_[idx].gen;
   Behaviour& ref = *b;
-  if (kind.updates) Enlist(updating_, o);
+  if (kind.updates) {
+    // After those of objects up to this one: usually at the end.
+    auto at = std::upper_bound(updating_.begin(), updating_.end(), o.order_,
+                               [](uint64_t order, const Updating& e) { return order < e.order; });
+    updating_.insert(at, {o.order_, ref.id_});
+  }
   Enlist(waiting_, o);
   o.behaviours_.push_back(std::move(b));
   ++changes_;
@@ -344,10 +349,7 @@ void World::Sweep() {
   }
   order_.erase(std::remove_if(order_.begin(), order_.end(), [&](ObjectId id) { return !Get(id); }),
                order_.end());
-  std::erase_if(updating_, [&](const Scripted& e) {
-    const Object* o = Get(e.id);
-    return !o || std::none_of(o->behaviours_.begin(), o->behaviours_.end(), [](auto& b) { return b->kind_->updates; });
-  });
+  std::erase_if(updating_, [&](const Updating& e) { return !Get(e.id); });
 }
 
 void World::UnloadScene() {

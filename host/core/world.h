@@ -76,12 +76,13 @@ class World {
       if (Object* o = Get(order_[i]); o && f(*o)) return o;
     return nullptr;
   }
-  // Visits the objects that carry a behaviour with an Update, in scene order:
-  // the frame's Update walk, which need not pass every sprite or script.
+  // Visits the behaviours that have an Update, with their objects, in scene
+  // order (those of one object in the order they came): the frame's Update
+  // walk, which passes no sprite nor any script without one.
   template <class F>
   void EachUpdating(F&& f) const {
     for (size_t i = 0; i < updating_.size(); ++i)
-      if (Object* o = Get(updating_[i].id); o && !o->behaviours_.empty()) f(*o);
+      if (Behaviour* b = Get(updating_[i].id)) f(*b->owner_, *b);
   }
   // Visits, in scene order, the objects that may carry behaviours not yet
   // started: the frame's Start walk, which need not pass every script that
@@ -164,14 +165,18 @@ class World {
   std::vector<BSlot> bslots_;
   std::vector<uint32_t> bfree_;
   std::vector<ObjectId> order_;  // scene order; may hold stale ids until compacted
-  // Objects given a behaviour whose kind updates, in scene order; stale
-  // entries go in Sweep. And those given a behaviour since the Start walk
-  // last found them all started.
+  // Behaviours whose kind updates, by their object's scene order; stale
+  // entries go in Sweep.
+  struct Updating {
+    uint64_t order;
+    BehaviourId id;
+  };
+  std::vector<Updating> updating_;
+  // Objects given a behaviour since the Start walk last found them all started.
   struct Scripted {
     uint64_t order;
     ObjectId id;
   };
-  std::vector<Scripted> updating_;
   std::vector<Scripted> waiting_;
   static void Enlist(std::vector<Scripted>& list, const Object& o);
   // Name -> live objects of that name in scene order. An object's name is set
