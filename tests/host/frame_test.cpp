@@ -390,3 +390,29 @@ TEST_F(FrameLoop, ASoundStopsWithItsObjectAndOnlyThen) {
   Frames(1);
   EXPECT_FALSE(host->audio().IsPlaying(b, host->time()));
 }
+
+// Updates run in scene order, an object's behaviours in the order they came,
+// whichever object a behaviour is attached to later.
+class UpdateOrder : public Behaviour {
+ public:
+  std::string label;
+  void Update() override { g_events.push_back(label); }
+};
+Register<UpdateOrder> updateOrderReg("UpdateOrder", [](KindBuilder<UpdateOrder>& k) { k.Field("label", &UpdateOrder::label); });
+
+TEST_F(FrameLoop, UpdatesRunInSceneOrderWhereverABehaviourIsAttachedLate) {
+  Start(R"({ "objects": [
+    { "name": "a", "behaviours": [ { "kind": "UpdateOrder", "fields": { "label": "a1" } } ] },
+    { "name": "b" },
+    { "name": "c", "behaviours": [ { "kind": "UpdateOrder", "fields": { "label": "c1" } } ] } ]})");
+  Frames(1);
+  static_cast<UpdateOrder&>(AttachComponent("b", "UpdateOrder")).label = "b1";
+  static_cast<UpdateOrder&>(AttachComponent("a", "UpdateOrder")).label = "a2";
+  static_cast<UpdateOrder&>(AttachComponent("c", "UpdateOrder")).label = "c2";
+  Frames(1);  // they start
+  DestroyComponent("a", "UpdateOrder");  // the first of a's goes
+  Frames(1);
+  g_events.clear();
+  Frames(1);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"a2", "b1", "c1", "c2"}));
+}
