@@ -37,6 +37,7 @@ std::string Target::Describe() const {
 }
 
 Object& Behaviour::object() const {
+  if (owner_) return *owner_;  // set on attach; the object owns this, so it is live
   Object* o = Host::Current().world().Get(object_);
   if (!o) throw HostError("behaviour " + kind_->name + " has lost its object");
   return *o;

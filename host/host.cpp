@@ -183,7 +183,7 @@ void Host::StartPending() {
   // Collected first: a Start may attach behaviours, which start next frame.
   std::vector<BehaviourId>& ids = scratch_;
   ids.clear();
-  world_.EachScripted([&](Object& o) {
+  world_.EachWaiting([&](Object& o) {
     if (!o.activeInHierarchy()) return;
     for (auto& b : o.behaviours())
       if (!b->started() && b->enabled()) ids.push_back(b->id());
@@ -200,10 +200,8 @@ void Host::StartPending() {
 void Host::UpdateBehaviours() {
   std::vector<BehaviourId>& ids = scratch_;
   ids.clear();
-  world_.EachScripted([&](Object& o) {
-    if (!o.activeInHierarchy()) return;
-    for (auto& b : o.behaviours())
-      if (b->started()) ids.push_back(b->id());
+  world_.EachUpdating([&](const Object& o, const Behaviour& b) {
+    if (b.started() && o.activeInHierarchy()) ids.push_back(b.id());
   });
   for (BehaviourId bid : ids) {
     Behaviour* b = world_.Get(bid);
@@ -237,6 +235,9 @@ void Host::UpdateParticles(float dt) {
 }
 
 void Host::StopDeadVoices() {
+  // A voice's object can only have gone if some object has.
+  if (voicesChecked_ == world_.Removals()) return;
+  voicesChecked_ = world_.Removals();
   auto it = std::remove_if(voices_.begin(), voices_.end(), [&](const std::pair<int, ObjectId>& v) {
     if (world_.Get(v.second)) return false;
     audio_->Stop(v.first);

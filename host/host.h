@@ -177,6 +177,7 @@ class Host {
   float dt_ = 0;
   double physicsAcc_ = 0;
   std::vector<std::pair<int, ObjectId>> voices_;
+  uint64_t voicesChecked_ = 0;  // World::Removals() when voices_ was last checked
   std::vector<BehaviourId> scratch_;
   // The objects with colliders, animators and particles, found in one walk as
   // a frame begins when a part has come or gone or objects were made since

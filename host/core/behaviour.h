@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct KindInfo {
   std::map<std::string, std::function<void(Behaviour&, int)>, std::less<>> intMethods;
   std::vector<FieldInfo> fields;
   bool yields = false;  // a stand-in: a real kind of the same name replaces it
+  bool updates = true;  // false when the class keeps Behaviour's empty Update: the frame skips it
 
   bool HasMethod(std::string_view m) const { return methods.count(m) || intMethods.count(m); }
   const FieldInfo* Field(std::string_view f) const {
@@ -183,6 +185,7 @@ struct Register {
     auto k = std::make_unique<KindInfo>();
     k->name = name;
     k->make = [] { return std::make_unique<T>(); };
+    k->updates = !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
     KindBuilder<T> b(*k);
     describe(b);
     Kinds::Get().Add(std::move(k), std::type_index(typeid(T)));

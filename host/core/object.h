@@ -25,14 +25,13 @@ class Object {
  private:
   // What a frame reads of most objects sits together, from the transform to
   // the parts and behaviours: a tween update reads the transform and the
-  // handles from one cache line, and the activity test (the flags, the world
-  // and the parent) needs no other.
+  // handles from one cache line, and the activity test reads one flag.
   ObjectId id_{};
   ObjectId parent_{};
   bool active_ = true;
+  bool inHierarchy_ = true;  // this and every ancestor active: kept by World on each change
   bool persistent_ = false;
   bool destroying_ = false;
-  class World* world_ = nullptr;
 
  public:
 
@@ -54,7 +53,7 @@ class Object {
   const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;  // this and every ancestor active
+  bool activeInHierarchy() const { return inHierarchy_; }  // this and every ancestor active
   bool persistent() const { return persistent_; }
   bool destroying() const { return destroying_; }
   uint64_t sceneOrder() const { return order_; }

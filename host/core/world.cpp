@@ -71,7 +71,6 @@ ObjectId World::Create(std::string name, ObjectId parent) {
   id.index = idx;
   id.gen = s.gen;
   s.obj->id_ = id;
-  s.obj->world_ = this;
   s.obj->name = std::move(name);
   s.obj->order_ = nextOrder_++;
   order_.push_back(id);
@@ -79,6 +78,7 @@ ObjectId World::Create(std::string name, ObjectId parent) {
   ++live_;
   if (Object* p = Get(parent)) {
     s.obj->parent_ = parent;
+    s.obj->inHierarchy_ = p->inHierarchy_;
     p->children_.push_back(id);
   }
   return id;
@@ -159,10 +159,15 @@ std::vector<ObjectId> World::Ordered() const {
   return r;
 }
 
-bool Object::activeInHierarchy() const {
-  for (const Object* o = this; o; o = world_->Get(o->parent_))
-    if (!o->active_) return false;
-  return true;
+// Only the part of the subtree whose activity changed is visited: below an
+// object that keeps its value, nothing changes.
+void World::RefreshActive(Object& o) {
+  const Object* p = Get(o.parent_);
+  const bool on = o.active_ && (!p || p->inHierarchy_);
+  if (on == o.inHierarchy_) return;
+  o.inHierarchy_ = on;
+  for (ObjectId c : o.children_)
+    if (Object* co = Get(c)) RefreshActive(*co);
 }
 
 // By index over the counts at the start: an OnDisable may attach behaviours or
@@ -183,6 +188,7 @@ void World::SetActive(Object& o, bool on) {
   // they hear it, so an OnDisable that switches the object off again is a no-op.
   const bool wasLive = !on && o.activeInHierarchy();
   o.active_ = on;
+  RefreshActive(o);
   if (wasLive) NotifyDisable(o);
 }
 
@@ -212,6 +218,7 @@ void World::SetParent(Object& child, Object* parent, bool keepWorld) {
     child.parent_ = parent->id_;
     parent->children_.push_back(child.id_);
   }
+  RefreshActive(child);
   if (keepWorld) {
     SetWorldEuler(child, we);
     Vec3 ps = parent ? LossyScale(*parent) : Vec3{1, 1, 1};
@@ -238,16 +245,25 @@ Behaviour& World::Attach(Object& o, const KindInfo& kind, bool awake) {
   b->id_.index = idx;
   b->id_.gen = bslots_[idx].gen;
   Behaviour& ref = *b;
-  if (o.behaviours_.empty()) {
-    // Usually the newest object; one scripted late goes to its place in scene order.
-    auto at = std::upper_bound(scripted_.begin(), scripted_.end(), o.order_,
-                               [](uint64_t order, const Scripted& e) { return order < e.order; });
-    if (at == scripted_.begin() || (at - 1)->id != o.id_) scripted_.insert(at, {o.order_, o.id_});
+  if (kind.updates) {
+    // After those of objects up to this one: usually at the end.
+    auto at = std::upper_bound(updating_.begin(), updating_.end(), o.order_,
+                               [](uint64_t order, const Updating& e) { return order < e.order; });
+    updating_.insert(at, {o.order_, ref.id_});
   }
+  Enlist(waiting_, o);
   o.behaviours_.push_back(std::move(b));
   ++changes_;
   if (awake) Awake(ref);
   return ref;
+}
+
+// Usually the newest object goes at the end; one scripted late goes to its
+// place in scene order, and one listed already stays as it is.
+void World::Enlist(std::vector<Scripted>& list, const Object& o) {
+  auto at = std::upper_bound(list.begin(), list.end(), o.order_,
+                             [](uint64_t order, const Scripted& e) { return order < e.order; });
+  if (at == list.begin() || (at - 1)->id != o.id_) list.insert(at, {o.order_, o.id_});
 }
 
 void World::Awake(Behaviour& b) {
@@ -294,6 +310,7 @@ void World::Remove(Object& o) {
   ++s.gen;
   free_.push_back(idx);
   --live_;
+  ++removals_;
 }
 
 void World::ReleaseSlot(Behaviour& b) {
@@ -332,10 +349,7 @@ void World::Sweep() {
   }
   order_.erase(std::remove_if(order_.begin(), order_.end(), [&](ObjectId id) { return !Get(id); }),
                order_.end());
-  std::erase_if(scripted_, [&](const Scripted& e) {
-    const Object* o = Get(e.id);
-    return !o || o->behaviours_.empty();
-  });
+  std::erase_if(updating_, [&](const Updating& e) { return !Get(e.id); });
 }
 
 void World::UnloadScene() {

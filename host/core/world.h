@@ -1,6 +1,7 @@
 #pragma once
 // The world: every live object in scene order, their behaviours, the transform
 // tree, lookup by name, and end-of-frame destruction.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,17 +76,37 @@ class World {
       if (Object* o = Get(order_[i]); o && f(*o)) return o;
     return nullptr;
   }
-  // Visits the objects that carry behaviours, in scene order: the frame's
-  // Start and Update walks, which need not pass every sprite of the scene.
+  // Visits the behaviours that have an Update, with their objects, in scene
+  // order (those of one object in the order they came): the frame's Update
+  // walk, which passes no sprite nor any script without one.
   template <class F>
-  void EachScripted(F&& f) const {
-    for (size_t i = 0; i < scripted_.size(); ++i)
-      if (Object* o = Get(scripted_[i].id); o && !o->behaviours_.empty()) f(*o);
+  void EachUpdating(F&& f) const {
+    for (size_t i = 0; i < updating_.size(); ++i)
+      if (Behaviour* b = Get(updating_[i].id)) f(*b->owner_, *b);
+  }
+  // Visits, in scene order, the objects that may carry behaviours not yet
+  // started: the frame's Start walk, which need not pass every script that
+  // runs. Objects whose behaviours have all started leave the list here, so
+  // f must not change the tree.
+  template <class F>
+  void EachWaiting(F&& f) {
+    size_t keep = 0;
+    for (size_t i = 0; i < waiting_.size(); ++i) {
+      Object* o = Get(waiting_[i].id);
+      if (!o || std::all_of(o->behaviours_.begin(), o->behaviours_.end(), [](auto& b) { return b->started_; }))
+        continue;
+      waiting_[keep++] = waiting_[i];
+      f(*o);
+    }
+    waiting_.resize(keep);
   }
   size_t Count() const { return live_; }
   // Changes to the tree so far (objects made, behaviours attached, parents
   // changed), for tests that tell a task beginning from play going on.
   uint64_t Changes() const { return changes_; }
+  // Objects removed so far: while it stands still, every handle to a live
+  // object stays live.
+  uint64_t Removals() const { return removals_; }
 
   void SetActive(Object& o, bool on);
   void SetPersistent(Object& o, bool on);
@@ -136,6 +157,7 @@ class World {
   void Remove(Object& o);
   void Detach(Object& child);
   void NotifyDisable(Object& o);
+  void RefreshActive(Object& o);
   void ReleaseSlot(Behaviour& b);
 
   std::vector<Slot> slots_;
@@ -143,12 +165,20 @@ class World {
   std::vector<BSlot> bslots_;
   std::vector<uint32_t> bfree_;
   std::vector<ObjectId> order_;  // scene order; may hold stale ids until compacted
-  // Objects given a behaviour, in scene order; stale entries go in Sweep.
+  // Behaviours whose kind updates, by their object's scene order; stale
+  // entries go in Sweep.
+  struct Updating {
+    uint64_t order;
+    BehaviourId id;
+  };
+  std::vector<Updating> updating_;
+  // Objects given a behaviour since the Start walk last found them all started.
   struct Scripted {
     uint64_t order;
     ObjectId id;
   };
-  std::vector<Scripted> scripted_;
+  std::vector<Scripted> waiting_;
+  static void Enlist(std::vector<Scripted>& list, const Object& o);
   // Name -> live objects of that name in scene order. An object's name is set
   // once, at Create, so the index never goes out of date.
   struct NameHash {
@@ -159,6 +189,7 @@ class World {
   uint64_t nextOrder_ = 1;
   size_t live_ = 0;
   uint64_t changes_ = 0;
+  uint64_t removals_ = 0;
   bool pendingSweep_ = false;
 };
 

@@ -1,8 +1,8 @@
 #include "host/physics/triggers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -242,7 +242,11 @@ const Box& Triggers::TakeBox(const World& w, const Object& o) {
   Chain& chain = ChainOf(w, o);
   std::vector<Level>& levels = chain.levels;
   // Bitwise, so that what is kept is what would be computed again.
-  auto same = [](const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; };
+  auto same = [](const Vec3& a, const Vec3& b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+  };
   auto sameLevel = [&](const Level& l, const Object& p) {
     return l.id == p.id() && same(l.position, p.localPosition) && same(l.euler, p.localEuler) &&
            same(l.scale, p.localScale);
@@ -262,30 +266,13 @@ const Box& Triggers::TakeBox(const World& w, const Object& o) {
     chain.size = c.size;
     chain.offset = c.offset;
     chain.box = ColliderBox(levels.back().m, o);
+    retaken_ = true;
   }
   return chain.box;
 }
 
-void Triggers::Step(World& world) {
-  candidates_.clear();
-  world.Each([&](Object& o) {
-    if (o.collider) candidates_.push_back(o.id());
-  });
-  Step(world, candidates_, world.LastOrder());
-}
-
-void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint64_t mark) {
-  live_.clear();
-  boxes_.clear();
-  flags_.clear();
-  auto take = [&](Object& o) {
-    if (Live(o)) {
-      live_.push_back(o.id());
-      boxes_.push_back(TakeBox(world, o));
-      flags_.push_back(static_cast<uint8_t>((o.collider->trigger ? kTrigger : 0) | (o.collider->is2D ? k2D : 0)));
-    }
-  };
-  world.EachListedSince(candidates, mark, take);
+// The touching pairs of this step's live boxes, into now_.
+void Triggers::FindPairs() {
   now_.clear();
   const size_t n = live_.size();
   lo_.resize(n);
@@ -304,18 +291,53 @@ void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint6
     bool hit = is2D ? Overlap2D(boxes_[i], boxes_[j]) : Overlap3D(boxes_[i], boxes_[j]);
     if (hit) now_.push_back({live_[i], live_[j], is2D});
   }
+}
+
+void Triggers::Step(World& world) {
+  candidates_.clear();
+  world.Each([&](Object& o) {
+    if (o.collider) candidates_.push_back(o.id());
+  });
+  Step(world, candidates_, world.LastOrder());
+}
+
+void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint64_t mark) {
+  live_.clear();
+  boxes_.clear();
+  flags_.clear();
+  retaken_ = false;
+  auto take = [&](Object& o) {
+    if (Live(o)) {
+      live_.push_back(o.id());
+      boxes_.push_back(TakeBox(world, o));
+      flags_.push_back(static_cast<uint8_t>((o.collider->trigger ? kTrigger : 0) | (o.collider->is2D ? k2D : 0)));
+    }
+  };
+  world.EachListedSince(candidates, mark, take);
+  // Nothing moved, came or went since the pairs were found: they stand, and
+  // every one of them stays.
+  const bool unchanged = !retaken_ && live_ == lastLive_ && flags_ == lastFlags_;
+  if (unchanged) {
+    now_.assign(pairs_.begin(), pairs_.end());
+  } else {
+    lastLive_.assign(live_.begin(), live_.end());
+    lastFlags_.assign(flags_.begin(), flags_.end());  // before the grid marks its big boxes
+    FindPairs();
+  }
   auto byKey = [&](const Pair& p, const Pair& q) {
     return std::tie(p.a.index, p.a.gen, p.b.index, p.b.gen) < std::tie(q.a.index, q.a.gen, q.b.index, q.b.gen);
   };
   std::vector<Pair>& previous = previous_;
   previous.swap(pairs_);
   pairs_.assign(now_.begin(), now_.end());
-  sortedNow_.assign(now_.begin(), now_.end());
-  std::sort(sortedNow_.begin(), sortedNow_.end(), byKey);
-  sortedPrev_.assign(previous.begin(), previous.end());
-  std::sort(sortedPrev_.begin(), sortedPrev_.end(), byKey);
+  if (!unchanged) {
+    sortedNow_.assign(now_.begin(), now_.end());
+    std::sort(sortedNow_.begin(), sortedNow_.end(), byKey);
+    sortedPrev_.assign(previous.begin(), previous.end());
+    std::sort(sortedPrev_.begin(), sortedPrev_.end(), byKey);
+  }
   auto contains = [&](const std::vector<Pair>& sorted, const Pair& p) {
-    return std::binary_search(sorted.begin(), sorted.end(), p, byKey);
+    return unchanged || std::binary_search(sorted.begin(), sorted.end(), p, byKey);
   };
   // Exits: pairs that were touching and are still both live but apart now.
   for (const Pair& p : previous) {

@@ -34,7 +34,9 @@ class Triggers {
     for (auto* v : {&big_, &order_, &openTriggers_, &openOthers_}) v->reserve(128);
     sizes_.reserve(128);
     flags_.reserve(128);
+    lastFlags_.reserve(128);
     live_.reserve(128);
+    lastLive_.reserve(128);
     boxes_.reserve(128);
     near_.reserve(256);
     entries_.reserve(512);
@@ -54,6 +56,7 @@ class Triggers {
     pairs_.clear();
     previous_.clear();
     chains_.clear();
+    lastLive_.clear();
   }
   size_t PairCount() const { return pairs_.size(); }
 
@@ -66,6 +69,11 @@ class Triggers {
   std::vector<Pair> now_;
   std::vector<Pair> previous_;
   std::vector<ObjectId> live_, candidates_;
+  // The live boxes and their flags of the step that found `pairs_`: when a
+  // step has the same and no box was taken again, the same pairs touch.
+  std::vector<ObjectId> lastLive_;
+  std::vector<uint8_t> lastFlags_;
+  bool retaken_ = false;  // a box of this step was taken again
   std::vector<Box> boxes_;
   std::vector<Vec2> lo_, hi_;  // bounds of each live box in x and y
   static constexpr uint8_t kTrigger = 1, k2D = 2, kBig = 4;  // kBig: off the grid
@@ -86,6 +94,7 @@ class Triggers {
   // The sweep's boxes by their left edge, and those whose x range it has not passed.
   std::vector<uint32_t> order_, openTriggers_, openOthers_;
   static constexpr size_t kSweepMax = 16;
+  void FindPairs();
   void FindNear();
   void SweepNear();
   void GridNear();

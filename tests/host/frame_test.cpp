@@ -340,3 +340,79 @@ TEST_F(FrameLoop, PhysicsStepsFollowGameTimeNotFrames) {
 }
 
 }  // namespace
+
+// Update ---------------------------------------------------------------------------
+
+// A class may take its Update from a base of its own: the frame must still
+// call it, and skips only a class that keeps the empty one.
+class CountingBase : public Behaviour {
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+class InheritsUpdate : public CountingBase {};
+class NoUpdate : public Behaviour {};
+Register<InheritsUpdate> inheritsReg("InheritsUpdate");
+Register<NoUpdate> noUpdateReg("NoUpdate");
+
+TEST_F(FrameLoop, AnInheritedUpdateRunsAndOnlyTheEmptyOneIsSkipped) {
+  EXPECT_TRUE(Kinds::Get().Find("InheritsUpdate")->updates);
+  EXPECT_FALSE(Kinds::Get().Find("NoUpdate")->updates);
+  Start(R"({ "objects": [
+    { "name": "a", "behaviours": [ { "kind": "NoUpdate" }, { "kind": "InheritsUpdate" } ] } ]})");
+  Frames(3);
+  auto* b = host->world().Find("a")->Find<InheritsUpdate>();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->updates, 3);
+}
+
+// Sound --------------------------------------------------------------------------
+
+// A destroyed object's sound stops with it, however many frames passed since
+// an object last went; the sounds of objects that stay play on.
+TEST_F(FrameLoop, ASoundStopsWithItsObjectAndOnlyThen) {
+  Start(R"({ "objects": [
+    { "name": "a", "audio": { "clip": "hum", "loop": true, "playOnAwake": true } },
+    { "name": "b", "audio": { "clip": "hum", "loop": true, "playOnAwake": true } },
+    { "name": "c" } ]})");
+  const int a = Obj("a").audio->voice, b = Obj("b").audio->voice;
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  DestroyObject("c");
+  Frames(5);
+  EXPECT_TRUE(host->audio().IsPlaying(a, host->time()));
+  DestroyObject("a");
+  Frames(1);
+  EXPECT_FALSE(host->audio().IsPlaying(a, host->time()));
+  EXPECT_TRUE(host->audio().IsPlaying(b, host->time()));
+  Frames(30);
+  DestroyObject("b");
+  Frames(1);
+  EXPECT_FALSE(host->audio().IsPlaying(b, host->time()));
+}
+
+// Updates run in scene order, an object's behaviours in the order they came,
+// whichever object a behaviour is attached to later.
+class UpdateOrder : public Behaviour {
+ public:
+  std::string label;
+  void Update() override { g_events.push_back(label); }
+};
+Register<UpdateOrder> updateOrderReg("UpdateOrder", [](KindBuilder<UpdateOrder>& k) { k.Field("label", &UpdateOrder::label); });
+
+TEST_F(FrameLoop, UpdatesRunInSceneOrderWhereverABehaviourIsAttachedLate) {
+  Start(R"({ "objects": [
+    { "name": "a", "behaviours": [ { "kind": "UpdateOrder", "fields": { "label": "a1" } } ] },
+    { "name": "b" },
+    { "name": "c", "behaviours": [ { "kind": "UpdateOrder", "fields": { "label": "c1" } } ] } ]})");
+  Frames(1);
+  static_cast<UpdateOrder&>(AttachComponent("b", "UpdateOrder")).label = "b1";
+  static_cast<UpdateOrder&>(AttachComponent("a", "UpdateOrder")).label = "a2";
+  static_cast<UpdateOrder&>(AttachComponent("c", "UpdateOrder")).label = "c2";
+  Frames(1);  // they start
+  DestroyComponent("a", "UpdateOrder");  // the first of a's goes
+  Frames(1);
+  g_events.clear();
+  Frames(1);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"a2", "b1", "c1", "c2"}));
+}

@@ -2,6 +2,7 @@
 // name, objects that outlive their scene, sprite colours kept as given.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "host_fixture.h"
@@ -197,4 +198,54 @@ TEST(KindsRegistry, AStandInYieldsToTheRealKind) {
   auto made = k->make();
   EXPECT_NE(dynamic_cast<RealOne*>(made.get()), nullptr);
   EXPECT_NE(host::Kinds::Get().Find(std::type_index(typeid(StandIn))), nullptr);
+}
+
+namespace {
+// Activity in the hierarchy by its definition: this and every ancestor active.
+bool ActiveUpTheChain(const host::World& w, const host::Object& o) {
+  for (const host::Object* p = &o; p; p = w.Get(p->parent()))
+    if (!p->activeSelf()) return false;
+  return true;
+}
+}  // namespace
+
+// The kept flag agrees with the chain after every kind of change: an ancestor
+// switched off and on, a branch moved under an inactive parent and out again,
+// an object made under an inactive one, a root made a kept one.
+TEST(ActiveInHierarchy, FollowsEveryChangeToTheTree) {
+  host::World w;
+  auto make = [&](const char* name, const char* parent) {
+    host::Object* p = parent ? w.Find(parent) : nullptr;
+    return w.Create(name, p ? p->id() : host::ObjectId{});
+  };
+  make("root", nullptr);
+  make("a", "root");
+  make("a1", "a");
+  make("a2", "a");
+  make("a11", "a1");
+  make("other", nullptr);
+  make("b", "other");
+  auto obj = [&](const char* n) -> host::Object& { return *w.Find(n); };
+  struct Step {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Step steps[] = {
+      {"a switched off", [&] { w.SetActive(obj("a"), false); }},
+      {"a1 switched off under an inactive a", [&] { w.SetActive(obj("a1"), false); }},
+      {"a switched on, a1 stays off", [&] { w.SetActive(obj("a"), true); }},
+      {"a1 on again", [&] { w.SetActive(obj("a1"), true); }},
+      {"other switched off", [&] { w.SetActive(obj("other"), false); }},
+      {"a1 moved under the inactive b", [&] { w.SetParent(obj("a1"), &obj("b")); }},
+      {"made under the inactive a1", [&] { make("late", "a11"); }},
+      {"a1 back to a root", [&] { w.SetParent(obj("a1"), nullptr); }},
+      {"a1 under a switched off", [&] { w.SetActive(obj("a"), false), w.SetParent(obj("a1"), &obj("a")); }},
+      {"a11 kept, so lifted to a root", [&] { w.SetPersistent(obj("a11"), true); }},
+      {"root and other on", [&] { w.SetActive(obj("a"), true), w.SetActive(obj("other"), true); }},
+  };
+  for (const Step& s : steps) {
+    s.apply();
+    w.Each([&](host::Object& o) { EXPECT_EQ(o.activeInHierarchy(), ActiveUpTheChain(w, o)) << s.what << ": " << o.name; });
+  }
+  EXPECT_TRUE(obj("late").activeInHierarchy());
 }

@@ -385,3 +385,30 @@ TEST_F(Triggers3D, PairsEnterInSceneOrder) {
 }
 
 }  // namespace
+
+// Boxes that stay put keep their pairs from step to step, but a collider that
+// changes what it is (trigger or solid, 3D or 2D) without moving is met again.
+TEST_F(Triggers3D, AnUnmovedBoxThatChangesItsKindIsMetAgain) {
+  struct Row {
+    const char* name;
+    std::function<void(BoxCollider&)> change, undo;
+  };
+  const Row rows[] = {
+      {"trigger made solid", [](BoxCollider& c) { c.trigger = false; }, [](BoxCollider& c) { c.trigger = true; }},
+      {"3D made 2D", [](BoxCollider& c) { c.is2D = true; }, [](BoxCollider& c) { c.is2D = false; }},
+  };
+  for (const Row& r : rows) {
+    g_counts.clear();
+    Start(Pair(kTrigger, kSolid));
+    Frames(10);
+    ASSERT_EQ(AB().enter, 1) << r.name;
+    r.change(*Obj("a").collider);
+    Frames(10);
+    const Counts apart = AB();
+    EXPECT_EQ(apart.exit, 1) << r.name;
+    r.undo(*Obj("a").collider);
+    Frames(10);
+    EXPECT_EQ(AB().enter, 2) << r.name;
+    EXPECT_GT(AB().stay, apart.stay) << r.name;
+  }
+}
