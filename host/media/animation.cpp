@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "host/core/boundary.h"
 
@@ -134,45 +136,48 @@ void StartParticles(ParticleSystem& p) {
   p.emitDebt = p.loop ? 0 : static_cast<float>(p.count);
 }
 
-void StepParticles(ParticleSystem& p, Vec3 origin, float dt, std::mt19937& rng) {
-  std::uniform_real_distribution<float> u(0, 1);
+void StepParticles(ParticleSystem& p, Vec3 origin, float dt, Pcg32& rng) {
   // The preset is asked once, not for every particle of every frame.
   const bool colourful = p.preset == "confetti" || p.preset == "fireworks";
   const bool smoke = p.preset == "smoke";
+  std::vector<Particle>& all = p.particles;
   if (p.playing) {
     p.time += dt;
     if (p.loop) p.emitDebt += p.count * dt;
     int n = static_cast<int>(p.emitDebt);
     p.emitDebt -= n;
-    n = std::min(n, 2000 - static_cast<int>(p.particles.size()));
+    n = std::min(n, 2000 - static_cast<int>(all.size()));
+    // A burst grows the list once, not by doubling a few particles at a time.
+    if (n > 0 && all.capacity() < all.size() + n) all.reserve(std::max(all.size() + n, 2 * all.capacity()));
     for (int i = 0; i < n; ++i) {
-      float ang = (p.direction + (u(rng) - 0.5f) * p.spread) * 3.14159265f / 180.0f;
-      float sp = p.speed * (0.5f + u(rng));
+      float ang = (p.direction + (rng.Unit() - 0.5f) * p.spread) * 3.14159265f / 180.0f;
+      float sp = p.speed * (0.5f + rng.Unit());
       Particle q;
       q.pos = origin;
       q.vel = {std::cos(ang) * sp, std::sin(ang) * sp, 0};
-      q.life = p.lifetime * (0.6f + 0.8f * u(rng));
-      q.size = p.size * (0.6f + 0.8f * u(rng));
-      q.spin = (u(rng) - 0.5f) * 360;
+      q.life = p.lifetime * (0.6f + 0.8f * rng.Unit());
+      q.size = p.size * (0.6f + 0.8f * rng.Unit());
+      q.spin = (rng.Unit() - 0.5f) * 360;
       q.color = p.color;
       if (colourful) {
         static const Color palette[] = {{1, 0.82f, 0.4f, 1}, {0.94f, 0.29f, 0.29f, 1}, {0.31f, 0.56f, 0.97f, 1},
                                         {0.48f, 0.79f, 0.44f, 1}, {1, 0.55f, 0.81f, 1}, {0.49f, 0.37f, 1, 1}};
-        q.color = palette[static_cast<size_t>(u(rng) * 5.999f)];
+        q.color = palette[(uint64_t{rng.Next()} * 6) >> 32];  // 0..5, evenly
       }
-      p.particles.push_back(q);
+      all.push_back(q);
     }
     if (!p.loop && p.time >= p.duration) p.playing = false;
   }
-  for (Particle& q : p.particles) {
+  for (Particle& q : all) {
     q.age += dt;
     q.vel.y -= p.gravity * dt;
     if (smoke) q.vel = q.vel * (1 - std::min(1.0f, 1.5f * dt));
     q.pos = q.pos + q.vel * dt;
     q.angle += q.spin * dt;
   }
-  p.particles.erase(std::remove_if(p.particles.begin(), p.particles.end(), [](const Particle& q) { return q.age >= q.life; }),
-                    p.particles.end());
+  // A second pass: copying each particle just after its fields were written
+  // would stall every load on the stores before it.
+  all.erase(std::remove_if(all.begin(), all.end(), [](const Particle& q) { return q.age >= q.life; }), all.end());
 }
 
 }  // namespace host
