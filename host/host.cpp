@@ -29,7 +29,7 @@ Host& Host::Current() {
 Host* Host::TryCurrent() { return g_current; }
 
 Host::Host(HostConfig cfg) : cfg_(std::move(cfg)), tweens_(world_), rng_(static_cast<uint32_t>(cfg_.seed)),
-      particleRng_(cfg_.seed, kParticleStream) {
+      particleRng_(cfg_.seed ^ kParticleStream) {
   previous_ = g_current;
   g_current = this;
   silentAudio_ = std::make_unique<ModelAudio>();

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/core/pcg32.h"
+#include "host/core/fast_random.h"
 #include "host/core/world.h"
 #include "host/input/pointer.h"
 #include "host/physics/triggers.h"
@@ -95,7 +95,7 @@ class Host {
   // The game's RandomRange draws from rng(); particles from their own stream
   // of the same seed, so a burst never shifts what the game draws next.
   std::mt19937& rng() { return rng_; }
-  Pcg32& particleRng() { return particleRng_; }
+  FastRandom& particleRng() { return particleRng_; }
 
   // Game log lines (Log) and host diagnostics go to separate sinks.
   void SetLogSink(std::function<void(const std::string&)> s) { logSink_ = std::move(s); }
@@ -128,7 +128,7 @@ class Host {
   bool InView(Vec3 world);
 
   static constexpr float kFixedStep = 0.02f;
-  // Picks the particles' sequence among those of the run's seed.
+  // Mixed into the run's seed for the particles' own sequence.
   static constexpr uint64_t kParticleStream = 0x7061727469636c65;  // "particle"
 
   // Added for firstframe
@@ -163,7 +163,7 @@ class Host {
   std::unique_ptr<AudioBackend> silentAudio_;
   AudioBackend* audio_ = nullptr;
   std::mt19937 rng_;
-  Pcg32 particleRng_;
+  FastRandom particleRng_;
 
   std::function<void(const std::string&)> logSink_, diagSink_;
   std::vector<std::string> logLines_;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/core/pcg32.h"
+#include "host/core/fast_random.h"
 #include "host/media/animation.h"
 #include "tests/host/host_fixture.h"
 
@@ -86,7 +86,7 @@ TEST(ParticleStep, SpentParticlesGoInOneStepAndTheRestKeepTheirOrder) {
     q.vel = {1, 0, 0};
     p.particles.push_back(q);
   }
-  host::Pcg32 rng(1);
+  host::FastRandom rng(1);
   host::StepParticles(p, {}, 0.02f, rng);
   ASSERT_EQ(p.particles.size(), 3u);
   for (size_t k = 0; k < 3; ++k) {
@@ -109,18 +109,19 @@ TEST(ParticleStep, BurstsStopAtTwoThousandLive) {
     lasting.life = 5;
     p.particles.assign(static_cast<size_t>(c.live), lasting);
     host::StartParticles(p);
-    host::Pcg32 rng(1);
+    host::FastRandom rng(1);
     host::StepParticles(p, {}, 0.02f, rng);
     EXPECT_EQ(p.particles.size(), c.after) << c.live << " live, burst of " << c.count;
   }
 }
 
-// The generator's reference output for seed 42, stream 54: a slip in a shift
-// or a constant would still look random.
-TEST(Pcg32, GivesTheReferenceSequence) {
-  host::Pcg32 g(42, 54);
-  const uint32_t expected[] = {0xa15c02b7, 0x7b47f409, 0xba1d3330, 0x83d2f293, 0xbfa4784b, 0xcbed606e};
-  for (uint32_t e : expected) EXPECT_EQ(g.Next(), e);
+// The split-mix reference output for seed 1234567: a slip in a shift or a
+// constant would still look random.
+TEST(FastRandom, GivesTheReferenceSequence) {
+  host::FastRandom g(1234567);
+  const uint64_t expected[] = {6457827717110365317ULL, 3203168211198807973ULL, 9817491932198370423ULL,
+                               4593380528125082431ULL, 16408922859458223821ULL};
+  for (uint64_t e : expected) EXPECT_EQ(g.Next(), e);
 }
 
 }  // namespace
