@@ -95,7 +95,6 @@ class Host {
   // The game's RandomRange draws from rng(); particles from their own stream
   // of the same seed, so a burst never shifts what the game draws next.
   std::mt19937& rng() { return rng_; }
-  FastRandom& particleRng() { return particleRng_; }
 
   // Game log lines (Log) and host diagnostics go to separate sinks.
   void SetLogSink(std::function<void(const std::string&)> s) { logSink_ = std::move(s); }
