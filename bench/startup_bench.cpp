@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -160,8 +161,18 @@ void BM_FirstFrame_Game(benchmark::State& state) {
 
 void BM_Headless_Start(benchmark::State& state) { Timed(state, {kGame, "--headless", "--frames", "0"}, {}); }
 
-void BM_Headless_Walk(benchmark::State& state) {
-  // The walk's game time, from its own statistics line.
+// What one `--stats` walk prints: the summary line's frame times and each
+// scene's own line before it ("scene N: F frames, ns p50 A p95 B p99 C max D,
+// first frame ns E[, loading frame ns G]"), its first and loading frames apart.
+struct WalkStats {
+  double gameSeconds = -1, p50us = -1, p99us = -1;
+  struct Scene {
+    double p50, p99, first, load;  // µs; load -1 for the scene the run began in
+  };
+  std::map<int, Scene> scenes;
+};
+
+bool StatsWalk(WalkStats& w) {
   const std::string out = (fs::temp_directory_path() / ("brickling-walk-" + std::to_string(getpid()))).string();
   Ran once = Run({kGame, "--headless", "--stats", "--playtest", kWalk}, {}, out);
   std::ifstream in(out);
@@ -170,8 +181,8 @@ void BM_Headless_Walk(benchmark::State& state) {
   fs::remove(out);
   const std::string s = text.str();
   const auto at = s.rfind("frames ");
-  if (once.status != 0 || at == std::string::npos) return state.SkipWithError("the walk did not pass");
-  const double gameSeconds = std::stod(s.substr(at + 7)) / 60.0;
+  if (once.status != 0 || at == std::string::npos) return false;
+  w.gameSeconds = std::stod(s.substr(at + 7)) / 60.0;
   // The statistics line's frame times in whole nanoseconds, after the
   // millisecond fields.
   const auto nsAt = s.find(" frame ns ", at);
@@ -179,16 +190,8 @@ void BM_Headless_Walk(benchmark::State& state) {
     const auto k = nsAt == std::string::npos ? nsAt : s.find(key, nsAt);
     return k == std::string::npos ? -1.0 : std::stod(s.substr(k + key.size())) / 1000.0;
   };
-  const double p50us = stat(" p50 "), p99us = stat(" p99 ");
-  // Each scene's own line before it: "scene N: F frames, ns p50 A p95 B p99 C
-  // max D, first frame ns E[, loading frame ns G]", its first and loading
-  // frames apart. The busiest scene is the one whose frames cost most at the
-  // median; its p99 is the goal's figure.
-  double busiestP50 = -1, busiestP99 = -1, busiestIndex = -1, worstP99 = -1;
-  struct Figures {
-    double p99, first, load;  // µs; load -1 for the scene the run began in
-  };
-  std::map<int, Figures> scenes;
+  w.p50us = stat(" p50 ");
+  w.p99us = stat(" p99 ");
   std::istringstream lines(s);
   for (std::string line; std::getline(lines, line);) {
     int index = 0;
@@ -197,11 +200,51 @@ void BM_Headless_Walk(benchmark::State& state) {
                     "scene %d: %lld frames, ns p50 %lld p95 %lld p99 %lld max %lld, first frame ns %lld, loading frame ns %lld",
                     &index, &frames, &p50, &p95, &p99, &max, &first, &load) < 7)
       continue;
-    scenes[index] = {p99 / 1000.0, first / 1000.0, load / 1000.0};
-    worstP99 = std::max(worstP99, p99 / 1000.0);
-    if (p50 / 1000.0 > busiestP50) {
-      busiestP50 = p50 / 1000.0;
-      busiestP99 = p99 / 1000.0;
+    w.scenes[index] = {p50 / 1000.0, p99 / 1000.0, first / 1000.0, load / 1000.0};
+  }
+  return true;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void BM_Headless_Walk(benchmark::State& state) {
+  // The frame figures are medians over several `--stats` walks: a scene of a
+  // few hundred frames has its p99 in its third or fourth slowest frame, which
+  // one run on a busy machine moves at will.
+  constexpr int kStatsWalks = 5;
+  std::vector<WalkStats> walks(kStatsWalks);
+  for (WalkStats& w : walks)
+    if (!StatsWalk(w)) return state.SkipWithError("the walk did not pass");
+  auto median = [&](auto field) {
+    std::vector<double> v;
+    for (const WalkStats& w : walks) v.push_back(field(w));
+    return Median(v);
+  };
+  const double gameSeconds = walks.front().gameSeconds;
+  const double p50us = median([](const WalkStats& w) { return w.p50us; });
+  const double p99us = median([](const WalkStats& w) { return w.p99us; });
+  // The busiest scene is the one whose frames cost most at the median; its
+  // p99 is the goal's figure.
+  double busiestP50 = -1, busiestP99 = -1, busiestIndex = -1, worstP99 = -1;
+  std::map<int, WalkStats::Scene> scenes;
+  for (const auto& [index, unused] : walks.front().scenes) {
+    auto of = [&, index = index](double WalkStats::Scene::*f) {
+      return median([&](const WalkStats& w) {
+        auto it = w.scenes.find(index);
+        return it == w.scenes.end() ? -1.0 : it->second.*f;
+      });
+    };
+    const WalkStats::Scene m{of(&WalkStats::Scene::p50), of(&WalkStats::Scene::p99), of(&WalkStats::Scene::first),
+                             of(&WalkStats::Scene::load)};
+    scenes[index] = m;
+    worstP99 = std::max(worstP99, m.p99);
+    if (m.p50 > busiestP50) {
+      busiestP50 = m.p50;
+      busiestP99 = m.p99;
       busiestIndex = index;
     }
   }
@@ -220,6 +263,7 @@ void BM_Headless_Walk(benchmark::State& state) {
   state.counters["busiest_scene_p50_us"] = busiestP50;
   state.counters["busiest_scene_p99_us"] = busiestP99;
   state.counters["worst_scene_p99_us"] = worstP99;
+  state.counters["stats_walks"] = kStatsWalks;
   for (const auto& [index, figures] : scenes) {
     std::string key = "scene_";
     key += std::to_string(index);

@@ -28,7 +28,8 @@ Host& Host::Current() {
 }
 Host* Host::TryCurrent() { return g_current; }
 
-Host::Host(HostConfig cfg) : cfg_(std::move(cfg)), tweens_(world_), rng_(static_cast<uint32_t>(cfg_.seed)) {
+Host::Host(HostConfig cfg) : cfg_(std::move(cfg)), tweens_(world_), rng_(static_cast<uint32_t>(cfg_.seed)),
+      particleRng_(cfg_.seed ^ kParticleStream) {
   previous_ = g_current;
   g_current = this;
   silentAudio_ = std::make_unique<ModelAudio>();
@@ -229,7 +230,7 @@ void Host::UpdateParticles(float dt) {
   auto step = [&](Object& o) {
     // An idle system has nothing to move or emit.
     if (o.particles && (o.particles->playing || !o.particles->particles.empty()))
-      StepParticles(*o.particles, world_.WorldPosition(o), dt, rng_);
+      StepParticles(*o.particles, world_.WorldPosition(o), dt, particleRng_);
   };
   world_.EachListedSince(parts_.emitters, parts_.mark, step);
 }

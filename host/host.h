@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/core/fast_random.h"
 #include "host/core/world.h"
 #include "host/input/pointer.h"
 #include "host/physics/triggers.h"
@@ -91,6 +92,8 @@ class Host {
   Trace& trace() { return trace_; }
   int traceError() const { return trace_.error(); }
 
+  // The game's RandomRange draws from rng(); particles from their own stream
+  // of the same seed, so a burst never shifts what the game draws next.
   std::mt19937& rng() { return rng_; }
 
   // Game log lines (Log) and host diagnostics go to separate sinks.
@@ -124,6 +127,8 @@ class Host {
   bool InView(Vec3 world);
 
   static constexpr float kFixedStep = 0.02f;
+  // Mixed into the run's seed for the particles' own sequence.
+  static constexpr uint64_t kParticleStream = 0x7061727469636c65;  // "particle"
 
   // Added for firstframe
   // A build index the game will load soon (a loading screen's stage): a
@@ -157,6 +162,7 @@ class Host {
   std::unique_ptr<AudioBackend> silentAudio_;
   AudioBackend* audio_ = nullptr;
   std::mt19937 rng_;
+  FastRandom particleRng_;
 
   std::function<void(const std::string&)> logSink_, diagSink_;
   std::vector<std::string> logLines_;

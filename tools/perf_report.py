@@ -139,7 +139,9 @@ def main():
                           b.get(k.replace("_p99_us", "_load_us")))
                          for k, v in b.items() if k.startswith("scene_") and k.endswith("_p99_us"))
     if per:
-        lines += ["", "The walk's headless frames scene by scene (`--stats`): each scene's p99 over its own frames;",
+        walks = c("BM_Headless_Walk", "stats_walks")
+        over = f" (each figure the median of {int(walks)} walks)" if walks and walks > 1 else ""
+        lines += ["", f"The walk's headless frames scene by scene (`--stats`){over}: each scene's p99 over its own frames;",
                   "apart, its arrival: the frame that read and built it, and the first frame after, where its",
                   "behaviours start (the slowest of each when the walk comes more than once).", "",
                   "| Scene (build index) | p99 | first frame | loading frame |", "|---|---|---|---|"]

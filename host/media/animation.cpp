@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "host/core/boundary.h"
 
@@ -134,45 +136,59 @@ void StartParticles(ParticleSystem& p) {
   p.emitDebt = p.loop ? 0 : static_cast<float>(p.count);
 }
 
-void StepParticles(ParticleSystem& p, Vec3 origin, float dt, std::mt19937& rng) {
-  std::uniform_real_distribution<float> u(0, 1);
+void StepParticles(ParticleSystem& p, Vec3 origin, float dt, FastRandom& rng) {
   // The preset is asked once, not for every particle of every frame.
   const bool colourful = p.preset == "confetti" || p.preset == "fireworks";
   const bool smoke = p.preset == "smoke";
+  std::vector<Particle>& all = p.particles;
   if (p.playing) {
     p.time += dt;
     if (p.loop) p.emitDebt += p.count * dt;
     int n = static_cast<int>(p.emitDebt);
     p.emitDebt -= n;
-    n = std::min(n, 2000 - static_cast<int>(p.particles.size()));
+    n = std::min(n, 2000 - static_cast<int>(all.size()));
+    // A burst grows the list once, not by doubling a few particles at a time.
+    if (n > 0 && all.capacity() < all.size() + n) all.reserve(std::max(all.size() + n, 2 * all.capacity()));
+    // Read once: the compiler cannot tell that writing a particle leaves them be.
+    const float direction = p.direction, spread = p.spread, speed = p.speed, lifetime = p.lifetime, size = p.size;
+    const Color color = p.color;
+    static const Color palette[] = {{1, 0.82f, 0.4f, 1}, {0.94f, 0.29f, 0.29f, 1}, {0.31f, 0.56f, 0.97f, 1},
+                                    {0.48f, 0.79f, 0.44f, 1}, {1, 0.55f, 0.81f, 1}, {0.49f, 0.37f, 1, 1}};
     for (int i = 0; i < n; ++i) {
-      float ang = (p.direction + (u(rng) - 0.5f) * p.spread) * 3.14159265f / 180.0f;
-      float sp = p.speed * (0.5f + u(rng));
+      float u[6];
+      rng.Units(u[0], u[1]);
+      rng.Units(u[2], u[3]);
+      rng.Units(u[4], u[5]);
+      const float ang = (direction + (u[0] - 0.5f) * spread) * (3.14159265f / 180);
+      const float sp = speed * (0.5f + u[1]);
       Particle q;
       q.pos = origin;
       q.vel = {std::cos(ang) * sp, std::sin(ang) * sp, 0};
-      q.life = p.lifetime * (0.6f + 0.8f * u(rng));
-      q.size = p.size * (0.6f + 0.8f * u(rng));
-      q.spin = (u(rng) - 0.5f) * 360;
-      q.color = p.color;
-      if (colourful) {
-        static const Color palette[] = {{1, 0.82f, 0.4f, 1}, {0.94f, 0.29f, 0.29f, 1}, {0.31f, 0.56f, 0.97f, 1},
-                                        {0.48f, 0.79f, 0.44f, 1}, {1, 0.55f, 0.81f, 1}, {0.49f, 0.37f, 1, 1}};
-        q.color = palette[static_cast<size_t>(u(rng) * 5.999f)];
-      }
-      p.particles.push_back(q);
+      q.life = lifetime * (0.6f + 0.8f * u[2]);
+      q.size = size * (0.6f + 0.8f * u[3]);
+      q.spin = (u[4] - 0.5f) * 360;
+      q.color = colourful ? palette[std::min(static_cast<int>(u[5] * 6), 5)] : color;
+      all.push_back(q);
     }
     if (!p.loop && p.time >= p.duration) p.playing = false;
   }
-  for (Particle& q : p.particles) {
+  const float fall = p.gravity * dt;
+  const float keep = smoke ? 1 - std::min(1.0f, 1.5f * dt) : 1;  // smoke slows down; 1 leaves a speed exact
+  // Particles move in the picture's plane: they are made with no speed in z.
+  // Each field is read once and written once; this loop is most of a busy
+  // frame.
+  for (Particle& q : all) {
+    const float vx = q.vel.x * keep, vy = (q.vel.y - fall) * keep;
+    q.vel.x = vx;
+    q.vel.y = vy;
+    q.pos.x += vx * dt;
+    q.pos.y += vy * dt;
     q.age += dt;
-    q.vel.y -= p.gravity * dt;
-    if (smoke) q.vel = q.vel * (1 - std::min(1.0f, 1.5f * dt));
-    q.pos = q.pos + q.vel * dt;
     q.angle += q.spin * dt;
   }
-  p.particles.erase(std::remove_if(p.particles.begin(), p.particles.end(), [](const Particle& q) { return q.age >= q.life; }),
-                    p.particles.end());
+  // A second pass: copying each particle just after its fields were written
+  // would stall its loads on those stores.
+  all.erase(std::remove_if(all.begin(), all.end(), [](const Particle& q) { return q.age >= q.life; }), all.end());
 }
 
 }  // namespace host
