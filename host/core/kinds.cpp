@@ -6,7 +6,9 @@
 namespace host {
 
 Kinds& Kinds::Get() {
-  static Kinds k;
+  // Never destroyed: every run ends with it in use, and tearing down every
+  // kind's tables was most of what a short run did at exit.
+  static Kinds& k = *new Kinds;
   return k;
 }
 
