@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -57,6 +58,11 @@ const SdlLayer* LoadSdlLayer(std::string& error) {
 bool NeedsSdlLayer(const RunOptions& o) {
   if (!o.headless) return true;
   if (o.playtest.empty()) return false;
+  // A pipe cannot be read twice: the SDL program reads it, whatever it asks for.
+  std::error_code ec;
+  const auto kind = std::filesystem::status(o.playtest, ec).type();
+  if (kind != std::filesystem::file_type::regular)
+    return !ec && kind != std::filesystem::file_type::directory && kind != std::filesystem::file_type::not_found;
   // A playtest that cannot be read or parsed is reported by the headless run.
   std::ifstream in(o.playtest);
   std::stringstream text;
