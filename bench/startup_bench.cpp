@@ -8,6 +8,9 @@
 //                       drawing one small texture once: the GL driver's fixed
 //                       cost of a first textured draw, for comparison;
 //   Headless/Start      brickling --headless --frames 0: start-up alone;
+//   Headless/BareCpp    bench/bare/bare_cpp.cpp, a C++ program linked as
+//                       brickling is that only starts and exits (the
+//                       reference: the floor of a start on this machine);
 //   Headless/Walk       brickling --headless --playtest walk.play: the whole
 //                       play-through, as times faster than real time.
 // Xvfb is started once for the run on a free display; without Xvfb the two
@@ -40,6 +43,7 @@ namespace {
 const std::string kGame = BRICKLING_GAME;
 const std::string kBare = BRICKLING_BARE_WINDOW;
 const std::string kBareTexture = BRICKLING_BARE_TEXTURE;
+const std::string kBareCpp = BRICKLING_BARE_CPP;
 const std::string kWalk = BRICKLING_ASSETS_SRC "/../tests/playtests/walk.play";
 
 struct Ran {
@@ -161,6 +165,8 @@ void BM_FirstFrame_Game(benchmark::State& state) {
 
 void BM_Headless_Start(benchmark::State& state) { Timed(state, {kGame, "--headless", "--frames", "0"}, {}); }
 
+void BM_Headless_BareCpp(benchmark::State& state) { Timed(state, {kBareCpp}, {}); }
+
 // What one `--stats` walk prints: the summary line's frame times and each
 // scene's own line before it ("scene N: F frames, ns p50 A p95 B p99 C max D,
 // first frame ns E[, loading frame ns G]"), its first and loading frames apart.
@@ -277,7 +283,9 @@ void BM_Headless_Walk(benchmark::State& state) {
 BENCHMARK(BM_FirstFrame_BareSdl)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFrame_BareSdlTexture)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFrame_Game)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Headless_Start)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+// A start is a few milliseconds on a shared machine: enough runs for a steady median.
+BENCHMARK(BM_Headless_Start)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Headless_BareCpp)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Headless_Walk)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

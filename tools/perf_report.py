@@ -108,8 +108,11 @@ def main():
                          f"(+{tm - bm:.1f} MiB over the bare window) | for comparison | +{gm - tm:.1f} MiB |")
     hs = c("BM_Headless_Start", "median_ms")
     if hs:
+        bare = c("BM_Headless_BareCpp", "median_ms")
+        ref = (f"C++ program that only starts and exits, linked alike `bench/bare/bare_cpp.cpp`: {fmt(bare, ' ms')} "
+               f"({fmt(c('BM_Headless_BareCpp', 'min_ms'), ' ms')})") if bare else ""
         lines.append(f"| Headless start-up, `brickling --headless --frames 0`, median (min) | {fmt(hs, ' ms')} "
-                     f"({fmt(c('BM_Headless_Start', 'min_ms'), ' ms')}) | | at most 3 ms | {verdict(hs <= 3)} |")
+                     f"({fmt(c('BM_Headless_Start', 'min_ms'), ' ms')}) | {ref} | at most 3 ms | {verdict(hs <= 3)} |")
         lines.append(f"| Headless peak memory | {fmt(c('BM_Headless_Start', 'peak_MiB'), ' MiB', 1)} | | | |")
     xr = c("BM_Headless_Walk", "x_real_time_median")
     if xr:

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -52,19 +53,29 @@ struct KindInfo {
   }
 };
 
-// The kinds registry: every behaviour class registers itself once at start-up.
+// The kinds registry: every behaviour class registers itself once at start-up,
+// and a kind's tables are built the first time it is looked up: a run starts
+// with one scene's few kinds, not all of them.
 class Kinds {
  public:
+  using Describe = std::function<void(KindInfo&)>;  // fills make, methods, fields, yields
   static Kinds& Get();
-  void Add(std::unique_ptr<KindInfo> k, std::type_index type);
+  void Add(std::string name, std::type_index type, Describe describe);
   const KindInfo* Find(std::string_view name) const;
   const KindInfo* Find(std::type_index type) const;
   std::vector<std::string> Names() const;
 
  private:
-  std::map<std::string, std::unique_ptr<KindInfo>, std::less<>> kinds_;
-  std::map<std::type_index, const KindInfo*> byType_;
-  std::vector<std::unique_ptr<KindInfo>> retired_;  // replaced stand-ins stay valid
+  struct Entry {
+    KindInfo info;
+    Describe describe;
+    std::once_flag described;  // lookups may come from more than one thread
+  };
+  static const KindInfo& Described(Entry& e);
+
+  std::map<std::string, std::unique_ptr<Entry>, std::less<>> kinds_;
+  std::map<std::type_index, Entry*> byType_;
+  std::vector<std::unique_ptr<Entry>> retired_;  // replaced stand-ins stay valid
 };
 
 class Behaviour {
@@ -182,13 +193,12 @@ template <class T>
 struct Register {
   template <class Fn>
   Register(const std::string& name, Fn describe) {
-    auto k = std::make_unique<KindInfo>();
-    k->name = name;
-    k->make = [] { return std::make_unique<T>(); };
-    k->updates = !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
-    KindBuilder<T> b(*k);
-    describe(b);
-    Kinds::Get().Add(std::move(k), std::type_index(typeid(T)));
+    Kinds::Get().Add(name, std::type_index(typeid(T)), [describe](KindInfo& k) {
+      k.make = [] { return std::make_unique<T>(); };
+      k.updates = !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+      KindBuilder<T> b(k);
+      describe(b);
+    });
   }
   explicit Register(const std::string& name) : Register(name, [](KindBuilder<T>&) {}) {}
 };

@@ -6,19 +6,30 @@
 namespace host {
 
 Kinds& Kinds::Get() {
-  static Kinds k;
+  // Never destroyed: every run ends with it in use, and its teardown was most
+  // of what a short run did at exit.
+  static Kinds& k = *new Kinds;
   return k;
 }
 
-void Kinds::Add(std::unique_ptr<KindInfo> k, std::type_index type) {
-  auto it = kinds_.find(k->name);
+const KindInfo& Kinds::Described(Entry& e) {
+  std::call_once(e.described, [&] { e.describe(e.info); });
+  return e.info;
+}
+
+void Kinds::Add(std::string name, std::type_index type, Describe describe) {
+  auto k = std::make_unique<Entry>();
+  k->info.name = std::move(name);
+  k->describe = std::move(describe);
+  auto it = kinds_.find(k->info.name);
   if (it != kinds_.end()) {
-    const bool replace = it->second->yields && !k->yields;
+    // Which of two kinds of one name stays depends on their tables: both are built now.
+    const bool replace = Described(*it->second).yields && !Described(*k).yields;
     if (!replace) {
       // Two real classes under one kind name is a build fault; the first stays.
-      if (!k->yields)
+      if (!k->info.yields)
         std::fprintf(stderr, "brickling: behaviour kind \"%s\" registered twice; keeping the first\n",
-                     k->name.c_str());
+                     k->info.name.c_str());
       byType_[type] = k.get();
       retired_.push_back(std::move(k));
       return;
@@ -26,19 +37,19 @@ void Kinds::Add(std::unique_ptr<KindInfo> k, std::type_index type) {
     retired_.push_back(std::move(it->second));
     kinds_.erase(it);
   }
-  std::string n = k->name;
+  std::string n = k->info.name;
   byType_[type] = k.get();
   kinds_[n] = std::move(k);
 }
 
 const KindInfo* Kinds::Find(std::type_index type) const {
   auto it = byType_.find(type);
-  return it == byType_.end() ? nullptr : it->second;
+  return it == byType_.end() ? nullptr : &Described(*it->second);
 }
 
 const KindInfo* Kinds::Find(std::string_view name) const {
   auto it = kinds_.find(name);
-  return it == kinds_.end() ? nullptr : it->second.get();
+  return it == kinds_.end() ? nullptr : &Described(*it->second);
 }
 
 std::vector<std::string> Kinds::Names() const {

@@ -2,19 +2,29 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace host {
 
 void ModelAudio::LoadLengths(const std::string& path) {
+  // Read on every start: parsed in place, not through a string stream a line.
   std::ifstream in(path);
   std::string line;
+  constexpr const char* kBlank = " \t\r\n\v\f";
   while (std::getline(in, line)) {
-    std::istringstream ls(line);
-    std::string name;
-    double s;
-    if (ls >> name >> s && s >= 0) lengths_[name] = s;
+    const size_t nameAt = line.find_first_not_of(kBlank);
+    if (nameAt == std::string::npos) continue;
+    const size_t nameEnd = line.find_first_of(kBlank, nameAt);
+    const size_t numberAt = nameEnd == std::string::npos ? nameEnd : line.find_first_not_of(kBlank, nameEnd);
+    if (numberAt == std::string::npos) continue;
+    // The file is written by the asset build in the C locale, which this
+    // program never leaves.
+    const char* number = line.c_str() + numberAt;
+    char* stop = nullptr;
+    const double s = std::strtod(number, &stop);
+    if (stop != number && std::isfinite(s) && s >= 0) lengths_[line.substr(nameAt, nameEnd - nameAt)] = s;
   }
 }
 

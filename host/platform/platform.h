@@ -38,8 +38,8 @@ struct RunOptions;
 class Host;
 
 // The SDL layer: the window runtime and headless screenshots, the only code
-// that needs the SDL libraries. It lives in a module of its own that a run
-// loads when it opens a window or takes its first screenshot (see
+// that needs the SDL libraries. Only the programs that link it in have it;
+// `brickling` hands a window or a screenshot to one of them (see
 // host/runtime/sdl_layer.cpp), so headless runs start without SDL.
 struct SdlLayer {
   int (*runWindow)(const RunOptions& o);

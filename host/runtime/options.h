@@ -33,4 +33,11 @@ const char* Usage();
 int RunHeadless(const RunOptions& o);
 int RunWindow(const RunOptions& o);  // through the SDL layer (host/runtime/sdl_layer.cpp)
 
+// A window, or a headless playtest with a screenshot line (or from a pipe,
+// which cannot be read twice to find out), needs the SDL layer.
+bool NeedsSdlLayer(const RunOptions& o);
+// Replaces this process with the SDL program (found beside this one, else at
+// `program`) on the same command line; returns 2 with a message if it cannot.
+int RunSdlProgram(const std::string& program, char** argv);
+
 }  // namespace host

@@ -41,7 +41,7 @@ void PrintRepeatedDiagnostics(const Host& h);
 std::string Screenshot(Host& h, const std::string& file, const RunOptions& o);
 
 struct SdlLayer;
-// The SDL layer, loaded on first use; null with the reason in `error`.
+// The SDL layer when this program links it in; null with the reason in `error`.
 const SdlLayer* LoadSdlLayer(std::string& error);
 void PrintStats(const std::vector<double>& frameMs);
 

@@ -2,6 +2,13 @@
 // old voice id never reports a later sound.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
 #include "host/media/model_audio.h"
 
 namespace {
@@ -23,6 +30,42 @@ TEST(ModelAudio, ALongRunKeepsOnlyThePlayingVoices) {
   audio.Stop(loop);
   EXPECT_FALSE(audio.IsPlaying(loop, now));
   EXPECT_FALSE(audio.IsPlaying(-1, now));
+}
+
+// The built lengths file, one "NAME SECONDS" a line: a line that does not
+// read as a name and a length of zero or more leaves its clip at the default.
+TEST(ModelAudio, LengthsFileReadsEachGoodLineAndSkipsTheRest) {
+  const auto file = std::filesystem::temp_directory_path() / ("lengths-" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(file) << "boom 1.100\n"
+                         "\t spaced   2 \n"
+                         "crlf 0.25\r\n"
+                         "zero 0\n"
+                         "short .5\n"
+                         "trailing 3 words after\n"
+                         "\n"
+                         "alone\n"
+                         "negative -1\n"
+                         "word abc\n"
+                         "huge 1e999\n"
+                         "infinite inf\n"
+                         "last 4.5";  // no newline at the end
+  host::ModelAudio audio;
+  audio.LoadLengths(file.string());
+  std::filesystem::remove(file);
+  const double d = host::ModelAudio::kDefaultLength;
+  const struct {
+    const char* clip;
+    double seconds;
+  } cases[] = {{"boom", 1.1},  {"spaced", 2},  {"crlf", 0.25},  {"zero", 0},     {"short", 0.5},   {"trailing", 3},
+               {"alone", d},   {"negative", d}, {"word", d},    {"huge", d},     {"infinite", d},  {"last", 4.5},
+               {"absent", d}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(audio.Length(c.clip), c.seconds) << c.clip;
+}
+
+TEST(ModelAudio, MissingLengthsFileLeavesTheDefault) {
+  host::ModelAudio audio;
+  audio.LoadLengths("/nonexistent/lengths.txt");
+  EXPECT_DOUBLE_EQ(audio.Length("boom"), host::ModelAudio::kDefaultLength);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // name, objects that outlive their scene, sprite colours kept as given.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "host_fixture.h"
 
@@ -184,7 +187,35 @@ namespace {
 struct StandIn : host::Behaviour {};
 struct RealOne : host::Behaviour {};
 struct LateStandIn : host::Behaviour {};
+struct LazyProbe : host::Behaviour {
+  void Ping() {}
+};
+std::atomic<int> lazyDescribed{0};
 }  // namespace
+
+// A kind's tables are built once, on its first lookup, even when lookups by
+// name and by type race on several threads.
+TEST(KindsRegistry, AKindIsDescribedOnceOnItsFirstLookup) {
+  host::Register<LazyProbe> reg("lazy_probe", [](auto& k) {
+    ++lazyDescribed;
+    k.Method("Ping", &LazyProbe::Ping);
+  });
+  EXPECT_EQ(lazyDescribed, 0);
+  std::vector<const host::KindInfo*> found(8, nullptr);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < found.size(); ++i)
+    threads.emplace_back([&found, i] {
+      found[i] = i % 2 ? host::Kinds::Get().Find("lazy_probe")
+                       : host::Kinds::Get().Find(std::type_index(typeid(LazyProbe)));
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(lazyDescribed, 1);
+  for (const host::KindInfo* k : found) {
+    ASSERT_EQ(k, found[0]);
+    EXPECT_TRUE(k->HasMethod("Ping"));
+    EXPECT_NE(dynamic_cast<LazyProbe*>(k->make().get()), nullptr);
+  }
+}
 
 // A stand-in kind gives way to the real kind of the same name, whichever
 // registers first, and the replaced kind stays valid.

@@ -1,0 +1,8 @@
+// The reference for a headless start: a C++ program that does nothing but
+// start and exit, linked as brickling is (the C++ library in, no SDL).
+#include <string>
+
+int main(int argc, char** argv) {
+  const std::string self = argc > 0 ? argv[0] : "";
+  return self.empty() ? 1 : 0;
+}
