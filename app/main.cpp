@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brickling: %s\n%s", error.c_str(), host::Usage());
     return 2;
   }
+  if (o.help) {
+    std::fputs(host::Usage(), stdout);
+    return 0;
+  }
 #ifdef BRICKLING_SDL_PROGRAM
   // This program maps no SDL library: what needs one runs in the SDL program.
   if (host::NeedsSdlLayer(o)) return host::RunSdlProgram(BRICKLING_SDL_PROGRAM, argv);

@@ -9,7 +9,7 @@ const char* Usage() {
   return "usage: brickling [--headless] [--playtest FILE] [--start N] [--fps N] [--seed N]\n"
          "                 [--log FILE] [--trace FILE] [--stats] [--frames N] [--fail-on-diag]\n"
          "                 [--scenes DIR] [--media DIR] [--font FILE] [--size WxH]\n"
-         "                 [--mute] [--no-parental-gate] [--lang CODE]\n";
+         "                 [--mute] [--no-parental-gate] [--lang CODE] [--help]\n";
 }
 
 namespace {
@@ -52,7 +52,8 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     long v = 0;
-    if (a == "--headless") o.headless = true;
+    if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--headless") o.headless = true;
     else if (a == "--stats") o.stats = true;
     else if (a == "--fail-on-diag") o.failOnDiag = true;
     else if (a == "--mute") o.mute = true;

@@ -7,6 +7,7 @@ namespace host {
 
 struct RunOptions {
   bool headless = false;
+  bool help = false;      // --help, -h: the usage on standard output, nothing run
   std::string playtest;   // --playtest FILE
   int start = 0;          // --start N
   int fps = 60;           // --fps N (headless frame rate)

@@ -2,6 +2,8 @@
 // `aspect` times the height, 16:9 unless the scene says) is wholly visible,
 // centred and as large as the screen allows, on every screen shape.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "host/core/view.h"
 #include "host/runtime/options.h"
@@ -134,6 +136,30 @@ TEST(RunOptionsSize, TakesWidthByHeightAndRefusesTheRest) {
   host::RunOptions d;
   EXPECT_EQ(d.width, 1280);
   EXPECT_EQ(d.height, 720);
+}
+
+TEST(RunOptionsHelp, AsksForTheUsageAndStillRefusesWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok, help;
+  };
+  const Case cases[] = {{{"--help"}, true, true},
+                        {{"-h"}, true, true},
+                        {{"--headless", "--help"}, true, true},
+                        {{"--headless"}, true, false},
+                        {{"--help", "--bogus"}, false, true}};
+  for (const Case& c : cases) {
+    std::vector<std::string> words = {"brickling"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    host::RunOptions o;
+    std::string err;
+    EXPECT_EQ(host::ParseOptions(static_cast<int>(argv.size()), argv.data(), o, err), c.ok) << words.back();
+    if (c.ok) {
+      EXPECT_EQ(o.help, c.help) << words.back();
+    }
+  }
 }
 
 }  // namespace
