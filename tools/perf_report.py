@@ -90,7 +90,8 @@ def main():
     lines += ["", "## Start-up and first frame (`bench/startup_bench.cpp`)", "",
               "Each command is timed from its spawn to its exit, start-up included, under one Xvfb",
               "(1280x720, SDL's silent audio driver for both programs); peak memory is the process's",
-              "maximum resident set.", "",
+              "maximum resident set, each command forked from a small launcher (`bench/launch.c`) so",
+              "that the bench's own memory is not counted.", "",
               "| Figure | Brickling | Reference (same run) | Goal | Met |", "|---|---|---|---|---|"]
     g, b = c("BM_FirstFrame_Game", "median_ms"), c("BM_FirstFrame_BareSdl", "median_ms")
     if g and b:
