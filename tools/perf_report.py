@@ -114,7 +114,9 @@ def main():
                f"({fmt(c('BM_Headless_BareCpp', 'min_ms'), ' ms')})") if bare else ""
         lines.append(f"| Headless start-up, `brickling --headless --frames 0`, median (min) | {fmt(hs, ' ms')} "
                      f"({fmt(c('BM_Headless_Start', 'min_ms'), ' ms')}) | {ref} | at most 3 ms | {verdict(hs <= 3)} |")
-        lines.append(f"| Headless peak memory | {fmt(c('BM_Headless_Start', 'peak_MiB'), ' MiB', 1)} | | | |")
+        bp = c("BM_Headless_BareCpp", "peak_MiB")
+        bref = f"the same C++ program: {fmt(bp, ' MiB', 1)}" if bp else ""
+        lines.append(f"| Headless peak memory | {fmt(c('BM_Headless_Start', 'peak_MiB'), ' MiB', 1)} | {bref} | | |")
     xr = c("BM_Headless_Walk", "x_real_time_median")
     if xr:
         lines.append(f"| Whole walk as a command, `brickling --headless --playtest tests/playtests/walk.play` "
