@@ -19,7 +19,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const std::string kLaunch = BRICKLING_LAUNCH;
 const std::string kGame = BRICKLING_GAME;
 const std::string kBare = BRICKLING_BARE_WINDOW;
 const std::string kBareTexture = BRICKLING_BARE_TEXTURE;
@@ -52,14 +52,20 @@ struct Ran {
   double peakMiB = 0;
 };
 
-// Runs argv with `env` added, output to `out` (or /dev/null), and waits.
+// Runs argv with `env` added, output to `out` (or /dev/null), and waits. The
+// command is started by bench/launch.c, which times it and takes its peak
+// memory: spawned from here, its peak would include this process's memory.
 Ran Run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
         const std::string& out = "/dev/null") {
+  static const std::string report =
+      (fs::temp_directory_path() / ("brickling-launch-" + std::to_string(getpid()))).string();
   std::vector<std::string> envs;
   for (char** e = environ; *e; ++e) envs.emplace_back(*e);
   envs.insert(envs.end(), env.begin(), env.end());
+  std::vector<std::string> args = {kLaunch, report};
+  args.insert(args.end(), argv.begin(), argv.end());
   std::vector<char*> a, en;
-  for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+  for (const auto& s : args) a.push_back(const_cast<char*>(s.c_str()));
   a.push_back(nullptr);
   for (const auto& s : envs) en.push_back(const_cast<char*>(s.c_str()));
   en.push_back(nullptr);
@@ -68,17 +74,22 @@ Ran Run(const std::vector<std::string>& argv, const std::vector<std::string>& en
   posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&fa, 1, 2);
   Ran r;
-  const auto t0 = std::chrono::steady_clock::now();
   pid_t pid;
+  fs::remove(report);
   if (posix_spawn(&pid, a[0], &fa, nullptr, a.data(), en.data()) == 0) {
-    struct rusage ru {};
     int st = 0;
-    wait4(pid, &st, 0, &ru);
-    r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.peakMiB = static_cast<double>(ru.ru_maxrss) / 1024.0;
+    waitpid(pid, &st, 0);
+    std::ifstream in(report);
+    long long kib = -1, ns = -1;
+    // No report: the launcher itself failed, whatever its status says.
+    if (in >> kib >> ns) {
+      r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+      r.ms = static_cast<double>(ns) / 1e6;
+      r.peakMiB = static_cast<double>(kib) / 1024.0;
+    }
   }
   posix_spawn_file_actions_destroy(&fa);
+  fs::remove(report);
   return r;
 }
 

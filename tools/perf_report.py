@@ -90,7 +90,8 @@ def main():
     lines += ["", "## Start-up and first frame (`bench/startup_bench.cpp`)", "",
               "Each command is timed from its spawn to its exit, start-up included, under one Xvfb",
               "(1280x720, SDL's silent audio driver for both programs); peak memory is the process's",
-              "maximum resident set.", "",
+              "maximum resident set, each command forked from a small launcher (`bench/launch.c`) so",
+              "that the bench's own memory is not counted.", "",
               "| Figure | Brickling | Reference (same run) | Goal | Met |", "|---|---|---|---|---|"]
     g, b = c("BM_FirstFrame_Game", "median_ms"), c("BM_FirstFrame_BareSdl", "median_ms")
     if g and b:
@@ -113,7 +114,9 @@ def main():
                f"({fmt(c('BM_Headless_BareCpp', 'min_ms'), ' ms')})") if bare else ""
         lines.append(f"| Headless start-up, `brickling --headless --frames 0`, median (min) | {fmt(hs, ' ms')} "
                      f"({fmt(c('BM_Headless_Start', 'min_ms'), ' ms')}) | {ref} | at most 3 ms | {verdict(hs <= 3)} |")
-        lines.append(f"| Headless peak memory | {fmt(c('BM_Headless_Start', 'peak_MiB'), ' MiB', 1)} | | | |")
+        bp = c("BM_Headless_BareCpp", "peak_MiB")
+        bref = f"the same C++ program: {fmt(bp, ' MiB', 1)}" if bp else ""
+        lines.append(f"| Headless peak memory | {fmt(c('BM_Headless_Start', 'peak_MiB'), ' MiB', 1)} | {bref} | | |")
     xr = c("BM_Headless_Walk", "x_real_time_median")
     if xr:
         lines.append(f"| Whole walk as a command, `brickling --headless --playtest tests/playtests/walk.play` "
