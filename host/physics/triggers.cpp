@@ -215,11 +215,14 @@ void Triggers::GridNear() {
   near_.swap(sortedNear_);
 }
 
-Triggers::Chain& Triggers::ChainOf(const World& w, const Object& o, size_t place) {
-  if (chainsWorld_ != &w) {
-    chains_.clear();
-    chainsWorld_ = &w;
-  }
+// Chains taken in another world say nothing of this one.
+void Triggers::UseWorld(const World& w) {
+  if (chainsWorld_ == &w) return;
+  chains_.clear();
+  chainsWorld_ = &w;
+}
+
+Triggers::Chain& Triggers::ChainOf(const Object& o, size_t place) {
   if (chains_.size() <= place) chains_.resize(place + 1);
   Chain& chain = chains_[place];
   if (!(chain.id == o.id())) {
@@ -230,16 +233,17 @@ Triggers::Chain& Triggers::ChainOf(const World& w, const Object& o, size_t place
 }
 
 void Triggers::Reserve(const World& world, const std::vector<ObjectId>& colliders) {
+  UseWorld(world);
   for (size_t i = 0; i < colliders.size(); ++i)
     if (const Object* o = world.Get(colliders[i])) {
       size_t depth = 0;
       for (const Object* p = o; p; p = world.Get(p->parent())) ++depth;
-      ChainOf(world, *o, i).levels.reserve(depth);
+      ChainOf(*o, i).levels.reserve(depth);
     }
 }
 
 const Box& Triggers::TakeBox(const World& w, const Object& o, size_t place) {
-  Chain& chain = ChainOf(w, o, place);
+  Chain& chain = ChainOf(o, place);
   std::vector<Level>& levels = chain.levels;
   // Bitwise, so that what is kept is what would be computed again.
   auto same = [](const Vec3& a, const Vec3& b) {
@@ -302,6 +306,7 @@ void Triggers::Step(World& world) {
 }
 
 void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint64_t mark) {
+  UseWorld(world);
   live_.clear();
   boxes_.clear();
   flags_.clear();

@@ -119,7 +119,8 @@ class Triggers {
   // place that holds another object than last time starts its chain afresh.
   std::vector<Chain> chains_;
   const World* chainsWorld_ = nullptr;
-  Chain& ChainOf(const World& w, const Object& o, size_t place);
+  void UseWorld(const World& w);
+  Chain& ChainOf(const Object& o, size_t place);
   const Box& TakeBox(const World& w, const Object& o, size_t place);
 };
 
