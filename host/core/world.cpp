@@ -53,6 +53,24 @@ Behaviour* Object::FindBehaviour(std::string_view kind) const {
 
 // World -----------------------------------------------------------------------
 
+void World::Named::Add(ObjectId id) {
+  if (empty())
+    first = id;
+  else
+    more.push_back(id);
+}
+
+void World::Named::Erase(ObjectId id) {
+  if (!(first == id)) {
+    std::erase(more, id);
+  } else if (more.empty()) {
+    first = {};
+  } else {
+    first = more.front();
+    more.erase(more.begin());
+  }
+}
+
 World::World() = default;
 World::~World() { Clear(); }
 
@@ -74,7 +92,7 @@ ObjectId World::Create(std::string name, ObjectId parent) {
   s.obj->name = std::move(name);
   s.obj->order_ = nextOrder_++;
   order_.push_back(id);
-  byName_[s.obj->name].push_back(id);
+  byName_[s.obj->name].Add(id);
   ++live_;
   if (Object* p = Get(parent)) {
     s.obj->parent_ = parent;
@@ -113,13 +131,12 @@ Object* World::Find(std::string_view name) const {
   auto it = byName_.find(name);
   if (it == byName_.end()) return nullptr;
   Object* inactive = nullptr;
-  for (ObjectId id : it->second) {
+  Object* active = it->second.FirstOf([&](ObjectId id) -> Object* {
     Object* o = Get(id);
-    if (!o) continue;
-    if (o->activeInHierarchy()) return o;
-    if (!inactive) inactive = o;
-  }
-  return inactive;
+    if (o && !o->activeInHierarchy() && !inactive) inactive = o;
+    return o && o->activeInHierarchy() ? o : nullptr;
+  });
+  return active ? active : inactive;
 }
 
 Object* World::FindChild(const Object& from, std::string_view path) const {
@@ -145,10 +162,10 @@ Object* World::FindPath(std::string_view path) const {
   if (slash == std::string_view::npos) return Find(path);
   auto it = byName_.find(path.substr(0, slash));
   if (it == byName_.end()) return nullptr;
-  for (ObjectId id : it->second)
-    if (Object* o = Get(id))
-      if (Object* r = FindChild(*o, path.substr(slash + 1))) return r;
-  return nullptr;
+  return it->second.FirstOf([&](ObjectId id) -> Object* {
+    Object* o = Get(id);
+    return o ? FindChild(*o, path.substr(slash + 1)) : nullptr;
+  });
 }
 
 std::vector<ObjectId> World::Ordered() const {
@@ -303,7 +320,7 @@ void World::Remove(Object& o) {
   Detach(o);
   // An emptied entry stays until the scene goes, so a name made and destroyed
   // over and over costs no allocation.
-  if (auto it = byName_.find(o.name); it != byName_.end()) std::erase(it->second, o.id_);
+  if (auto it = byName_.find(o.name); it != byName_.end()) it->second.Erase(o.id_);
   Slot& s = slots_[o.id_.index];
   uint32_t idx = o.id_.index;
   s.obj.reset();

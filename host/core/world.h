@@ -180,12 +180,29 @@ class World {
   std::vector<Scripted> waiting_;
   static void Enlist(std::vector<Scripted>& list, const Object& o);
   // Name -> live objects of that name in scene order. An object's name is set
-  // once, at Create, so the index never goes out of date.
+  // once, at Create, so the index never goes out of date. Most names are held
+  // by one object: its id sits in the entry, so a lookup reads no other block.
+  struct Named {
+    ObjectId first;              // null when none is left
+    std::vector<ObjectId> more;  // the later ones, in scene order
+    void Add(ObjectId id);
+    void Erase(ObjectId id);
+    bool empty() const { return !first.valid(); }
+    // Calls f on each id in scene order until f returns an object.
+    template <class F>
+    Object* FirstOf(F&& f) const {
+      if (empty()) return nullptr;
+      if (Object* o = f(first)) return o;
+      for (ObjectId id : more)
+        if (Object* o = f(id)) return o;
+      return nullptr;
+    }
+  };
   struct NameHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::unordered_map<std::string, std::vector<ObjectId>, NameHash, std::equal_to<>> byName_;
+  std::unordered_map<std::string, Named, NameHash, std::equal_to<>> byName_;
   uint64_t nextOrder_ = 1;
   size_t live_ = 0;
   uint64_t changes_ = 0;

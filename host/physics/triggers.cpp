@@ -215,13 +215,16 @@ void Triggers::GridNear() {
   near_.swap(sortedNear_);
 }
 
-Triggers::Chain& Triggers::ChainOf(const World& w, const Object& o) {
-  if (chainsWorld_ != &w) {
-    chains_.clear();
-    chainsWorld_ = &w;
-  }
-  if (chains_.size() <= o.id().index) chains_.resize(o.id().index + 1);
-  Chain& chain = chains_[o.id().index];
+// Chains taken in another world say nothing of this one.
+void Triggers::UseWorld(const World& w) {
+  if (chainsWorld_ == &w) return;
+  chains_.clear();
+  chainsWorld_ = &w;
+}
+
+Triggers::Chain& Triggers::ChainOf(const Object& o, size_t place) {
+  if (chains_.size() <= place) chains_.resize(place + 1);
+  Chain& chain = chains_[place];
   if (!(chain.id == o.id())) {
     chain.id = o.id();
     chain.levels.clear();
@@ -230,16 +233,17 @@ Triggers::Chain& Triggers::ChainOf(const World& w, const Object& o) {
 }
 
 void Triggers::Reserve(const World& world, const std::vector<ObjectId>& colliders) {
-  for (ObjectId id : colliders)
-    if (const Object* o = world.Get(id)) {
+  UseWorld(world);
+  for (size_t i = 0; i < colliders.size(); ++i)
+    if (const Object* o = world.Get(colliders[i])) {
       size_t depth = 0;
       for (const Object* p = o; p; p = world.Get(p->parent())) ++depth;
-      ChainOf(world, *o).levels.reserve(depth);
+      ChainOf(*o, i).levels.reserve(depth);
     }
 }
 
-const Box& Triggers::TakeBox(const World& w, const Object& o) {
-  Chain& chain = ChainOf(w, o);
+const Box& Triggers::TakeBox(const World& w, const Object& o, size_t place) {
+  Chain& chain = ChainOf(o, place);
   std::vector<Level>& levels = chain.levels;
   // Bitwise, so that what is kept is what would be computed again.
   auto same = [](const Vec3& a, const Vec3& b) {
@@ -302,18 +306,24 @@ void Triggers::Step(World& world) {
 }
 
 void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint64_t mark) {
+  UseWorld(world);
   live_.clear();
   boxes_.clear();
   flags_.clear();
   retaken_ = false;
-  auto take = [&](Object& o) {
+  // A box's place is its index in the list, and past the list for those made
+  // since: an object gone leaves its place empty rather than moving the rest.
+  auto take = [&](Object& o, size_t place) {
     if (Live(o)) {
       live_.push_back(o.id());
-      boxes_.push_back(TakeBox(world, o));
+      boxes_.push_back(TakeBox(world, o, place));
       flags_.push_back(static_cast<uint8_t>((o.collider->trigger ? kTrigger : 0) | (o.collider->is2D ? k2D : 0)));
     }
   };
-  world.EachListedSince(candidates, mark, take);
+  for (size_t i = 0; i < candidates.size(); ++i)
+    if (Object* o = world.Get(candidates[i])) take(*o, i);
+  size_t place = candidates.size();
+  world.EachSince(mark, [&](Object& o) { take(o, place++); });
   // Nothing moved, came or went since the pairs were found: they stand, and
   // every one of them stays.
   const bool unchanged = !retaken_ && live_ == lastLive_ && flags_ == lastFlags_;

@@ -115,10 +115,13 @@ class Triggers {
     Vec3 size, offset;  // of the collider the box was taken for
     Box box;
   };
-  std::vector<Chain> chains_;  // by object slot
+  // By place in the step's walk, so a step reads them one after another; a
+  // place that holds another object than last time starts its chain afresh.
+  std::vector<Chain> chains_;
   const World* chainsWorld_ = nullptr;
-  Chain& ChainOf(const World& w, const Object& o);
-  const Box& TakeBox(const World& w, const Object& o);
+  void UseWorld(const World& w);
+  Chain& ChainOf(const Object& o, size_t place);
+  const Box& TakeBox(const World& w, const Object& o, size_t place);
 };
 
 }  // namespace host
