@@ -209,9 +209,8 @@ void StepParticles(ParticleSystem& p, Vec3 origin, float dt, FastRandom& rng) {
                                       {0.48f, 0.79f, 0.44f, 1}, {1, 0.55f, 0.81f, 1}, {0.49f, 0.37f, 1, 1}};
       for (size_t i = first; i < first + n; ++i) {
         float u[6];
-        rng.Units(u[0], u[1]);
-        rng.Units(u[2], u[3]);
-        rng.Units(u[4], u[5]);
+        rng.Units(u[0], u[1], u[2]);
+        rng.Units(u[3], u[4], u[5]);
         const float sp = speed * (0.5f + u[1]);
         float c, s;
         CosSin(direction + (u[0] - 0.5f) * spread, c, s);
