@@ -18,13 +18,14 @@ class FastRandom {
     return z ^ (z >> 31);
   }
 
-  // Two uniform values in [0, 1) from one draw: its top 24 bits and the 24
-  // below them, each a value a float holds exactly.
-  void Units(float& a, float& b) {
+  // Three uniform values in [0, 1) from one draw, 21 bits each: two million
+  // steps, finer than anything cosmetic shows.
+  void Units(float& a, float& b, float& c) {
     const uint64_t bits = Next();
-    constexpr float kStep = 1.0f / 16777216.0f;
-    a = static_cast<float>(static_cast<int32_t>(bits >> 40)) * kStep;
-    b = static_cast<float>(static_cast<int32_t>((bits >> 16) & 0xffffff)) * kStep;
+    constexpr float kStep = 1.0f / 2097152.0f;
+    a = static_cast<float>(static_cast<int32_t>(bits >> 43)) * kStep;
+    b = static_cast<float>(static_cast<int32_t>((bits >> 22) & 0x1fffff)) * kStep;
+    c = static_cast<float>(static_cast<int32_t>((bits >> 1) & 0x1fffff)) * kStep;
   }
 
  private:

@@ -136,59 +136,119 @@ void StartParticles(ParticleSystem& p) {
   p.emitDebt = p.loop ? 0 : static_cast<float>(p.count);
 }
 
+namespace {
+
+// Directions in whole steps of a turn, and the cosine and sine of each: a
+// particle's direction is the nearest step turned by the rest, to second
+// order, which is within a few parts in ten million of the exact turn.
+constexpr int kTurnSteps = 256;
+struct TurnTable {
+  float cos[kTurnSteps], sin[kTurnSteps];
+  TurnTable() {
+    for (int i = 0; i < kTurnSteps; ++i) {
+      const double a = 2 * 3.14159265358979323846 * i / kTurnSteps;
+      cos[i] = static_cast<float>(std::cos(a));
+      sin[i] = static_cast<float>(std::sin(a));
+    }
+  }
+};
+
+// The cosine and sine of `degrees`, any size.
+void CosSin(float degrees, float& c, float& s) {
+  static const TurnTable table;
+  const float steps = degrees * (kTurnSteps / 360.0f);
+  const int64_t nearest = static_cast<int64_t>(steps + (steps >= 0 ? 0.5f : -0.5f));
+  const float d = (steps - static_cast<float>(nearest)) * (2 * 3.14159265f / kTurnSteps);  // at most half a step
+  const int i = static_cast<int>(nearest & (kTurnSteps - 1));
+  const float c0 = table.cos[i], s0 = table.sin[i], near1 = 1 - 0.5f * d * d;
+  c = c0 * near1 - s0 * d;
+  s = s0 * near1 + c0 * d;
+}
+
+// Moves n particles one step; returns how many are spent. Each array is its
+// own, so the compiler runs this loop several particles at a time.
+int Move(size_t n, float* __restrict x, float* __restrict y, float* __restrict vx, float* __restrict vy,
+         float* __restrict age, float* __restrict angle, const float* __restrict life, const float* __restrict spin,
+         float dt, float fall, float keep) {
+  int spent = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const float u = vx[i] * keep, v = (vy[i] - fall) * keep;
+    vx[i] = u;
+    vy[i] = v;
+    x[i] += u * dt;
+    y[i] += v * dt;
+    const float a = age[i] + dt;
+    age[i] = a;
+    angle[i] += spin[i] * dt;
+    spent += a >= life[i] ? 1 : 0;
+  }
+  return spent;
+}
+
+}  // namespace
+
 void StepParticles(ParticleSystem& p, Vec3 origin, float dt, FastRandom& rng) {
   // The preset is asked once, not for every particle of every frame.
   const bool colourful = p.preset == "confetti" || p.preset == "fireworks";
   const bool smoke = p.preset == "smoke";
-  std::vector<Particle>& all = p.particles;
+  ParticleList& all = p.particles;
   if (p.playing) {
     p.time += dt;
     if (p.loop) p.emitDebt += p.count * dt;
     int n = static_cast<int>(p.emitDebt);
     p.emitDebt -= n;
-    n = std::min(n, 2000 - static_cast<int>(all.size()));
-    // A burst grows the list once, not by doubling a few particles at a time.
-    if (n > 0 && all.capacity() < all.size() + n) all.reserve(std::max(all.size() + n, 2 * all.capacity()));
-    // Read once: the compiler cannot tell that writing a particle leaves them be.
-    const float direction = p.direction, spread = p.spread, speed = p.speed, lifetime = p.lifetime, size = p.size;
-    const Color color = p.color;
-    static const Color palette[] = {{1, 0.82f, 0.4f, 1}, {0.94f, 0.29f, 0.29f, 1}, {0.31f, 0.56f, 0.97f, 1},
-                                    {0.48f, 0.79f, 0.44f, 1}, {1, 0.55f, 0.81f, 1}, {0.49f, 0.37f, 1, 1}};
-    for (int i = 0; i < n; ++i) {
-      float u[6];
-      rng.Units(u[0], u[1]);
-      rng.Units(u[2], u[3]);
-      rng.Units(u[4], u[5]);
-      const float ang = (direction + (u[0] - 0.5f) * spread) * (3.14159265f / 180);
-      const float sp = speed * (0.5f + u[1]);
-      Particle q;
-      q.pos = origin;
-      q.vel = {std::cos(ang) * sp, std::sin(ang) * sp, 0};
-      q.life = lifetime * (0.6f + 0.8f * u[2]);
-      q.size = size * (0.6f + 0.8f * u[3]);
-      q.spin = (u[4] - 0.5f) * 360;
-      q.color = colourful ? palette[std::min(static_cast<int>(u[5] * 6), 5)] : color;
-      all.push_back(q);
+    n = std::min(n, 2000 - static_cast<int>(all.count()));
+    if (n > 0) {
+      const size_t first = all.count();
+      // A burst grows the lists once, not by doubling a few particles at a time.
+      if (all.x.capacity() < first + n) all.reserve(std::max(first + n, 2 * all.x.capacity()));
+      all.resize(first + n);
+      const float direction = p.direction, spread = p.spread, speed = p.speed, lifetime = p.lifetime, size = p.size;
+      const Color color = p.color;
+      static const Color palette[] = {{1, 0.82f, 0.4f, 1}, {0.94f, 0.29f, 0.29f, 1}, {0.31f, 0.56f, 0.97f, 1},
+                                      {0.48f, 0.79f, 0.44f, 1}, {1, 0.55f, 0.81f, 1}, {0.49f, 0.37f, 1, 1}};
+      for (size_t i = first; i < first + n; ++i) {
+        float u[6];
+        rng.Units(u[0], u[1], u[2]);
+        rng.Units(u[3], u[4], u[5]);
+        const float sp = speed * (0.5f + u[1]);
+        float c, s;
+        CosSin(direction + (u[0] - 0.5f) * spread, c, s);
+        all.x[i] = origin.x;
+        all.y[i] = origin.y;
+        all.vx[i] = c * sp;
+        all.vy[i] = s * sp;
+        all.age[i] = 0;
+        all.life[i] = lifetime * (0.6f + 0.8f * u[2]);
+        all.size[i] = size * (0.6f + 0.8f * u[3]);
+        all.spin[i] = (u[4] - 0.5f) * 360;
+        all.angle[i] = 0;
+        all.color[i] = colourful ? palette[std::min(static_cast<int>(u[5] * 6), 5)] : color;
+      }
     }
     if (!p.loop && p.time >= p.duration) p.playing = false;
   }
   const float fall = p.gravity * dt;
   const float keep = smoke ? 1 - std::min(1.0f, 1.5f * dt) : 1;  // smoke slows down; 1 leaves a speed exact
-  // Particles move in the picture's plane: they are made with no speed in z.
-  // Each field is read once and written once; this loop is most of a busy
-  // frame.
-  for (Particle& q : all) {
-    const float vx = q.vel.x * keep, vy = (q.vel.y - fall) * keep;
-    q.vel.x = vx;
-    q.vel.y = vy;
-    q.pos.x += vx * dt;
-    q.pos.y += vy * dt;
-    q.age += dt;
-    q.angle += q.spin * dt;
+  // Particles move in the picture's plane; this is most of a busy frame.
+  const size_t n = all.count();
+  const float* age = all.age.data();
+  const float* life = all.life.data();
+  const int spent = Move(n, all.x.data(), all.y.data(), all.vx.data(), all.vy.data(), all.age.data(), all.angle.data(),
+                         life, all.spin.data(), dt, fall, keep);
+  if (spent == 0) return;
+  // Spent particles are few in a frame: the runs of live ones between them
+  // move down whole, field by field, keeping the order.
+  size_t out = 0, i = 0;
+  while (i < n) {
+    while (i < n && age[i] >= life[i]) ++i;
+    const size_t from = i;
+    while (i < n && age[i] < life[i]) ++i;
+    if (from != out && from != i)
+      all.EachField([&](auto& field) { std::copy(field.begin() + from, field.begin() + i, field.begin() + out); });
+    out += i - from;
   }
-  // A second pass: copying each particle just after its fields were written
-  // would stall its loads on those stores.
-  all.erase(std::remove_if(all.begin(), all.end(), [](const Particle& q) { return q.age >= q.life; }), all.end());
+  all.resize(out);
 }
 
 }  // namespace host

@@ -52,10 +52,52 @@ struct AudioSource {
   double startedAt = -1;
 };
 
+// One particle, as it is made or read back; the list stores its fields apart.
 struct Particle {
-  Vec3 pos, vel;
+  Vec3 pos, vel;  // in the picture's plane: z is not kept
   float age = 0, life = 1, size = 0.2f, spin = 0, angle = 0;
   Color color;
+};
+
+// A system's live particles, one array per field, so that a step runs down
+// each field several particles at a time. Index i of every array is one
+// particle; the order is the order they were made in.
+struct ParticleList {
+  std::vector<float> x, y, vx, vy, age, life, size, spin, angle;
+  std::vector<Color> color;
+
+  template <class F>
+  void EachField(F&& f) {
+    f(x), f(y), f(vx), f(vy), f(age), f(life), f(size), f(spin), f(angle), f(color);
+  }
+  size_t count() const { return x.size(); }
+  bool empty() const { return x.empty(); }
+  void reserve(size_t n) {
+    EachField([n](auto& v) { v.reserve(n); });
+  }
+  void resize(size_t n) {
+    EachField([n](auto& v) { v.resize(n); });
+  }
+  void push_back(const Particle& q) {
+    const size_t i = count();
+    resize(i + 1);
+    Set(i, q);
+  }
+  void assign(size_t n, const Particle& q) {
+    resize(0);
+    for (size_t i = 0; i < n; ++i) push_back(q);
+  }
+  void Set(size_t i, const Particle& q) {
+    x[i] = q.pos.x, y[i] = q.pos.y, vx[i] = q.vel.x, vy[i] = q.vel.y, age[i] = q.age, life[i] = q.life;
+    size[i] = q.size, spin[i] = q.spin, angle[i] = q.angle, color[i] = q.color;
+  }
+  Particle operator[](size_t i) const {
+    Particle q;
+    q.pos = {x[i], y[i], 0};
+    q.vel = {vx[i], vy[i], 0};
+    q.age = age[i], q.life = life[i], q.size = size[i], q.spin = spin[i], q.angle = angle[i], q.color = color[i];
+    return q;
+  }
 };
 
 struct ParticleSystem {
@@ -77,7 +119,7 @@ struct ParticleSystem {
   bool playing = false;
   float time = 0;
   float emitDebt = 0;
-  std::vector<Particle> particles;
+  ParticleList particles;
 };
 
 struct Keyframe {

@@ -1,6 +1,7 @@
 // Particles: their own random stream (a burst leaves the game's RandomRange
 // sequence alone; a seed replays them exactly), and one step that moves them
 // and drops the spent ones.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -37,7 +38,7 @@ class ParticlesTest : public HostTest {
     return v;
   }
   // The burst's particles a few frames after it went off.
-  std::vector<host::Particle> BurstOf(uint64_t seed) {
+  host::ParticleList BurstOf(uint64_t seed) {
     StartSeeded(seed);
     PlayBoth();
     Frames(5);
@@ -45,10 +46,10 @@ class ParticlesTest : public HostTest {
   }
 };
 
-bool Same(const std::vector<host::Particle>& a, const std::vector<host::Particle>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const host::Particle &p = a[i], &q = b[i];
+bool Same(const host::ParticleList& a, const host::ParticleList& b) {
+  if (a.count() != b.count()) return false;
+  for (size_t i = 0; i < a.count(); ++i) {
+    const host::Particle p = a[i], q = b[i];
     if (p.pos.x != q.pos.x || p.pos.y != q.pos.y || p.vel.x != q.vel.x || p.vel.y != q.vel.y || p.age != q.age ||
         p.life != q.life || p.size != q.size || p.spin != q.spin || p.angle != q.angle || p.color.r != q.color.r ||
         p.color.g != q.color.g || p.color.b != q.color.b)
@@ -65,34 +66,83 @@ TEST_F(ParticlesTest, BurstAndEmitterLeaveTheGameSequenceAlone) {
   StartSeeded(7);
   PlayBoth();
   Frames(5);
-  ASSERT_EQ(Obj("burst").particles->particles.size(), 150u);
+  ASSERT_EQ(Obj("burst").particles->particles.count(), 150u);
   ASSERT_FALSE(Obj("smoke").particles->particles.empty());
   EXPECT_EQ(GameDraws(), quiet);
 }
 
 TEST_F(ParticlesTest, SameSeedSameParticlesOtherSeedOthers) {
-  const std::vector<host::Particle> first = BurstOf(7);
-  ASSERT_EQ(first.size(), 150u);
+  const host::ParticleList first = BurstOf(7);
+  ASSERT_EQ(first.count(), 150u);
   EXPECT_TRUE(Same(BurstOf(7), first));
   EXPECT_FALSE(Same(BurstOf(8), first));
 }
 
+// Every field of a particle moves down with it: the list keeps one array a
+// field, and a slip in one of them would pair one particle's size with
+// another's position. Spent ones at the front, the back, side by side and all.
 TEST(ParticleStep, SpentParticlesGoInOneStepAndTheRestKeepTheirOrder) {
-  host::ParticleSystem p;
-  for (int i = 0; i < 6; ++i) {
-    host::Particle q;
-    q.size = static_cast<float>(i);  // marks the order
-    q.life = i % 2 ? 10.0f : 0.01f;  // every other one is spent after one step
-    q.vel = {1, 0, 0};
-    p.particles.push_back(q);
+  struct Case {
+    const char* spent;  // one letter a particle: x is spent after one step
+  } cases[] = {{"x.x.x."}, {".x.x.x"}, {"xx..xx."}, {"......"}, {"xxxx"}, {".xxx."}};
+  for (const Case& c : cases) {
+    host::ParticleSystem p;
+    std::vector<int> kept;
+    for (int i = 0; c.spent[i]; ++i) {
+      host::Particle q;
+      q.size = static_cast<float>(i);  // marks the order
+      q.spin = 10.0f * i;
+      q.life = c.spent[i] == 'x' ? 0.01f : 10.0f;
+      q.vel = {1, static_cast<float>(i), 0};
+      q.color = {0.1f * i, 0, 0, 1};
+      p.particles.push_back(q);
+      if (c.spent[i] != 'x') kept.push_back(i);
+    }
+    host::FastRandom rng(1);
+    host::StepParticles(p, {}, 0.02f, rng);
+    ASSERT_EQ(p.particles.count(), kept.size()) << c.spent;
+    for (size_t k = 0; k < kept.size(); ++k) {
+      const host::Particle q = p.particles[k];
+      const float i = static_cast<float>(kept[k]);
+      EXPECT_EQ(q.size, i) << c.spent;
+      EXPECT_EQ(q.life, 10.0f) << c.spent;
+      EXPECT_FLOAT_EQ(q.pos.x, 0.02f) << c.spent;
+      EXPECT_FLOAT_EQ(q.vel.y, i) << c.spent;
+      EXPECT_FLOAT_EQ(q.pos.y, 0.02f * i) << c.spent;
+      EXPECT_FLOAT_EQ(q.age, 0.02f) << c.spent;
+      EXPECT_FLOAT_EQ(q.angle, 0.2f * i) << c.spent;
+      EXPECT_FLOAT_EQ(q.color.r, 0.1f * i) << c.spent;
+    }
   }
-  host::FastRandom rng(1);
-  host::StepParticles(p, {}, 0.02f, rng);
-  ASSERT_EQ(p.particles.size(), 3u);
-  for (size_t k = 0; k < 3; ++k) {
-    EXPECT_EQ(p.particles[k].size, static_cast<float>(2 * k + 1));
-    EXPECT_FLOAT_EQ(p.particles[k].pos.x, 0.02f);
-    EXPECT_FLOAT_EQ(p.particles[k].age, 0.02f);
+}
+
+// A burst's directions come from a table and a small turn: they must be the
+// directions asked for, at the speeds asked for, whichever way round.
+TEST(ParticleStep, BurstsGoTheWayTheyAreAimed) {
+  struct Case {
+    float direction, spread;
+  } cases[] = {{90, 0}, {0, 0}, {-135, 0}, {720 + 30, 0}, {45, 1.4f}, {200, 360}};
+  for (const Case& c : cases) {
+    host::ParticleSystem p;
+    p.count = 64;
+    p.speed = 2;
+    p.lifetime = 5;
+    p.direction = c.direction;
+    p.spread = c.spread;
+    host::StartParticles(p);
+    host::FastRandom rng(3);
+    host::StepParticles(p, {}, 0.0f, rng);
+    ASSERT_EQ(p.particles.count(), 64u);
+    for (size_t i = 0; i < 64; ++i) {
+      const host::Particle q = p.particles[i];
+      const float sp = std::hypot(q.vel.x, q.vel.y);
+      EXPECT_GE(sp, 1.0f - 1e-5f) << c.direction;
+      EXPECT_LE(sp, 3.0f + 1e-5f) << c.direction;
+      if (c.spread == 360) continue;
+      // How far, in degrees, from the aim: within half the spread.
+      const float off = std::remainder(std::atan2(q.vel.y, q.vel.x) * 57.2957795f - c.direction, 360.0f);
+      EXPECT_LE(std::fabs(off), c.spread / 2 + 1e-3f) << c.direction << " spread " << c.spread;
+    }
   }
 }
 
@@ -111,7 +161,7 @@ TEST(ParticleStep, BurstsStopAtTwoThousandLive) {
     host::StartParticles(p);
     host::FastRandom rng(1);
     host::StepParticles(p, {}, 0.02f, rng);
-    EXPECT_EQ(p.particles.size(), c.after) << c.live << " live, burst of " << c.count;
+    EXPECT_EQ(p.particles.count(), c.after) << c.live << " live, burst of " << c.count;
   }
 }
 

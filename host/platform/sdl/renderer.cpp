@@ -477,25 +477,28 @@ void Renderer::DrawParticles(const Object& o) {
   } else if (ps.preset == "smoke") {
     grows = true;
   }
-  for (const Particle& q : ps.particles) {
-    float t = q.life > 0 ? Clamp01(q.age / q.life) : 1.0f;
-    float a = Clamp01(q.color.a * (1 - t));
+  const ParticleList& all = ps.particles;
+  for (size_t i = 0; i < all.count(); ++i) {
+    const float life = all.life[i], angle = all.angle[i];
+    const Color& color = all.color[i];
+    float t = life > 0 ? Clamp01(all.age[i] / life) : 1.0f;
+    float a = Clamp01(color.a * (1 - t));
     if (a < 0.004f) continue;
-    float s = q.size * view_.ppu * (grows ? 1 + 1.5f * t : 1);
-    float x = view_.w * 0.5f + (q.pos.x - view_.cx) * view_.ppu;
-    float y = view_.h * 0.5f - (q.pos.y - view_.cy) * view_.ppu;
+    float s = all.size[i] * view_.ppu * (grows ? 1 + 1.5f * t : 1);
+    float x = view_.w * 0.5f + (all.x[i] - view_.cx) * view_.ppu;
+    float y = view_.h * 0.5f - (all.y[i] - view_.cy) * view_.ppu;
     if (halo) {
       // A soft glow round a solid core reads on light skies and dark walls alike.
-      Tint(shapes_->soft, q.color, a * 0.6f);
+      Tint(shapes_->soft, color, a * 0.6f);
       Quad(shapes_->soft, nullptr, x, y, s * 2.2f, s * 2.2f, 0, SDL_FLIP_NONE);
       s *= 0.7f;
     }
-    Tint(tex, q.color, a);
-    if (turned_ && turns && std::fabs(q.angle) >= 0.01f && s >= 0.5f && s * aspect >= 0.5f &&
-        !OffView(x, y, s, s * aspect, q.angle, view_.w, view_.h))
-      turned_->Draw(tex, x, y, s, s * aspect, -q.angle, SDL_FLIP_NONE);
+    Tint(tex, color, a);
+    if (turned_ && turns && std::fabs(angle) >= 0.01f && s >= 0.5f && s * aspect >= 0.5f &&
+        !OffView(x, y, s, s * aspect, angle, view_.w, view_.h))
+      turned_->Draw(tex, x, y, s, s * aspect, -angle, SDL_FLIP_NONE);
     else
-      Quad(tex, nullptr, x, y, s, s * aspect, turns ? -q.angle : 0, SDL_FLIP_NONE);
+      Quad(tex, nullptr, x, y, s, s * aspect, turns ? -angle : 0, SDL_FLIP_NONE);
   }
 }
 
