@@ -1,7 +1,7 @@
 #include "host/physics/triggers.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -246,10 +246,14 @@ const Box& Triggers::TakeBox(const World& w, const Object& o, size_t place) {
   Chain& chain = ChainOf(o, place);
   std::vector<Level>& levels = chain.levels;
   // Bitwise, so that what is kept is what would be computed again.
-  auto same = [](const Vec3& a, const Vec3& b) {
-    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
-           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
-           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+  // memcpy, not std::bit_cast: the browser build's library lacks it.
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  auto same = [&](const Vec3& a, const Vec3& b) {
+    return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z);
   };
   auto sameLevel = [&](const Level& l, const Object& p) {
     return l.id == p.id() && same(l.position, p.localPosition) && same(l.euler, p.localEuler) &&

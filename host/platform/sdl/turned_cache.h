@@ -17,7 +17,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#if __has_include(<memory_resource>)
 #include <memory_resource>
+#define BRICKLING_POOLED_COPIES 1
+#else
+#define BRICKLING_POOLED_COPIES 0  // the browser build's C++ library has no pools
+#endif
 #include <unordered_map>
 #include <vector>
 
@@ -65,6 +70,13 @@ class TurnedCache {
       return x;
     }
   };
+#if BRICKLING_POOLED_COPIES
+  using Pool = std::pmr::unsynchronized_pool_resource;
+  using Pixels = std::pmr::vector<Uint32>;
+#else
+  struct Pool {};
+  using Pixels = std::vector<Uint32>;
+#endif
   struct Entry {
     // Large: made on the second frame running. Small: of `shown` alone,
     // made from `pixels` when first drawn through SDL.
@@ -73,10 +85,14 @@ class TurnedCache {
     bool copyIsShown = false;
     int cw = 0, ch = 0;
     SDL_Rect shown{};  // of the copy, round its pixels that are not transparent
-    std::pmr::vector<Uint32> pixels;  // of `shown`, for blending directly (small copies)
+    Pixels pixels;  // of `shown`, for blending directly (small copies)
     uint64_t born = 0, used = 0;
     bool small = false;
-    explicit Entry(std::pmr::memory_resource* m) : pixels(m) {}
+#if BRICKLING_POOLED_COPIES
+    explicit Entry(Pool* m) : pixels(m) {}
+#else
+    explicit Entry(Pool*) {}
+#endif
   };
   bool MakeCopy(const Key& k, Entry& e);
   // The copy of k, cw x ch pixels, turned as SDL turns it; false where it
@@ -134,8 +150,13 @@ class TurnedCache {
   // at every step) takes blocks from a few chunks rather than allocating
   // each frame. Up to a particle's copies (twice kFirstDrawArea's pixels);
   // larger, fewer copies are allocated as they are.
-  std::pmr::unsynchronized_pool_resource pool_{std::pmr::pool_options{0, size_t{32} << 10}};
+#if BRICKLING_POOLED_COPIES
+  Pool pool_{std::pmr::pool_options{0, size_t{32} << 10}};
   std::pmr::unordered_map<Key, Entry, KeyHash> entries_{&pool_};
+#else
+  Pool pool_;
+  std::unordered_map<Key, Entry, KeyHash> entries_;
+#endif
   std::array<Key, 256> waiting_{};  // larger small turns drawn once lately
   size_t waitingNext_ = 0;
   uint64_t frame_ = 1;
