@@ -725,6 +725,12 @@ TEST_F(RenderTest, APreloadedStagesPicturesAreDecodedBeforeItLoads) {
 // each still looks turned as SDL turns it, and the copies stay under their cap,
 // the ones not drawn lately making room for new ones.
 namespace {
+int Differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
 struct Canvas {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
@@ -735,6 +741,16 @@ struct Canvas {
   void Clear() {
     SDL_SetRenderDrawColor(sdl, 40, 40, 40, 255);
     SDL_RenderClear(sdl);
+  }
+  // Every pixel as drawn, once SDL has flushed what it queued.
+  std::vector<Uint32> Pixels() const {
+    SDL_RenderFlush(sdl);
+    std::vector<Uint32> px;
+    for (int y = 0; y < surface->h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+      px.insert(px.end(), row, row + surface->w);
+    }
+    return px;
   }
   Rgb At(int x, int y) const {
     Uint32 p = static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
@@ -945,11 +961,6 @@ TEST(TurnedCacheTest, ASteadyScaledDrawLooksAsSdlScalesIt) {
   SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
   SDL_FreeSurface(s);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-  auto shot = [&] {
-    SDL_RenderFlush(c.sdl);
-    const auto* px = static_cast<const Uint32*>(c.surface->pixels);
-    return std::vector<Uint32>(px, px + 200 * 200);
-  };
   struct Look {
     SDL_BlendMode blend;
     Uint8 r, g, b, a;
@@ -977,15 +988,13 @@ TEST(TurnedCacheTest, ASteadyScaledDrawLooksAsSdlScalesIt) {
           const SDL_FRect d{at.x, at.y, size.x, size.y};
           c.Clear();
           SDL_RenderCopyF(c.sdl, t, nullptr, &d);
-          const std::vector<Uint32> want = shot();
+          const std::vector<Uint32> want = c.Pixels();
           for (int f = 0; f < 3; ++f) {  // drawn by SDL, then the copy is made, then drawn from it
             c.Clear();
             cache.DrawScaled(t, d, 200, 200);
             cache.EndFrame();
-            const std::vector<Uint32> got = shot();
-            int differing = 0;
-            for (size_t i = 0; i < want.size(); ++i) differing += want[i] != got[i];
-            EXPECT_EQ(differing, 0) << "frame " << f;
+            const std::vector<Uint32> got = c.Pixels();
+            EXPECT_EQ(Differing(want, got), 0) << "frame " << f;
           }
         }
     cache.Clear();
@@ -1012,14 +1021,6 @@ TEST(TurnedCacheTest, ALargeScaledDrawPastTheEdgesLooksAsSdlDrawsIt) {
     SDL_FreeSurface(s);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     return t;
-  };
-  auto shot = [&] {
-    SDL_RenderFlush(c.sdl);
-    std::vector<Uint32> px;
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 200; ++x)
-        px.push_back(static_cast<const Uint32*>(c.surface->pixels)[y * c.surface->pitch / 4 + x]);
-    return px;
   };
   SDL_Texture* small = pattern(37, 23);
   SDL_Texture* large = pattern(1000, 800);
@@ -1052,14 +1053,12 @@ TEST(TurnedCacheTest, ALargeScaledDrawPastTheEdgesLooksAsSdlDrawsIt) {
         const SDL_FRect d{k.d.x + pan, k.d.y - pan * 0.5f, k.d.w, k.d.h};
         c.Clear();
         SDL_RenderCopyF(c.sdl, k.t, nullptr, &d);
-        const std::vector<Uint32> want = shot();
+        const std::vector<Uint32> want = c.Pixels();
         c.Clear();
         cache.DrawScaled(k.t, d, 200, 200);
         cache.EndFrame();
-        const std::vector<Uint32> got = shot();
-        int differing = 0;
-        for (size_t i = 0; i < want.size(); ++i) differing += want[i] != got[i];
-        EXPECT_EQ(differing, 0) << "pan " << pan;
+        const std::vector<Uint32> got = c.Pixels();
+        EXPECT_EQ(Differing(want, got), 0) << "pan " << pan;
       }
     }
   cache.Clear();
@@ -1154,13 +1153,6 @@ TEST(BlendTest, ATintedOrFadedCopyBlendsAsSdlBlendsIt) {
         std::copy_n(background.begin() + y * 200, 200,
                     reinterpret_cast<Uint32*>(static_cast<Uint8*>(c.surface->pixels) + y * c.surface->pitch));
     };
-    auto shot = [&] {
-      std::vector<Uint32> px;
-      for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 200; ++x)
-          px.push_back(static_cast<const Uint32*>(c.surface->pixels)[y * c.surface->pitch / 4 + x]);
-      return px;
-    };
     for (const Mod& m : mods)
       for (const SDL_Point& at : places) {
         SCOPED_TRACE(::testing::Message() << "tint " << int(m.r) << "," << int(m.g) << "," << int(m.b) << " alpha "
@@ -1171,13 +1163,11 @@ TEST(BlendTest, ATintedOrFadedCopyBlendsAsSdlBlendsIt) {
         const SDL_Rect d{at.x, at.y, w, h};
         SDL_RenderCopy(c.sdl, t, nullptr, &d);
         SDL_RenderFlush(c.sdl);
-        const std::vector<Uint32> want = shot();
+        const std::vector<Uint32> want = c.Pixels();
         fill();
         host::BlendTinted(src.data(), w, w, h, c.surface, at.x, at.y, m.r, m.g, m.b, m.a);
-        const std::vector<Uint32> got = shot();
-        int differing = 0;
-        for (size_t i = 0; i < want.size(); ++i) differing += want[i] != got[i];
-        EXPECT_EQ(differing, 0);
+        const std::vector<Uint32> got = c.Pixels();
+        EXPECT_EQ(Differing(want, got), 0);
       }
     SDL_DestroyTexture(t);
   }
