@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <climits>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "host/host.h"
@@ -46,14 +48,19 @@ bool ParsePlaytest(const std::string& text, std::vector<PlaytestLine>& out, std:
 
 namespace {
 
+// What std::stod accepts, without its exceptions: most words a check asks
+// about are names, and a throw for each costs more than the whole check.
 bool Number(const std::string& s, double& v) {
-  try {
-    size_t used = 0;
-    v = std::stod(s, &used);
-    return used == s.size() && std::isfinite(v);
-  } catch (...) {
-    return false;
-  }
+  const char* begin = s.c_str();
+  char* end = nullptr;
+  const int saved = errno;
+  errno = 0;
+  const double d = std::strtod(begin, &end);
+  const bool range = errno == ERANGE;
+  errno = saved;
+  if (end == begin || range) return false;
+  v = d;
+  return end == begin + s.size() && std::isfinite(d);
 }
 
 // A line's words as a command's check sees them.
