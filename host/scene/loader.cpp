@@ -1,6 +1,7 @@
 #include "host/scene/loader.h"
 
 #include "host/core/quote.h"
+#include "host/scene/json_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -571,9 +572,12 @@ json ReadJsonFile(const std::string& path, const char* what) {
   std::ifstream in(path);
   if (!in) throw SceneError(path + ": cannot open the " + what);
   try {
-    return json::parse(in);
-  } catch (const json::exception& e) {
-    // parse_error, and out_of_range for a number such as 1e400.
+    std::string text;
+    char buf[16384];
+    // A read error (a folder in place of the file) throws from the buffer.
+    for (std::streamsize got; (got = in.rdbuf()->sgetn(buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(got));
+    return ParseJson(text);
+  } catch (const JsonError& e) {
     throw SceneError(path + ": not valid JSON: " + e.what());
   } catch (const std::exception& e) {
     // A read error (a folder in place of the file) comes as an ios failure.
