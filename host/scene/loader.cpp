@@ -64,11 +64,12 @@ class Reader {
     }
   }
 
-  // Member `key` of an object, or null: one look-up where contains() and []
-  // would take two.
-  static const json* At(const json& j, const char* key) {
-    auto it = j.find(key);
-    return it == j.end() ? nullptr : &*it;
+  // Member `key` of an object (checked by CheckKeys), or null. A scan of its
+  // few members: find() would first make a std::string of the key.
+  static const json* At(const json& j, std::string_view key) {
+    for (const auto& [k, v] : j.get_ref<const json::object_t&>())
+      if (k == key) return &v;
+    return nullptr;
   }
 
   float Num(const json& j, const Path& path) const {
