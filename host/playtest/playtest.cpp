@@ -1,21 +1,25 @@
 #include "host/playtest/playtest.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include "host/host.h"
 
 namespace host {
 
 bool ParsePlaytest(const std::string& text, std::vector<PlaytestLine>& out, std::string& error) {
-  std::istringstream in(text);
-  std::string line;
   int n = 0;
-  while (std::getline(in, line)) {
+  for (size_t start = 0; start < text.size();) {
+    size_t stop = text.find('\n', start);
+    if (stop == std::string::npos) stop = text.size();
+    const std::string_view line(text.data() + start, stop - start);
+    start = stop + 1;
     ++n;
     PlaytestLine pl;
     pl.number = n;
@@ -27,19 +31,19 @@ bool ParsePlaytest(const std::string& text, std::vector<PlaytestLine>& out, std:
         continue;
       }
       if (c == '#') break;
-      std::string w;
       if (c == '"') {
         size_t end = line.find('"', i + 1);
         if (end == std::string::npos) {
           error = "line " + std::to_string(n) + ": unterminated quote";
           return false;
         }
-        w = line.substr(i + 1, end - i - 1);
+        pl.words.emplace_back(line.substr(i + 1, end - i - 1));
         i = end + 1;
       } else {
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+        const size_t end = std::min(line.find_first_of(" \t\r", i), line.size());
+        pl.words.emplace_back(line.substr(i, end - i));
+        i = end;
       }
-      pl.words.push_back(w);
     }
     if (!pl.words.empty()) out.push_back(std::move(pl));
   }
