@@ -57,17 +57,21 @@ class Reader {
 
   void CheckKeys(const json& j, const Path& path, std::initializer_list<std::string_view> allowed) const {
     if (!j.is_object()) Fail(path, "expected an object");
-    for (auto& [k, v] : j.items()) {
+    for (auto& [k, v] : Members(j)) {
       bool ok = false;
       for (std::string_view a : allowed) ok = ok || k == a;
       if (!ok) Fail(Path(path, k), "unknown key " + Quote(k));
     }
   }
 
+  // The members of an object (checked as one): items() would make two strings
+  // for every member it passes.
+  static const json::object_t& Members(const json& j) { return j.get_ref<const json::object_t&>(); }
+
   // Member `key` of an object (checked by CheckKeys), or null. A scan of its
   // few members: find() would first make a std::string of the key.
   static const json* At(const json& j, std::string_view key) {
-    for (const auto& [k, v] : j.get_ref<const json::object_t&>())
+    for (const auto& [k, v] : Members(j))
       if (k == key) return &v;
     return nullptr;
   }
@@ -292,7 +296,7 @@ class Reader {
       const json& st = j["states"];
       if (!st.is_object()) Fail(Path(p, "states"), "expected an object of named states");
       const Path states(p, "states");
-      for (auto& [name, c] : st.items()) {
+      for (auto& [name, c] : Members(st)) {
         const Path cp(states, name);
         CheckKeys(c, cp, {"length", "loop", "tracks", "events"});
         AnimClip clip;
@@ -394,7 +398,7 @@ class Reader {
       const json& fs = j["fields"];
       if (!fs.is_object()) Fail(Path(p, "fields"), "expected an object");
       const Path fields(p, "fields");
-      for (auto& [name, v] : fs.items()) {
+      for (auto& [name, v] : Members(fs)) {
         const Path fp(fields, name);
         const FieldInfo* fi = k->Field(name);
         if (!fi) Fail(fp, Quote(kind) + " has no field " + Quote(name));
@@ -429,7 +433,7 @@ class Reader {
   void Materials(const json& j) {
     const Path root, p(root, "materials");
     if (!j.is_object()) Fail(p, "expected an object of named materials");
-    for (auto& [name, m] : j.items()) {
+    for (auto& [name, m] : Members(j)) {
       const Path mp(p, name);
       if (name.empty()) Fail(mp, "a material needs a name");
       CheckKeys(m, mp, {"offset", "note"});
