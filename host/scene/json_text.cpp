@@ -51,7 +51,9 @@ class Parser {
       if (!slot) break;
     }
     Space();
-    if (p_ != end_) Fail("unexpected text after the document");
+    // A NUL byte ends the text, as in the general parser: a file with a
+    // zero-filled tail after a whole document still reads.
+    if (p_ != end_ && *p_ != '\0') Fail("unexpected text after the document");
     return root;
   }
 

@@ -1,8 +1,8 @@
 #pragma once
 // JSON text to a document, for scene, prefab and table files. Strict JSON, as
-// the general parser takes it (a leading byte-order mark is skipped, a later
-// duplicate key replaces the earlier one), but read in one pass over the bytes:
-// start-up loads a scene file for every stage.
+// the general parser takes it (a leading byte-order mark is skipped, a NUL byte
+// after the document ends the text, a later duplicate key replaces the earlier
+// one), but read in one pass over the bytes: every stage loads a scene file.
 #include <stdexcept>
 #include <string>
 #include <string_view>

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -45,7 +46,11 @@ TEST(JsonText, ReadsWhatTheGeneralParserReads) {
       R"({"objects": [{"name": "x", "position": [1, -2.5, 3e0], "sprite": {"color": "#ff00aa"}}], "note": null})",
       R"([[[[[[]]]]], {"": {"": {}}}, [1, [2, [3]]]])",
   };
-  for (const char* t : texts) {
+  std::vector<std::string> all(std::begin(texts), std::end(texts));
+  // A NUL byte after the document ends the text.
+  all.push_back(std::string("[1]\0garbage", 12));
+  all.push_back(std::string("7 \0\0\0", 5));
+  for (const std::string& t : all) {
     SCOPED_TRACE(t);
     nlohmann::json want = nlohmann::json::parse(t);
     nlohmann::json got;
@@ -86,6 +91,8 @@ TEST(JsonText, RefusesWhatTheGeneralParserRefusesWithLineAndColumn) {
       {"\"open", "line 1, column 6"},
       {"\"tab\there\"", "line 1, column 5"},
       {std::string("\"nul\0\"", 6), "line 1, column 5"},
+      {std::string("[1,\0]", 5), "line 1, column 4"},
+      {std::string("\0", 1), "line 1, column 1"},
       {R"("\x")", "line 1, column 3"},
       {R"("\u12")", "line 1, column 4"},
       {R"("\uD800")", "line 1, column 8"},
