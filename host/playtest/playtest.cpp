@@ -40,7 +40,8 @@ bool ParsePlaytest(const std::string& text, std::vector<PlaytestLine>& out, std:
         pl.words.emplace_back(line.substr(i + 1, end - i - 1));
         i = end + 1;
       } else {
-        const size_t end = std::min(line.find_first_of(" \t\r", i), line.size());
+        size_t end = i;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
         pl.words.emplace_back(line.substr(i, end - i));
         i = end;
       }
@@ -87,10 +88,13 @@ struct Args {
   // Bounds keep every count a frame loop or an int can hold (and a typo from
   // running for ever): a day of game time, the --frames limit.
   static constexpr double kMaxSeconds = 86400, kMaxFrames = 1e8;
-  bool secs(size_t k) const { return num(k) && value(k) >= 0 && value(k) <= kMaxSeconds; }
+  bool secs(size_t k) const {
+    double v;
+    return Number(line.words[k], v) && v >= 0 && v <= kMaxSeconds;
+  }
   bool whole(size_t k) const {
-    const double v = value(k);
-    return num(k) && v >= 0 && v == std::floor(v) && v <= kMaxFrames;
+    double v;
+    return Number(line.words[k], v) && v >= 0 && v == std::floor(v) && v <= kMaxFrames;
   }
   // A build index: what a bad one says, or "".
   std::string index(size_t k) const {
