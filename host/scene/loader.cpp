@@ -32,11 +32,9 @@ class Path {
   Path(const Path& parent, size_t index) : parent_(&parent), index_(index), isIndex_(true) {}
 
   std::string str() const {
-    std::string s = parent_ ? parent_->str() : "";
-    if (!parent_) return s;
-    s += '/';
-    if (isIndex_) return s += std::to_string(index_);
-    return s += key_;
+    if (!parent_) return "";
+    std::string s = parent_->str() + '/';
+    return isIndex_ ? s + std::to_string(index_) : s.append(key_);
   }
 
  private:
