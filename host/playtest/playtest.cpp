@@ -1,19 +1,25 @@
 #include "host/playtest/playtest.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include "host/host.h"
 
 namespace host {
 
 bool ParsePlaytest(const std::string& text, std::vector<PlaytestLine>& out, std::string& error) {
-  std::istringstream in(text);
-  std::string line;
   int n = 0;
-  while (std::getline(in, line)) {
+  for (size_t start = 0; start < text.size();) {
+    size_t stop = text.find('\n', start);
+    if (stop == std::string::npos) stop = text.size();
+    const std::string_view line(text.data() + start, stop - start);
+    start = stop + 1;
     ++n;
     PlaytestLine pl;
     pl.number = n;
@@ -25,19 +31,20 @@ bool ParsePlaytest(const std::string& text, std::vector<PlaytestLine>& out, std:
         continue;
       }
       if (c == '#') break;
-      std::string w;
       if (c == '"') {
         size_t end = line.find('"', i + 1);
         if (end == std::string::npos) {
           error = "line " + std::to_string(n) + ": unterminated quote";
           return false;
         }
-        w = line.substr(i + 1, end - i - 1);
+        pl.words.emplace_back(line.substr(i + 1, end - i - 1));
         i = end + 1;
       } else {
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+        size_t end = i;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
+        pl.words.emplace_back(line.substr(i, end - i));
+        i = end;
       }
-      pl.words.push_back(w);
     }
     if (!pl.words.empty()) out.push_back(std::move(pl));
   }
@@ -46,14 +53,19 @@ bool ParsePlaytest(const std::string& text, std::vector<PlaytestLine>& out, std:
 
 namespace {
 
+// What std::stod accepts, without its exceptions: most words a check asks
+// about are names, and a throw for each costs more than the whole check.
 bool Number(const std::string& s, double& v) {
-  try {
-    size_t used = 0;
-    v = std::stod(s, &used);
-    return used == s.size() && std::isfinite(v);
-  } catch (...) {
-    return false;
-  }
+  const char* begin = s.c_str();
+  char* end = nullptr;
+  const int saved = errno;
+  errno = 0;
+  const double d = std::strtod(begin, &end);
+  const bool range = errno == ERANGE;
+  errno = saved;
+  if (end == begin || range) return false;
+  v = d;
+  return end == begin + s.size() && std::isfinite(d);
 }
 
 // A line's words as a command's check sees them.
@@ -76,10 +88,13 @@ struct Args {
   // Bounds keep every count a frame loop or an int can hold (and a typo from
   // running for ever): a day of game time, the --frames limit.
   static constexpr double kMaxSeconds = 86400, kMaxFrames = 1e8;
-  bool secs(size_t k) const { return num(k) && value(k) >= 0 && value(k) <= kMaxSeconds; }
+  bool secs(size_t k) const {
+    double v;
+    return Number(line.words[k], v) && v >= 0 && v <= kMaxSeconds;
+  }
   bool whole(size_t k) const {
-    const double v = value(k);
-    return num(k) && v >= 0 && v == std::floor(v) && v <= kMaxFrames;
+    double v;
+    return Number(line.words[k], v) && v >= 0 && v == std::floor(v) && v <= kMaxFrames;
   }
   // A build index: what a bad one says, or "".
   std::string index(size_t k) const {

@@ -1,6 +1,7 @@
 #include "host/scene/loader.h"
 
 #include "host/core/quote.h"
+#include "host/scene/json_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +23,27 @@ namespace {
 
 using nlohmann::json;
 
+// A place in the document, spelled out only when an error names it: each
+// level points at its parent, which outlives it on the reader's stack.
+class Path {
+ public:
+  Path() = default;  // the document itself
+  Path(const Path& parent, std::string_view key) : parent_(&parent), key_(key) {}
+  Path(const Path& parent, size_t index) : parent_(&parent), index_(index), isIndex_(true) {}
+
+  std::string str() const {
+    if (!parent_) return "";
+    std::string s = parent_->str() + '/';
+    return isIndex_ ? s + std::to_string(index_) : s.append(key_);
+  }
+
+ private:
+  const Path* parent_ = nullptr;
+  std::string_view key_;
+  size_t index_ = 0;
+  bool isIndex_ = false;
+};
+
 class Reader {
  public:
   Reader(World& w, std::string file) : w_(w), file_(std::move(file)) {}
@@ -28,24 +51,37 @@ class Reader {
   [[noreturn]] void Fail(const std::string& path, const std::string& msg) const {
     throw SceneError(file_ + ": " + EscapeControls(path.empty() ? "/" : path) + ": " + EscapeControls(msg));
   }
+  [[noreturn]] void Fail(const Path& path, const std::string& msg) const { Fail(path.str(), msg); }
 
-  void CheckKeys(const json& j, const std::string& path, std::initializer_list<const char*> allowed) const {
+  void CheckKeys(const json& j, const Path& path, std::initializer_list<std::string_view> allowed) const {
     if (!j.is_object()) Fail(path, "expected an object");
-    for (auto& [k, v] : j.items()) {
+    for (auto& [k, v] : Members(j)) {
       bool ok = false;
-      for (const char* a : allowed) ok = ok || k == a;
-      if (!ok) Fail(path + "/" + k, "unknown key " + Quote(k));
+      for (std::string_view a : allowed) ok = ok || k == a;
+      if (!ok) Fail(Path(path, k), "unknown key " + Quote(k));
     }
   }
 
-  float Num(const json& j, const std::string& path) const {
+  // The members of an object (checked as one): items() would make two strings
+  // for every member it passes.
+  static const json::object_t& Members(const json& j) { return j.get_ref<const json::object_t&>(); }
+
+  // Member `key` of an object (checked by CheckKeys), or null. A scan of its
+  // few members: find() would first make a std::string of the key.
+  static const json* At(const json& j, std::string_view key) {
+    for (const auto& [k, v] : Members(j))
+      if (k == key) return &v;
+    return nullptr;
+  }
+
+  float Num(const json& j, const Path& path) const {
     if (!j.is_number()) Fail(path, "expected a number");
     double v = j.get<double>();
     // Past the float range the value would turn into infinity on the way in.
     if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) Fail(path, "expected a finite number");
     return static_cast<float>(v);
   }
-  int Int(const json& j, const std::string& path) const {
+  int Int(const json& j, const Path& path) const {
     if (!j.is_number_integer()) Fail(path, "expected an integer");
     // get<int> would wrap a wider value silently (a count of 2^32 + 5 reads as 5).
     if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
@@ -55,29 +91,29 @@ class Reader {
   }
   // Pictures and sounds are looked up by name in the built media folders; a
   // path would reach outside them.
-  std::string AssetName(const json& j, const std::string& path) const {
+  std::string AssetName(const json& j, const Path& path) const {
     std::string s = Str(j, path);
     if (s.find('/') != std::string::npos || s.find('\\') != std::string::npos || s.find("..") != std::string::npos)
       Fail(path, "expected a name, not a path: " + Quote(s));
     return s;
   }
-  bool Bool(const json& j, const std::string& path) const {
+  bool Bool(const json& j, const Path& path) const {
     if (!j.is_boolean()) Fail(path, "expected true or false");
     return j.get<bool>();
   }
-  std::string Str(const json& j, const std::string& path) const {
+  std::string Str(const json& j, const Path& path) const {
     if (!j.is_string()) Fail(path, "expected a string");
     return j.get<std::string>();
   }
-  Vec3 V3(const json& j, const std::string& path, float defZ) const {
+  Vec3 V3(const json& j, const Path& path, float defZ) const {
     if (!j.is_array() || j.size() < 2 || j.size() > 3) Fail(path, "expected [x, y] or [x, y, z]");
-    return {Num(j[0], path + "/0"), Num(j[1], path + "/1"), j.size() == 3 ? Num(j[2], path + "/2") : defZ};
+    return {Num(j[0], Path(path, "0")), Num(j[1], Path(path, "1")), j.size() == 3 ? Num(j[2], Path(path, "2")) : defZ};
   }
-  Vec2 V2(const json& j, const std::string& path) const {
+  Vec2 V2(const json& j, const Path& path) const {
     if (!j.is_array() || j.size() != 2) Fail(path, "expected [w, h]");
-    return {Num(j[0], path + "/0"), Num(j[1], path + "/1")};
+    return {Num(j[0], Path(path, "0")), Num(j[1], Path(path, "1"))};
   }
-  Color Col(const json& j, const std::string& path) const {
+  Color Col(const json& j, const Path& path) const {
     if (j.is_string()) {
       std::string s = j.get<std::string>();
       if (s.size() != 7 || s[0] != '#') Fail(path, "expected \"#rrggbb\" or [r, g, b, a]");
@@ -88,161 +124,161 @@ class Reader {
       return {hex(1), hex(3), hex(5), 1};
     }
     if (!j.is_array() || j.size() < 3 || j.size() > 4) Fail(path, "expected [r, g, b] or [r, g, b, a]");
-    return {Num(j[0], path + "/0"), Num(j[1], path + "/1"), Num(j[2], path + "/2"),
-            j.size() == 4 ? Num(j[3], path + "/3") : 1.0f};
+    return {Num(j[0], Path(path, "0")), Num(j[1], Path(path, "1")), Num(j[2], Path(path, "2")),
+            j.size() == 4 ? Num(j[3], Path(path, "3")) : 1.0f};
   }
 
   // Deeper trees than any scene needs would only run the reader off its stack.
   static constexpr int kMaxDepth = 64;
 
-  void Objects(const json& arr, const std::string& path, ObjectId parent) {
+  void Objects(const json& arr, const Path& path, ObjectId parent) {
     if (!arr.is_array()) Fail(path, "expected an array of objects");
     if (depth_ >= kMaxDepth) Fail(path, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
     ++depth_;
-    for (size_t i = 0; i < arr.size(); ++i) One(arr[i], path + "/" + std::to_string(i), parent);
+    for (size_t i = 0; i < arr.size(); ++i) One(arr[i], Path(path, i), parent);
     --depth_;
   }
 
-  void One(const json& j, const std::string& path, ObjectId parent) {
+  void One(const json& j, const Path& path, ObjectId parent) {
     CheckKeys(j, path,
               {"name", "tag", "active", "position", "rotation", "scale", "persistent", "sprite", "collider",
                "button", "audio", "particles", "animator", "text", "progress", "camera", "behaviours",
                "children", "note", "mesh", "meshCollider"});
     if (!j.contains("name")) Fail(path, "object without a \"name\"");
-    ObjectId id = w_.Create(Str(j["name"], path + "/name"), parent);
+    ObjectId id = w_.Create(Str(j["name"], Path(path, "name")), parent);
     created_.push_back(id);
     Object& o = *w_.Get(id);
-    if (j.contains("tag")) o.tag = Str(j["tag"], path + "/tag");
-    if (j.contains("position")) o.localPosition = V3(j["position"], path + "/position", 0);
+    if (const json* at = At(j, "tag")) o.tag = Str(*at, Path(path, "tag"));
+    if (const json* at = At(j, "position")) o.localPosition = V3(*at, Path(path, "position"), 0);
     if (j.contains("rotation")) {
       const json& r = j["rotation"];
-      o.localEuler = r.is_number() ? Vec3{0, 0, Num(r, path + "/rotation")} : V3(r, path + "/rotation", 0);
+      o.localEuler = r.is_number() ? Vec3{0, 0, Num(r, Path(path, "rotation"))} : V3(r, Path(path, "rotation"), 0);
     }
     if (j.contains("scale")) {
       const json& s = j["scale"];
       if (s.is_number()) {
-        float v = Num(s, path + "/scale");
+        float v = Num(s, Path(path, "scale"));
         o.localScale = {v, v, 1};
       } else {
-        o.localScale = V3(s, path + "/scale", 1);
+        o.localScale = V3(s, Path(path, "scale"), 1);
       }
     }
-    if (j.contains("sprite")) SpritePart(o, j["sprite"], path + "/sprite");
-    if (j.contains("collider")) ColliderPart(o, j["collider"], path + "/collider");
-    if (j.contains("button")) ButtonPart(o, j["button"], path + "/button");
-    if (j.contains("audio")) AudioPart(o, j["audio"], path + "/audio");
-    if (j.contains("particles")) ParticlePart(o, j["particles"], path + "/particles");
-    if (j.contains("animator")) AnimatorPart(o, j["animator"], path + "/animator");
-    if (j.contains("text")) TextPart(o, j["text"], path + "/text");
-    if (j.contains("progress")) ProgressPart(o, j["progress"], path + "/progress");
-    if (j.contains("camera")) CameraPart(o, j["camera"], path + "/camera");
-    if (j.contains("mesh")) o.mesh = ReadMesh(j["mesh"], file_, path + "/mesh");
+    if (const json* at = At(j, "sprite")) SpritePart(o, *at, Path(path, "sprite"));
+    if (const json* at = At(j, "collider")) ColliderPart(o, *at, Path(path, "collider"));
+    if (const json* at = At(j, "button")) ButtonPart(o, *at, Path(path, "button"));
+    if (const json* at = At(j, "audio")) AudioPart(o, *at, Path(path, "audio"));
+    if (const json* at = At(j, "particles")) ParticlePart(o, *at, Path(path, "particles"));
+    if (const json* at = At(j, "animator")) AnimatorPart(o, *at, Path(path, "animator"));
+    if (const json* at = At(j, "text")) TextPart(o, *at, Path(path, "text"));
+    if (const json* at = At(j, "progress")) ProgressPart(o, *at, Path(path, "progress"));
+    if (const json* at = At(j, "camera")) CameraPart(o, *at, Path(path, "camera"));
+    if (const json* at = At(j, "mesh")) o.mesh = ReadMesh(*at, file_, Path(path, "mesh").str());
     if (j.contains("meshCollider")) {
-      o.meshCollider = ReadMeshCollider(j["meshCollider"], file_, path + "/meshCollider");
+      o.meshCollider = ReadMeshCollider(j["meshCollider"], file_, Path(path, "meshCollider").str());
       if (o.mesh) o.meshCollider->mesh = *o.mesh;
     }
     if (j.contains("behaviours")) {
       const json& bs = j["behaviours"];
-      if (!bs.is_array()) Fail(path + "/behaviours", "expected an array");
-      for (size_t i = 0; i < bs.size(); ++i) BehaviourEntry(o, bs[i], path + "/behaviours/" + std::to_string(i));
+      if (!bs.is_array()) Fail(Path(path, "behaviours"), "expected an array");
+      for (size_t i = 0; i < bs.size(); ++i) BehaviourEntry(o, bs[i], Path(Path(path, "behaviours"), i));
     }
-    if (j.contains("children")) Objects(j["children"], path + "/children", id);
+    if (const json* at = At(j, "children")) Objects(*at, Path(path, "children"), id);
     // Activity and persistence last, so children are in place.
-    if (j.contains("active") && !Bool(j["active"], path + "/active")) {
+    if (j.contains("active") && !Bool(j["active"], Path(path, "active"))) {
       pendingInactive_.push_back(id);
     }
-    if (j.contains("persistent") && Bool(j["persistent"], path + "/persistent")) {
-      if (parent.valid()) Fail(path + "/persistent", "only a root object can survive scene loads");
+    if (j.contains("persistent") && Bool(j["persistent"], Path(path, "persistent"))) {
+      if (parent.valid()) Fail(Path(path, "persistent"), "only a root object can survive scene loads");
       w_.SetPersistent(o, true);
     }
   }
 
-  void SpritePart(Object& o, const json& j, const std::string& p) {
+  void SpritePart(Object& o, const json& j, const Path& p) {
     CheckKeys(j, p, {"picture", "collection", "color", "order", "tiled", "size", "flipX", "material"});
     Sprite s;
-    if (j.contains("picture")) s.picture = AssetName(j["picture"], p + "/picture");
+    if (const json* at = At(j, "picture")) s.picture = AssetName(*at, Path(p, "picture"));
     if (j.contains("collection")) {
-      if (!j["collection"].is_array()) Fail(p + "/collection", "expected an array of picture names");
+      if (!j["collection"].is_array()) Fail(Path(p, "collection"), "expected an array of picture names");
       for (size_t i = 0; i < j["collection"].size(); ++i)
-        s.collection.push_back(AssetName(j["collection"][i], p + "/collection/" + std::to_string(i)));
+        s.collection.push_back(AssetName(j["collection"][i], Path(Path(p, "collection"), i)));
     }
     if (!s.picture.empty() && std::find(s.collection.begin(), s.collection.end(), s.picture) == s.collection.end())
       s.collection.push_back(s.picture);
-    if (j.contains("color")) s.color = Col(j["color"], p + "/color");
-    if (j.contains("order")) s.sortingOrder = Int(j["order"], p + "/order");
-    if (j.contains("tiled")) s.tiled = Bool(j["tiled"], p + "/tiled");
-    if (j.contains("size")) s.size = V2(j["size"], p + "/size");
-    if (j.contains("flipX")) s.flipX = Bool(j["flipX"], p + "/flipX");
+    if (const json* at = At(j, "color")) s.color = Col(*at, Path(p, "color"));
+    if (const json* at = At(j, "order")) s.sortingOrder = Int(*at, Path(p, "order"));
+    if (const json* at = At(j, "tiled")) s.tiled = Bool(*at, Path(p, "tiled"));
+    if (const json* at = At(j, "size")) s.size = V2(*at, Path(p, "size"));
+    if (const json* at = At(j, "flipX")) s.flipX = Bool(*at, Path(p, "flipX"));
     if (j.contains("material")) {
-      std::string m = Str(j["material"], p + "/material");
+      std::string m = Str(j["material"], Path(p, "material"));
       auto it = materials_.find(m);
-      if (it == materials_.end()) Fail(p + "/material", "no material named \"" + m + "\" in this scene's \"materials\"");
+      if (it == materials_.end()) Fail(Path(p, "material"), "no material named \"" + m + "\" in this scene's \"materials\"");
       s.material = it->second;
     }
     o.sprite = s;
   }
 
-  void ColliderPart(Object& o, const json& j, const std::string& p) {
+  void ColliderPart(Object& o, const json& j, const Path& p) {
     CheckKeys(j, p, {"size", "offset", "trigger", "kind", "enabled"});
     BoxCollider c;
-    if (j.contains("size")) c.size = V3(j["size"], p + "/size", 1);
-    if (j.contains("offset")) c.offset = V3(j["offset"], p + "/offset", 0);
-    if (j.contains("trigger")) c.trigger = Bool(j["trigger"], p + "/trigger");
-    if (j.contains("enabled")) c.enabled = Bool(j["enabled"], p + "/enabled");
+    if (const json* at = At(j, "size")) c.size = V3(*at, Path(p, "size"), 1);
+    if (const json* at = At(j, "offset")) c.offset = V3(*at, Path(p, "offset"), 0);
+    if (const json* at = At(j, "trigger")) c.trigger = Bool(*at, Path(p, "trigger"));
+    if (const json* at = At(j, "enabled")) c.enabled = Bool(*at, Path(p, "enabled"));
     if (j.contains("kind")) {
-      std::string k = Str(j["kind"], p + "/kind");
-      if (k != "2d" && k != "3d") Fail(p + "/kind", "expected \"2d\" or \"3d\"");
+      std::string k = Str(j["kind"], Path(p, "kind"));
+      if (k != "2d" && k != "3d") Fail(Path(p, "kind"), "expected \"2d\" or \"3d\"");
       c.is2D = k == "2d";
     }
     o.collider = c;
   }
 
-  void ButtonPart(Object& o, const json& j, const std::string& p) {
+  void ButtonPart(Object& o, const json& j, const Path& p) {
     CheckKeys(j, p, {"method", "target", "arg", "interactable", "dim", "size"});
     Button b;
     if (!j.contains("method")) Fail(p, "button without a \"method\"");
-    b.method = Str(j["method"], p + "/method");
-    if (j.contains("target")) b.target = Str(j["target"], p + "/target");
-    if (j.contains("arg")) b.arg = Int(j["arg"], p + "/arg");
-    if (j.contains("interactable")) b.interactable = Bool(j["interactable"], p + "/interactable");
-    if (j.contains("dim")) b.dimWhenOff = Bool(j["dim"], p + "/dim");
-    if (j.contains("size")) b.size = V2(j["size"], p + "/size");
+    b.method = Str(j["method"], Path(p, "method"));
+    if (const json* at = At(j, "target")) b.target = Str(*at, Path(p, "target"));
+    if (const json* at = At(j, "arg")) b.arg = Int(*at, Path(p, "arg"));
+    if (const json* at = At(j, "interactable")) b.interactable = Bool(*at, Path(p, "interactable"));
+    if (const json* at = At(j, "dim")) b.dimWhenOff = Bool(*at, Path(p, "dim"));
+    if (const json* at = At(j, "size")) b.size = V2(*at, Path(p, "size"));
     o.button = b;
-    buttons_.push_back({o.id(), p});
+    buttons_.push_back({o.id(), p.str()});
   }
 
-  void AudioPart(Object& o, const json& j, const std::string& p) {
+  void AudioPart(Object& o, const json& j, const Path& p) {
     CheckKeys(j, p, {"clip", "loop", "playOnAwake", "volume"});
     AudioSource a;
     if (!j.contains("clip")) Fail(p, "audio source without a \"clip\"");
-    a.clip = AssetName(j["clip"], p + "/clip");
-    if (j.contains("loop")) a.loop = Bool(j["loop"], p + "/loop");
-    if (j.contains("playOnAwake")) a.playOnAwake = Bool(j["playOnAwake"], p + "/playOnAwake");
-    if (j.contains("volume")) a.volume = Num(j["volume"], p + "/volume");
+    a.clip = AssetName(j["clip"], Path(p, "clip"));
+    if (const json* at = At(j, "loop")) a.loop = Bool(*at, Path(p, "loop"));
+    if (const json* at = At(j, "playOnAwake")) a.playOnAwake = Bool(*at, Path(p, "playOnAwake"));
+    if (const json* at = At(j, "volume")) a.volume = Num(*at, Path(p, "volume"));
     o.audio = a;
   }
 
-  void ParticlePart(Object& o, const json& j, const std::string& p) {
+  void ParticlePart(Object& o, const json& j, const Path& p) {
     CheckKeys(j, p, {"preset", "picture", "loop", "playOnAwake", "duration", "count", "speed", "lifetime", "size",
                      "gravity", "spread", "direction", "color", "order"});
     ParticleSystem s;
-    if (j.contains("preset")) s.preset = Str(j["preset"], p + "/preset");
+    if (const json* at = At(j, "preset")) s.preset = Str(*at, Path(p, "preset"));
     static const std::set<std::string> presets{"smoke", "sparks", "confetti", "fireworks", "sand", "water", "stars"};
-    if (!presets.count(s.preset)) Fail(p + "/preset", "unknown particle preset " + Quote(s.preset));
-    if (j.contains("picture")) s.picture = AssetName(j["picture"], p + "/picture");
-    if (j.contains("loop")) s.loop = Bool(j["loop"], p + "/loop");
-    if (j.contains("playOnAwake")) s.playOnAwake = Bool(j["playOnAwake"], p + "/playOnAwake");
-    if (j.contains("duration")) s.duration = Num(j["duration"], p + "/duration");
-    if (j.contains("count")) s.count = Int(j["count"], p + "/count");
-    if (s.count < 0 || s.count > 2000) Fail(p + "/count", "count must be between 0 and 2000");
-    if (j.contains("speed")) s.speed = Num(j["speed"], p + "/speed");
-    if (j.contains("lifetime")) s.lifetime = Num(j["lifetime"], p + "/lifetime");
-    if (j.contains("size")) s.size = Num(j["size"], p + "/size");
-    if (j.contains("gravity")) s.gravity = Num(j["gravity"], p + "/gravity");
-    if (j.contains("spread")) s.spread = Num(j["spread"], p + "/spread");
-    if (j.contains("direction")) s.direction = Num(j["direction"], p + "/direction");
-    if (j.contains("color")) s.color = Col(j["color"], p + "/color");
-    if (j.contains("order")) s.sortingOrder = Int(j["order"], p + "/order");
+    if (!presets.count(s.preset)) Fail(Path(p, "preset"), "unknown particle preset " + Quote(s.preset));
+    if (const json* at = At(j, "picture")) s.picture = AssetName(*at, Path(p, "picture"));
+    if (const json* at = At(j, "loop")) s.loop = Bool(*at, Path(p, "loop"));
+    if (const json* at = At(j, "playOnAwake")) s.playOnAwake = Bool(*at, Path(p, "playOnAwake"));
+    if (const json* at = At(j, "duration")) s.duration = Num(*at, Path(p, "duration"));
+    if (const json* at = At(j, "count")) s.count = Int(*at, Path(p, "count"));
+    if (s.count < 0 || s.count > 2000) Fail(Path(p, "count"), "count must be between 0 and 2000");
+    if (const json* at = At(j, "speed")) s.speed = Num(*at, Path(p, "speed"));
+    if (const json* at = At(j, "lifetime")) s.lifetime = Num(*at, Path(p, "lifetime"));
+    if (const json* at = At(j, "size")) s.size = Num(*at, Path(p, "size"));
+    if (const json* at = At(j, "gravity")) s.gravity = Num(*at, Path(p, "gravity"));
+    if (const json* at = At(j, "spread")) s.spread = Num(*at, Path(p, "spread"));
+    if (const json* at = At(j, "direction")) s.direction = Num(*at, Path(p, "direction"));
+    if (const json* at = At(j, "color")) s.color = Col(*at, Path(p, "color"));
+    if (const json* at = At(j, "order")) s.sortingOrder = Int(*at, Path(p, "order"));
     o.particles = s;
     // Room for as many as live at once (two bursts overlapping, or a loop's
     // longest lives), so that playing them in a frame allocates nothing.
@@ -250,113 +286,118 @@ class Reader {
     o.particles->particles.reserve(static_cast<size_t>(std::min(2000.0, alive)));
   }
 
-  void AnimatorPart(Object& o, const json& j, const std::string& p) {
+  void AnimatorPart(Object& o, const json& j, const Path& p) {
     CheckKeys(j, p, {"states", "default", "enabled"});
     Animator a;
-    if (j.contains("enabled")) a.enabled = Bool(j["enabled"], p + "/enabled");
+    if (const json* at = At(j, "enabled")) a.enabled = Bool(*at, Path(p, "enabled"));
     if (j.contains("states")) {
       const json& st = j["states"];
-      if (!st.is_object()) Fail(p + "/states", "expected an object of named states");
-      for (auto& [name, c] : st.items()) {
-        std::string cp = p + "/states/" + name;
+      if (!st.is_object()) Fail(Path(p, "states"), "expected an object of named states");
+      const Path states(p, "states");
+      for (auto& [name, c] : Members(st)) {
+        const Path cp(states, name);
         CheckKeys(c, cp, {"length", "loop", "tracks", "events"});
         AnimClip clip;
-        if (c.contains("length")) clip.length = Num(c["length"], cp + "/length");
-        if (clip.length <= 0) Fail(cp + "/length", "length must be above 0");
-        if (c.contains("loop")) clip.loop = Bool(c["loop"], cp + "/loop");
+        if (const json* at = At(c, "length")) clip.length = Num(*at, Path(cp, "length"));
+        if (clip.length <= 0) Fail(Path(cp, "length"), "length must be above 0");
+        if (const json* at = At(c, "loop")) clip.loop = Bool(*at, Path(cp, "loop"));
         if (c.contains("tracks")) {
-          if (!c["tracks"].is_array()) Fail(cp + "/tracks", "expected an array");
+          if (!c["tracks"].is_array()) Fail(Path(cp, "tracks"), "expected an array");
+          const Path tracks(cp, "tracks");
           for (size_t i = 0; i < c["tracks"].size(); ++i) {
             const json& t = c["tracks"][i];
-            std::string tp = cp + "/tracks/" + std::to_string(i);
+            const Path tp(tracks, i);
             CheckKeys(t, tp, {"path", "property", "keys"});
             AnimTrack tr;
-            if (t.contains("path")) tr.path = Str(t["path"], tp + "/path");
-            tr.property = Str(t.value("property", json()), tp + "/property");
+            if (const json* at = At(t, "path")) tr.path = Str(*at, Path(tp, "path"));
+            tr.property = Str(t.value("property", json()), Path(tp, "property"));
             static const std::set<std::string> props{"position.x", "position.y", "position.z", "rotation.z",
                                                      "scale.x",    "scale.y",    "alpha",      "active"};
-            if (!props.count(tr.property)) Fail(tp + "/property", "unknown property " + Quote(tr.property));
+            if (!props.count(tr.property)) Fail(Path(tp, "property"), "unknown property " + Quote(tr.property));
             const json& ks = t.value("keys", json());
-            if (!ks.is_array() || ks.empty()) Fail(tp + "/keys", "expected an array of [time, value]");
+            if (!ks.is_array() || ks.empty()) Fail(Path(tp, "keys"), "expected an array of [time, value]");
+            const Path keys(tp, "keys");
             for (size_t k = 0; k < ks.size(); ++k) {
-              std::string kp = tp + "/keys/" + std::to_string(k);
+              const Path kp(keys, k);
               if (!ks[k].is_array() || ks[k].size() != 2) Fail(kp, "expected [time, value]");
-              tr.keys.push_back({Num(ks[k][0], kp + "/0"), Num(ks[k][1], kp + "/1")});
+              tr.keys.push_back({Num(ks[k][0], Path(kp, "0")), Num(ks[k][1], Path(kp, "1"))});
             }
-            if (!tr.path.empty()) animPaths_.push_back({o.id(), tr.path, tp});
+            if (!tr.path.empty()) animPaths_.push_back({o.id(), tr.path, tp.str()});
             clip.tracks.push_back(std::move(tr));
           }
         }
         if (c.contains("events")) {
-          if (!c["events"].is_array()) Fail(cp + "/events", "expected an array");
+          if (!c["events"].is_array()) Fail(Path(cp, "events"), "expected an array");
+          const Path events(cp, "events");
           for (size_t i = 0; i < c["events"].size(); ++i) {
             const json& e = c["events"][i];
-            std::string ep = cp + "/events/" + std::to_string(i);
+            const Path ep(events, i);
             CheckKeys(e, ep, {"time", "method"});
-            clip.events.push_back({Num(e.value("time", json()), ep + "/time"), Str(e.value("method", json()), ep + "/method")});
-            animEvents_.push_back({o.id(), clip.events.back().method, ep});
+            clip.events.push_back({Num(e.value("time", json()), Path(ep, "time")), Str(e.value("method", json()), Path(ep, "method"))});
+            animEvents_.push_back({o.id(), clip.events.back().method, ep.str()});
           }
         }
         a.states[name] = std::move(clip);
       }
     }
     if (j.contains("default")) {
-      a.defaultState = Str(j["default"], p + "/default");
-      if (!a.states.count(a.defaultState)) Fail(p + "/default", "no state named " + Quote(a.defaultState));
+      a.defaultState = Str(j["default"], Path(p, "default"));
+      if (!a.states.count(a.defaultState)) Fail(Path(p, "default"), "no state named " + Quote(a.defaultState));
     }
     o.animator = std::move(a);
   }
 
-  void TextPart(Object& o, const json& j, const std::string& p) {
+  void TextPart(Object& o, const json& j, const Path& p) {
     CheckKeys(j, p, {"text", "size", "color", "order", "align", "wrap"});
     Text t;
-    if (j.contains("text")) t.text = Str(j["text"], p + "/text");
-    if (j.contains("size")) t.size = Num(j["size"], p + "/size");
-    if (j.contains("color")) t.color = Col(j["color"], p + "/color");
-    if (j.contains("order")) t.sortingOrder = Int(j["order"], p + "/order");
+    if (const json* at = At(j, "text")) t.text = Str(*at, Path(p, "text"));
+    if (const json* at = At(j, "size")) t.size = Num(*at, Path(p, "size"));
+    if (const json* at = At(j, "color")) t.color = Col(*at, Path(p, "color"));
+    if (const json* at = At(j, "order")) t.sortingOrder = Int(*at, Path(p, "order"));
     if (j.contains("align")) {
-      t.align = Str(j["align"], p + "/align");
-      if (t.align != "left" && t.align != "center" && t.align != "right") Fail(p + "/align", "expected left, center or right");
+      t.align = Str(j["align"], Path(p, "align"));
+      if (t.align != "left" && t.align != "center" && t.align != "right") Fail(Path(p, "align"), "expected left, center or right");
     }
-    if (j.contains("wrap")) t.wrap = Num(j["wrap"], p + "/wrap");
+    if (const json* at = At(j, "wrap")) t.wrap = Num(*at, Path(p, "wrap"));
     o.text = t;
   }
 
-  void ProgressPart(Object& o, const json& j, const std::string& p) {
+  void ProgressPart(Object& o, const json& j, const Path& p) {
     CheckKeys(j, p, {"value", "size", "fill", "back", "order"});
     ProgressBar b;
-    if (j.contains("value")) b.value = Num(j["value"], p + "/value");
-    if (j.contains("size")) b.size = V2(j["size"], p + "/size");
-    if (j.contains("fill")) b.fill = Col(j["fill"], p + "/fill");
-    if (j.contains("back")) b.back = Col(j["back"], p + "/back");
-    if (j.contains("order")) b.sortingOrder = Int(j["order"], p + "/order");
+    if (const json* at = At(j, "value")) b.value = Num(*at, Path(p, "value"));
+    if (const json* at = At(j, "size")) b.size = V2(*at, Path(p, "size"));
+    if (const json* at = At(j, "fill")) b.fill = Col(*at, Path(p, "fill"));
+    if (const json* at = At(j, "back")) b.back = Col(*at, Path(p, "back"));
+    if (const json* at = At(j, "order")) b.sortingOrder = Int(*at, Path(p, "order"));
     o.progress = b;
   }
 
-  void CameraPart(Object& o, const json& j, const std::string& p) {
+  void CameraPart(Object& o, const json& j, const Path& p) {
     CheckKeys(j, p, {"size", "aspect", "background", "main"});
     Camera c;
-    if (j.contains("size")) c.size = Num(j["size"], p + "/size");
-    if (c.size <= 0) Fail(p + "/size", "size must be above 0");
-    if (j.contains("aspect")) c.aspect = Num(j["aspect"], p + "/aspect");
-    if (j.contains("background")) c.background = Col(j["background"], p + "/background");
-    if (j.contains("main")) c.main = Bool(j["main"], p + "/main");
+    if (const json* at = At(j, "size")) c.size = Num(*at, Path(p, "size"));
+    if (c.size <= 0) Fail(Path(p, "size"), "size must be above 0");
+    if (const json* at = At(j, "aspect")) c.aspect = Num(*at, Path(p, "aspect"));
+    if (const json* at = At(j, "background")) c.background = Col(*at, Path(p, "background"));
+    if (const json* at = At(j, "main")) c.main = Bool(*at, Path(p, "main"));
     o.camera = c;
   }
 
-  void BehaviourEntry(Object& o, const json& j, const std::string& p) {
+  void BehaviourEntry(Object& o, const json& j, const Path& p) {
     if (j.is_string()) return BehaviourEntry(o, json{{"kind", j}}, p);
     CheckKeys(j, p, {"kind", "fields", "enabled"});
-    std::string kind = Str(j.value("kind", json()), p + "/kind");
+    std::string kind = Str(j.value("kind", json()), Path(p, "kind"));
     const KindInfo* k = Kinds::Get().Find(kind);
-    if (!k) Fail(p + "/kind", "unknown behaviour kind " + Quote(kind));
+    if (!k) Fail(Path(p, "kind"), "unknown behaviour kind " + Quote(kind));
     Behaviour& b = w_.Attach(o, *k, false);
-    if (j.contains("enabled") && !Bool(j["enabled"], p + "/enabled")) disabled_.push_back(b.id());
+    if (j.contains("enabled") && !Bool(j["enabled"], Path(p, "enabled"))) disabled_.push_back(b.id());
     if (j.contains("fields")) {
       const json& fs = j["fields"];
-      if (!fs.is_object()) Fail(p + "/fields", "expected an object");
-      for (auto& [name, v] : fs.items()) {
-        std::string fp = p + "/fields/" + name;
+      if (!fs.is_object()) Fail(Path(p, "fields"), "expected an object");
+      const Path fields(p, "fields");
+      for (auto& [name, v] : Members(fs)) {
+        const Path fp(fields, name);
         const FieldInfo* fi = k->Field(name);
         if (!fi) Fail(fp, Quote(kind) + " has no field " + Quote(name));
         void* addr = fi->address(b);
@@ -376,7 +417,7 @@ class Reader {
           case FieldType::Object: {
             auto* ref = static_cast<ObjectRef*>(addr);
             ref->name = Str(v, fp);
-            refs_.push_back({b.id(), ref, fp});
+            refs_.push_back({b.id(), ref, fp.str()});
             break;
           }
         }
@@ -388,14 +429,14 @@ class Reader {
   // scene made is shared as it stands; a new one joins the run's materials
   // only once the whole scene has loaded.
   void Materials(const json& j) {
-    const std::string p = "/materials";
+    const Path root, p(root, "materials");
     if (!j.is_object()) Fail(p, "expected an object of named materials");
-    for (auto& [name, m] : j.items()) {
-      const std::string mp = p + "/" + name;
+    for (auto& [name, m] : Members(j)) {
+      const Path mp(p, name);
       if (name.empty()) Fail(mp, "a material needs a name");
       CheckKeys(m, mp, {"offset", "note"});
       Vec2 offset{};
-      if (m.contains("offset")) offset = V2(m["offset"], mp + "/offset");
+      if (const json* at = At(m, "offset")) offset = V2(*at, Path(mp, "offset"));
       auto existing = w_.materials.Find(name);
       materials_[name] = existing ? existing : std::make_shared<Material>(Material{name, offset});
     }
@@ -512,10 +553,11 @@ LoadedScene LoadScene(World& world, const json& doc, const std::string& file) {
     throw SceneError(file + ": " + EscapeControls(deep) + ": values nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   Reader r(world, file);
   try {
-    r.CheckKeys(doc, "", {"objects", "note", "materials"});
-    if (!doc.contains("objects")) r.Fail("", "scene without \"objects\"");
+    const Path root, objects(root, "objects");
+    r.CheckKeys(doc, root, {"objects", "note", "materials"});
+    if (!doc.contains("objects")) r.Fail(root, "scene without \"objects\"");
     if (doc.contains("materials")) r.Materials(doc["materials"]);
-    r.Objects(doc["objects"], "/objects", {});
+    r.Objects(doc["objects"], objects, {});
     r.Resolve();
   } catch (...) {
     for (auto it = r.created_.rbegin(); it != r.created_.rend(); ++it)
@@ -533,9 +575,12 @@ json ReadJsonFile(const std::string& path, const char* what) {
   std::ifstream in(path);
   if (!in) throw SceneError(path + ": cannot open the " + what);
   try {
-    return json::parse(in);
-  } catch (const json::exception& e) {
-    // parse_error, and out_of_range for a number such as 1e400.
+    std::string text;
+    char buf[16384];
+    // A read error (a folder in place of the file) throws from the buffer.
+    for (std::streamsize got; (got = in.rdbuf()->sgetn(buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(got));
+    return ParseJson(text);
+  } catch (const JsonError& e) {
     throw SceneError(path + ": not valid JSON: " + e.what());
   } catch (const std::exception& e) {
     // A read error (a folder in place of the file) comes as an ios failure.

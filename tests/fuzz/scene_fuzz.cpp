@@ -8,15 +8,31 @@
 #include <nlohmann/json.hpp>
 
 #include "host/core/world.h"
+#include "host/scene/json_text.h"
 #include "host/scene/loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  // The files' own reader, which must agree with the general parser on what
+  // is JSON and what it says.
   nlohmann::json doc;
+  bool read = true;
   try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception&) {
-    return 0;  // not JSON: ReadJsonFile reports it, naming the file
+    doc = host::ParseJson(text);
+  } catch (const host::JsonError&) {
+    read = false;
+  }
+  const bool general = nlohmann::json::accept(text);
+  if (read != general) {
+    std::fprintf(stderr, "the scene reader %s what the general parser %s\n", read ? "took" : "refused",
+                 general ? "takes" : "refuses");
+    std::abort();
+  }
+  if (!read) return 0;  // not JSON: ReadJsonFile reports it, naming the file
+  // dump() recurses: only texts too short to nest past what the stack holds.
+  if (size <= 8192 && doc.dump() != nlohmann::json::parse(text).dump()) {
+    std::fprintf(stderr, "the scene reader and the general parser read different values\n");
+    std::abort();
   }
   host::World world;
   try {

@@ -294,7 +294,8 @@ TEST_F(SceneFiles, FileThatDoesNotParseNamesTheFile) {
     LoadSceneFile(w, path);
     FAIL() << "parsed";
   } catch (const SceneError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind(path + ": not valid JSON", 0), 0u) << e.what();
+    // The place in the file: the '}' after the stray comma.
+    EXPECT_EQ(std::string(e.what()).rfind(path + ": not valid JSON: line 1, column 31: ", 0), 0u) << e.what();
   }
   EXPECT_THROW(LoadSceneFile(w, path + ".missing"), SceneError);
 }

@@ -176,6 +176,11 @@ TEST_F(Playtests, MalformedLinesFailBeforeTheRunStarts) {
       {"until-scene 1e20", "until-scene"},
       {"until-scene 5", "5"},
       {"expect-scene 1e20", "expect-scene"},
+      // Not numbers at all: past the double range either way, or trailing text.
+      {"wait 1e400", "wait"},
+      {"wait 1e-400", "wait"},
+      {"wait 2s", "wait"},
+      {"wait \"\"", "wait"},
   };
   for (const Row& r : rows) {
     PlaytestResult res = Play(std::string("wait 1\n# then\n") + r.bad + "\n");
