@@ -400,6 +400,7 @@ struct TweenService::Impl {
   static constexpr size_t kBlock = 512;
   static constexpr int kCurves = static_cast<int>(Ease::Punch) + 1;
   static constexpr uint8_t kSlow = kCurves;  // not in mid-flight: goes through Step
+  static constexpr size_t kFew = 32;         // blocks this small are not sorted by curve
   struct Block {
     float v[kBlock];        // normalised time, pingPong legs turned
     float e[kBlock];        // curve value
@@ -516,6 +517,13 @@ void TweenService::Impl::Plan(size_t base, size_t end) {
   // tweens not in mid-flight are worked out too and never used.
   if (!mixed) {
     kEval[first](block, 0, m, false);
+    return;
+  }
+  // A few tweens, as a stage has: a jump per tween costs less than the
+  // sort's fixed work (its counts, offsets and one call per curve).
+  if (m <= kFew) {
+    for (size_t i = 0; i < m; ++i)
+      if (block.key[i] != kSlow) block.e[i] = curves::CurveIn01(static_cast<Ease>(block.key[i]), block.v[i]);
     return;
   }
   // Otherwise sorted by curve. Counted in four lanes (by index mod 4), so that
