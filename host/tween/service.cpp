@@ -20,7 +20,8 @@
 // squeezed out in the same walk. Once the arrays have grown, no allocation.
 //
 // The walk goes a block at a time: first the curve values of the block's tweens
-// in mid-flight, curve by curve, then the block in start order (Plan and Walk).
+// in mid-flight, curve by curve (a block of a few: in order), then the block in
+// start order (Plan and Walk).
 //
 // Re-entrancy: completion methods run in the middle of that walk and may start,
 // pause, resume or stop tweens. Tweens started then go to a side list and join
@@ -484,7 +485,8 @@ struct TweenService::Impl {
 
 // Each block is planned first: which tweens are in mid-flight, at what time,
 // and their curve values, worked out curve by curve so that a mix of curves
-// does not cost a mispredicted jump per tween. The time and value are the ones
+// does not cost a mispredicted jump per tween; a block of a few tweens, as a
+// stage has, is done in order. The time and value are the ones
 // Step would work out (CurveNow), so which path a tween takes never shows.
 // Then the block is walked in start order to write the values and to do
 // everything else (delays ending, ends of cycles, completions) through Step.
