@@ -286,11 +286,26 @@ void BM_TweenMix_Tweeny(benchmark::State& state) {
   TimeFrames(state, frame);
   Counters(state, ps.size());
 }
-BENCHMARK(BM_TweenMix_Tweeny)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 #endif
 
-BENCHMARK(BM_TweenMix_Service)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TweenMix_Plain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+// The three ways run back to back at each size, so that the ratios set side
+// by side figures taken seconds apart, not minutes, on a shared machine; and
+// in five rounds, of which the report takes each one's median, so that one
+// burst of load on the machine does not make a figure. A million runs once:
+// a round of it takes a minute.
+const bool kRegistered = [] {
+  for (const int n : {1000, 10000, 100000, 1000000}) {
+    const int rounds = n < 1000000 ? 5 : 1;
+    for (int round = 0; round < rounds; ++round) {
+#ifdef BRICKLING_HAVE_TWEENY
+      benchmark::RegisterBenchmark("BM_TweenMix_Tweeny", BM_TweenMix_Tweeny)->Arg(n)->Unit(benchmark::kMicrosecond);
+#endif
+      benchmark::RegisterBenchmark("BM_TweenMix_Service", BM_TweenMix_Service)->Arg(n)->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark("BM_TweenMix_Plain", BM_TweenMix_Plain)->Arg(n)->Unit(benchmark::kMicrosecond);
+    }
+  }
+  return true;
+}();
 
 }  // namespace
 

@@ -21,15 +21,21 @@ def load(results, name):
 
 
 def runs(doc, prefix):
-    """Benchmarks whose name starts with prefix, by name, skipping aggregates."""
-    out = {}
+    """Benchmarks whose name starts with prefix, by name, skipping aggregates.
+    A name run several times (a bench that runs in rounds) gives its median
+    run by real time."""
+    seen = {}
     if not doc:
-        return out
+        return {}
     for b in doc["benchmarks"]:
         if b.get("run_type") == "aggregate":
             continue
         if b["name"].startswith(prefix):
-            out[b["name"]] = b
+            seen.setdefault(b["name"], []).append(b)
+    out = {}
+    for name, bs in seen.items():
+        bs.sort(key=lambda b: b["real_time"])
+        out[name] = bs[len(bs) // 2]
     return out
 
 

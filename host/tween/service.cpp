@@ -20,7 +20,8 @@
 // squeezed out in the same walk. Once the arrays have grown, no allocation.
 //
 // The walk goes a block at a time: first the curve values of the block's tweens
-// in mid-flight, curve by curve, then the block in start order (Plan and Walk).
+// in mid-flight, curve by curve (a block of a few: in order), then the block in
+// start order (Plan and Walk).
 //
 // Re-entrancy: completion methods run in the middle of that walk and may start,
 // pause, resume or stop tweens. Tweens started then go to a side list and join
@@ -400,6 +401,7 @@ struct TweenService::Impl {
   static constexpr size_t kBlock = 512;
   static constexpr int kCurves = static_cast<int>(Ease::Punch) + 1;
   static constexpr uint8_t kSlow = kCurves;  // not in mid-flight: goes through Step
+  static constexpr size_t kFew = 32;         // blocks this small are not sorted by curve
   struct Block {
     float v[kBlock];        // normalised time, pingPong legs turned
     float e[kBlock];        // curve value
@@ -483,7 +485,8 @@ struct TweenService::Impl {
 
 // Each block is planned first: which tweens are in mid-flight, at what time,
 // and their curve values, worked out curve by curve so that a mix of curves
-// does not cost a mispredicted jump per tween. The time and value are the ones
+// does not cost a mispredicted jump per tween; a block of a few tweens, as a
+// stage has, is done in order. The time and value are the ones
 // Step would work out (CurveNow), so which path a tween takes never shows.
 // Then the block is walked in start order to write the values and to do
 // everything else (delays ending, ends of cycles, completions) through Step.
@@ -516,6 +519,13 @@ void TweenService::Impl::Plan(size_t base, size_t end) {
   // tweens not in mid-flight are worked out too and never used.
   if (!mixed) {
     kEval[first](block, 0, m, false);
+    return;
+  }
+  // A few tweens, as a stage has: a jump per tween costs less than the
+  // sort's fixed work (its counts, offsets and one call per curve).
+  if (m <= kFew) {
+    for (size_t i = 0; i < m; ++i)
+      if (block.key[i] != kSlow) block.e[i] = curves::CurveIn01(static_cast<Ease>(block.key[i]), block.v[i]);
     return;
   }
   // Otherwise sorted by curve. Counted in four lanes (by index mod 4), so that

@@ -713,7 +713,17 @@ uint64_t Fnv(uint64_t h, const void* p, size_t n) {
   return h;
 }
 
-TEST_F(Tweens, MixedRunMatchesTheRecordedTransformsFrameByFrame) {
+struct MixResult {
+  uint64_t digest;
+  size_t completions;
+  int pokes;
+};
+
+// `objects` objects with one tween each, every fourth one a second.
+MixResult RunMix(int objects) {
+  World world;
+  TweenService tw{world};
+  auto O = [&](ObjectId id) -> Object& { return *world.Get(id); };
   std::vector<int> log;
   MixLog::log = &log;
   constexpr int kCallers = 5;
@@ -735,8 +745,7 @@ TEST_F(Tweens, MixedRunMatchesTheRecordedTransformsFrameByFrame) {
     parents.push_back(id);
   }
   std::vector<ObjectId> objs;
-  constexpr int kObjects = 160;
-  for (int i = 0; i < kObjects; ++i) {
+  for (int i = 0; i < objects; ++i) {
     const ObjectId parent = i % 3 == 2 ? parents[static_cast<size_t>(i / 3) % parents.size()] : ObjectId{};
     objs.push_back(world.Create("m" + std::to_string(i), parent));
     O(objs.back()).localPosition = {static_cast<float>(i % 5) * 0.3f, static_cast<float>(i % 7) * -0.2f, 0.1f};
@@ -766,9 +775,9 @@ TEST_F(Tweens, MixedRunMatchesTheRecordedTransformsFrameByFrame) {
     tw.Start(kind, id, axes, opts, callers[static_cast<size_t>(i) % callers.size()]);
   };
   int next = 0;
-  for (int i = 0; i < kObjects; ++i) startOne(next++, objs[static_cast<size_t>(i)]);
+  for (int i = 0; i < objects; ++i) startOne(next++, objs[static_cast<size_t>(i)]);
   // A second tween on some objects: another kind, or a punch on a moving one.
-  for (int i = 0; i < kObjects; i += 4) startOne(next++, objs[static_cast<size_t>(i)]);
+  for (int i = 0; i < objects; i += 4) startOne(next++, objs[static_cast<size_t>(i)]);
   // The parents move and turn too, so children's world values change within a frame.
   for (int p = 0; p < 4; ++p)
     tw.Start(p % 2 ? TweenKind::Rotate : TweenKind::Move, parents[static_cast<size_t>(p)],
@@ -801,9 +810,27 @@ TEST_F(Tweens, MixedRunMatchesTheRecordedTransformsFrameByFrame) {
   h = Fnv(h, log.data(), log.size() * sizeof(int));
   MixLog::log = nullptr;
   MixLog::poke = nullptr;
-  EXPECT_GT(pokes, 8);
-  EXPECT_GT(log.size(), 300u);
-  EXPECT_EQ(h, 9219413021802025766ull) << "digest " << h << ", " << log.size() << " completions, " << pokes << " pokes";
+  return {h, log.size(), pokes};
+}
+
+// A few tweens (a frame of a stage), a couple of hundred, and more than one
+// block of the walk with a short one at the end.
+TEST(MixedRun, MatchesTheRecordedTransformsFrameByFrame) {
+  const struct {
+    int objects;
+    uint64_t digest;
+  } cases[] = {
+      {16, 4187186198792185352ull},
+      {160, 9219413021802025766ull},
+      {480, 15144606499098834165ull},
+  };
+  for (const auto& c : cases) {
+    const MixResult r = RunMix(c.objects);
+    EXPECT_GT(r.pokes, 0) << c.objects;
+    EXPECT_GT(r.completions, 20u) << c.objects;
+    EXPECT_EQ(r.digest, c.digest) << c.objects << " objects: digest " << r.digest << ", " << r.completions
+                                  << " completions, " << r.pokes << " pokes";
+  }
 }
 
 }  // namespace
