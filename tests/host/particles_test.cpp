@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "host/core/fast_random.h"
+#include "host/core/twister.h"
 #include "host/media/animation.h"
 #include "tests/host/host_fixture.h"
 
@@ -232,6 +234,19 @@ TEST(FastRandom, GivesTheReferenceSequence) {
   const uint64_t expected[] = {6457827717110365317ULL, 3203168211198807973ULL, 9817491932198370423ULL,
                                4593380528125082431ULL, 16408922859458223821ULL};
   for (uint64_t e : expected) EXPECT_EQ(g.Next(), e);
+}
+
+// The game's generator draws what the standard twister draws, past its
+// 624-word renewals, seed 0 and the largest seed included, and so does a
+// range drawn from it.
+TEST(Twister, DrawsTheStandardSequence) {
+  for (uint32_t seed : {0u, 1u, 5489u, 1234567u, 0xffffffffu}) {
+    host::Twister ours(seed);
+    std::mt19937 standard(seed);
+    for (int i = 0; i < 2000; ++i) ASSERT_EQ(ours(), standard()) << "seed " << seed << " draw " << i;
+    std::uniform_real_distribution<float> range(-3, 7);
+    for (int i = 0; i < 700; ++i) ASSERT_EQ(range(ours), range(standard)) << "seed " << seed << " range draw " << i;
+  }
 }
 
 }  // namespace
