@@ -229,10 +229,11 @@ void Emit(const ParticleSystem& p, ParticleList& all, size_t first, size_t n, Ve
       Aim<int32_t>(m, u[0], u[1], direction, spread, speed, all.vx.data() + at, all.vy.data() + at);
     else
       Aim<int64_t>(m, u[0], u[1], direction, spread, speed, all.vx.data() + at, all.vy.data() + at);
-    std::fill_n(all.x.data() + at, m, origin.x);
-    std::fill_n(all.y.data() + at, m, origin.y);
-    std::fill_n(all.age.data() + at, m, 0.0f);
-    std::fill_n(all.angle.data() + at, m, 0.0f);
+    float* __restrict x = all.x.data() + at;
+    float* __restrict y = all.y.data() + at;
+    float* __restrict age = all.age.data() + at;
+    float* __restrict angle = all.angle.data() + at;
+    for (size_t i = 0; i < m; ++i) x[i] = origin.x, y[i] = origin.y, age[i] = 0, angle[i] = 0;
     float* __restrict life = all.life.data() + at;
     float* __restrict sz = all.size.data() + at;
     float* __restrict spin = all.spin.data() + at;
