@@ -336,4 +336,7 @@ Behaviour* GetBehaviour(BehaviourId id) {
 // Added for firstframe
 void PreloadStage(int index) { H().RequestPreload(index); }
 
+// Added for q_finale
+bool Tracing() { return H().trace().on(); }
+
 }  // namespace host

@@ -163,4 +163,9 @@ Behaviour* GetBehaviour(BehaviourId id);
 // for an index outside the build table.
 void PreloadStage(int index);
 
+// Added for q_finale
+// Whether trace records go anywhere (`--trace`, or a test keeping them): a
+// caller whose record is costly to build skips it when not.
+bool Tracing();
+
 }  // namespace host

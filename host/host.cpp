@@ -35,6 +35,9 @@ Host::Host(HostConfig cfg) : cfg_(std::move(cfg)), tweens_(world_), rng_(static_
   silentAudio_ = std::make_unique<ModelAudio>();
   voices_.reserve(257);  // trimmed past 256: playing a sound allocates nothing
   scratch_.reserve(512);  // the behaviours of a busy scene
+  // The kept log grows a line a frame in some scenes: doubling as it grew
+  // copied every line in one frame. Pages not yet written cost nothing.
+  logLines_.reserve(1 << 16);
   for (auto* v : {&parts_.colliders, &parts_.animators, &parts_.emitters}) v->reserve(256);
   audio_ = silentAudio_.get();
   buildTable_ = cfg_.buildTable;

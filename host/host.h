@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/core/fast_random.h"
+#include "host/core/twister.h"
 #include "host/core/world.h"
 #include "host/input/pointer.h"
 #include "host/physics/triggers.h"
@@ -94,7 +95,7 @@ class Host {
 
   // The game's RandomRange draws from rng(); particles from their own stream
   // of the same seed, so a burst never shifts what the game draws next.
-  std::mt19937& rng() { return rng_; }
+  Twister& rng() { return rng_; }
 
   // Game log lines (Log) and host diagnostics go to separate sinks.
   void SetLogSink(std::function<void(const std::string&)> s) { logSink_ = std::move(s); }
@@ -161,7 +162,7 @@ class Host {
   Platform* platform_ = &defaultPlatform_;
   std::unique_ptr<AudioBackend> silentAudio_;
   AudioBackend* audio_ = nullptr;
-  std::mt19937 rng_;
+  Twister rng_;
   FastRandom particleRng_;
 
   std::function<void(const std::string&)> logSink_, diagSink_;

@@ -152,17 +152,39 @@ struct TurnTable {
     }
   }
 };
+// Built before the game starts: built at its first use, it made the first
+// burst of the run the slowest frame of its scene.
+const TurnTable kTurns;
 
-// The cosine and sine of `degrees`, any size.
-void CosSin(float degrees, float& c, float& s) {
-  static const TurnTable table;
+// The nearest whole step of `degrees` (as an index into the table) and the
+// rest, in radians: any size with Whole = int64_t; with int32_t, which the
+// compiler runs several at a time, below a billion degrees. Both give the same
+// values where both apply.
+template <class Whole>
+void Step(float degrees, int& index, float& rest) {
   const float steps = degrees * (kTurnSteps / 360.0f);
-  const int64_t nearest = static_cast<int64_t>(steps + (steps >= 0 ? 0.5f : -0.5f));
-  const float d = (steps - static_cast<float>(nearest)) * (2 * 3.14159265f / kTurnSteps);  // at most half a step
-  const int i = static_cast<int>(nearest & (kTurnSteps - 1));
-  const float c0 = table.cos[i], s0 = table.sin[i], near1 = 1 - 0.5f * d * d;
-  c = c0 * near1 - s0 * d;
-  s = s0 * near1 + c0 * d;
+  const Whole nearest = static_cast<Whole>(steps + (steps >= 0 ? 0.5f : -0.5f));
+  rest = (steps - static_cast<float>(nearest)) * (2 * 3.14159265f / kTurnSteps);  // at most half a step
+  index = static_cast<int>(nearest & (kTurnSteps - 1));
+}
+
+// Velocities for n particles (n at most kBlock) from their turn and speed
+// draws. Each pass but the table lookup runs several particles at a time.
+constexpr size_t kBlock = 128;
+template <class Whole>
+void Aim(size_t n, const float* __restrict turn, const float* __restrict pace, float direction, float spread,
+         float speed, float* __restrict vx, float* __restrict vy) {
+  int index[kBlock];
+  float d[kBlock], c0[kBlock], s0[kBlock];
+  for (size_t i = 0; i < n; ++i) Step<Whole>(direction + (turn[i] - 0.5f) * spread, index[i], d[i]);
+  for (size_t i = 0; i < n; ++i) c0[i] = kTurns.cos[index[i]], s0[i] = kTurns.sin[index[i]];
+  for (size_t i = 0; i < n; ++i) {
+    const float near1 = 1 - 0.5f * d[i] * d[i];
+    const float c = c0[i] * near1 - s0[i] * d[i], s = s0[i] * near1 + c0[i] * d[i];
+    const float sp = speed * (0.5f + pace[i]);
+    vx[i] = c * sp;
+    vy[i] = s * sp;
+  }
 }
 
 // Moves n particles one step; returns how many are spent. Each array is its
@@ -185,6 +207,47 @@ int Move(size_t n, float* __restrict x, float* __restrict y, float* __restrict v
   return spent;
 }
 
+// Starting values for particles [first, first + n) of a burst, a block at a
+// time: the draws in one pass, then each field in a plain loop of its own,
+// which the compiler runs several particles at a time. Particle k takes draws
+// 2k and 2k + 1, as one particle at a time would.
+void Emit(const ParticleSystem& p, ParticleList& all, size_t first, size_t n, Vec3 origin, bool colourful,
+          FastRandom& rng) {
+  static const Color palette[] = {{1, 0.82f, 0.4f, 1}, {0.94f, 0.29f, 0.29f, 1}, {0.31f, 0.56f, 0.97f, 1},
+                                  {0.48f, 0.79f, 0.44f, 1}, {1, 0.55f, 0.81f, 1}, {0.49f, 0.37f, 1, 1}};
+  const float direction = p.direction, spread = p.spread, speed = p.speed, lifetime = p.lifetime, size = p.size;
+  // Every turn is within direction +- spread / 2.
+  const bool small = std::fabs(direction) + std::fabs(spread) < 1e9f;
+  for (size_t done = 0; done < n; done += kBlock) {
+    const size_t m = std::min(kBlock, n - done), at = first + done;
+    float u[6][kBlock];
+    for (size_t i = 0; i < m; ++i) {
+      rng.Units(u[0][i], u[1][i], u[2][i]);
+      rng.Units(u[3][i], u[4][i], u[5][i]);
+    }
+    if (small)
+      Aim<int32_t>(m, u[0], u[1], direction, spread, speed, all.vx.data() + at, all.vy.data() + at);
+    else
+      Aim<int64_t>(m, u[0], u[1], direction, spread, speed, all.vx.data() + at, all.vy.data() + at);
+    float* __restrict x = all.x.data() + at;
+    float* __restrict y = all.y.data() + at;
+    float* __restrict age = all.age.data() + at;
+    float* __restrict angle = all.angle.data() + at;
+    for (size_t i = 0; i < m; ++i) x[i] = origin.x, y[i] = origin.y, age[i] = 0, angle[i] = 0;
+    float* __restrict life = all.life.data() + at;
+    float* __restrict sz = all.size.data() + at;
+    float* __restrict spin = all.spin.data() + at;
+    for (size_t i = 0; i < m; ++i) life[i] = lifetime * (0.6f + 0.8f * u[2][i]);
+    for (size_t i = 0; i < m; ++i) sz[i] = size * (0.6f + 0.8f * u[3][i]);
+    for (size_t i = 0; i < m; ++i) spin[i] = (u[4][i] - 0.5f) * 360;
+    Color* color = all.color.data() + at;
+    if (colourful)
+      for (size_t i = 0; i < m; ++i) color[i] = palette[std::min(static_cast<int>(u[5][i] * 6), 5)];
+    else
+      std::fill(color, color + m, p.color);
+  }
+}
+
 }  // namespace
 
 void StepParticles(ParticleSystem& p, Vec3 origin, float dt, FastRandom& rng) {
@@ -203,28 +266,7 @@ void StepParticles(ParticleSystem& p, Vec3 origin, float dt, FastRandom& rng) {
       // A burst grows the lists once, not by doubling a few particles at a time.
       if (all.x.capacity() < first + n) all.reserve(std::max(first + n, 2 * all.x.capacity()));
       all.resize(first + n);
-      const float direction = p.direction, spread = p.spread, speed = p.speed, lifetime = p.lifetime, size = p.size;
-      const Color color = p.color;
-      static const Color palette[] = {{1, 0.82f, 0.4f, 1}, {0.94f, 0.29f, 0.29f, 1}, {0.31f, 0.56f, 0.97f, 1},
-                                      {0.48f, 0.79f, 0.44f, 1}, {1, 0.55f, 0.81f, 1}, {0.49f, 0.37f, 1, 1}};
-      for (size_t i = first; i < first + n; ++i) {
-        float u[6];
-        rng.Units(u[0], u[1], u[2]);
-        rng.Units(u[3], u[4], u[5]);
-        const float sp = speed * (0.5f + u[1]);
-        float c, s;
-        CosSin(direction + (u[0] - 0.5f) * spread, c, s);
-        all.x[i] = origin.x;
-        all.y[i] = origin.y;
-        all.vx[i] = c * sp;
-        all.vy[i] = s * sp;
-        all.age[i] = 0;
-        all.life[i] = lifetime * (0.6f + 0.8f * u[2]);
-        all.size[i] = size * (0.6f + 0.8f * u[3]);
-        all.spin[i] = (u[4] - 0.5f) * 360;
-        all.angle[i] = 0;
-        all.color[i] = colourful ? palette[std::min(static_cast<int>(u[5] * 6), 5)] : color;
-      }
+      Emit(p, all, first, static_cast<size_t>(n), origin, colourful, rng);
     }
     if (!p.loop && p.time >= p.duration) p.playing = false;
   }

@@ -1,11 +1,15 @@
 // Particles: their own random stream (a burst leaves the game's RandomRange
 // sequence alone; a seed replays them exactly), and one step that moves them
 // and drops the spent ones.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "host/core/fast_random.h"
+#include "host/core/twister.h"
 #include "host/media/animation.h"
 #include "tests/host/host_fixture.h"
 
@@ -146,6 +150,64 @@ TEST(ParticleStep, BurstsGoTheWayTheyAreAimed) {
   }
 }
 
+// A burst is made a block of particles at a time: past a block's end, and in
+// a burst that starts behind live particles, each particle still has its own
+// two draws, in order. The turn is checked against the exact one, the rest to
+// the bit.
+TEST(ParticleStep, EachParticleOfABurstTakesItsOwnDraws) {
+  struct Case {
+    int live, count;
+    float direction;
+    const char* preset;
+  } cases[] = {{0, 1, 90, "fireworks"},   {0, 128, 90, "fireworks"}, {0, 300, 30, "confetti"},
+               {5, 260, -45, "sparks"},    {0, 129, 2e9f, "fireworks"}};
+  const host::Color palette[] = {{1, 0.82f, 0.4f, 1},     {0.94f, 0.29f, 0.29f, 1}, {0.31f, 0.56f, 0.97f, 1},
+                                 {0.48f, 0.79f, 0.44f, 1}, {1, 0.55f, 0.81f, 1},    {0.49f, 0.37f, 1, 1}};
+  for (const Case& c : cases) {
+    host::ParticleSystem p;
+    p.preset = c.preset;
+    p.count = c.count;
+    p.speed = 3;
+    p.lifetime = 2;
+    p.size = 0.5f;
+    p.spread = 40;
+    p.direction = c.direction;
+    p.color = {0.2f, 0.3f, 0.4f, 1};
+    host::Particle lasting;
+    lasting.life = 50;
+    p.particles.assign(static_cast<size_t>(c.live), lasting);
+    host::StartParticles(p);
+    host::FastRandom rng(11), expect(11);
+    host::StepParticles(p, {2, 3, 0}, 0.0f, rng);
+    ASSERT_EQ(p.particles.count(), static_cast<size_t>(c.live + c.count)) << c.count;
+    const bool colourful = std::string(c.preset) != "sparks";
+    for (size_t i = static_cast<size_t>(c.live); i < p.particles.count(); ++i) {
+      float u[6];
+      expect.Units(u[0], u[1], u[2]);
+      expect.Units(u[3], u[4], u[5]);
+      const host::Particle q = p.particles[i];
+      const std::string at = std::string(c.preset) + " " + std::to_string(c.count) + " #" + std::to_string(i);
+      EXPECT_EQ(q.pos.x, 2.0f) << at;
+      EXPECT_EQ(q.pos.y, 3.0f) << at;
+      EXPECT_EQ(q.age, 0.0f) << at;
+      EXPECT_EQ(q.angle, 0.0f) << at;
+      EXPECT_EQ(q.life, 2 * (0.6f + 0.8f * u[2])) << at;
+      EXPECT_EQ(q.size, 0.5f * (0.6f + 0.8f * u[3])) << at;
+      EXPECT_EQ(q.spin, (u[4] - 0.5f) * 360) << at;
+      const host::Color want = colourful ? palette[std::min(static_cast<int>(u[5] * 6), 5)] : p.color;
+      EXPECT_EQ(q.color.r, want.r) << at;
+      EXPECT_EQ(q.color.b, want.b) << at;
+      const double turn = (static_cast<double>(c.direction) + (u[0] - 0.5) * 40) * 3.14159265358979323846 / 180;
+      const double sp = 3 * (0.5 + u[1]);
+      if (c.direction < 1e6f) {  // a float that large has no fraction of a degree left to check
+        EXPECT_NEAR(q.vel.x, sp * std::cos(turn), 1e-5) << at;
+        EXPECT_NEAR(q.vel.y, sp * std::sin(turn), 1e-5) << at;
+      }
+      EXPECT_NEAR(std::hypot(q.vel.x, q.vel.y), sp, 1e-5) << at;
+    }
+  }
+}
+
 TEST(ParticleStep, BurstsStopAtTwoThousandLive) {
   struct Case {
     int live, count;
@@ -172,6 +234,19 @@ TEST(FastRandom, GivesTheReferenceSequence) {
   const uint64_t expected[] = {6457827717110365317ULL, 3203168211198807973ULL, 9817491932198370423ULL,
                                4593380528125082431ULL, 16408922859458223821ULL};
   for (uint64_t e : expected) EXPECT_EQ(g.Next(), e);
+}
+
+// The game's generator draws what the standard twister draws, past its
+// 624-word renewals, seed 0 and the largest seed included, and so does a
+// range drawn from it.
+TEST(Twister, DrawsTheStandardSequence) {
+  for (uint32_t seed : {0u, 1u, 5489u, 1234567u, 0xffffffffu}) {
+    host::Twister ours(seed);
+    std::mt19937 standard(seed);
+    for (int i = 0; i < 2000; ++i) ASSERT_EQ(ours(), standard()) << "seed " << seed << " draw " << i;
+    std::uniform_real_distribution<float> range(-3, 7);
+    for (int i = 0; i < 700; ++i) ASSERT_EQ(range(ours), range(standard)) << "seed " << seed << " range draw " << i;
+  }
 }
 
 }  // namespace
