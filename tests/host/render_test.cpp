@@ -1066,6 +1066,49 @@ TEST(TurnedCacheTest, ALargeScaledDrawPastTheEdgesLooksAsSdlDrawsIt) {
   SDL_DestroyTexture(large);
 }
 
+// A tinted or faded turn that keeps no copy (a sprite spinning as it bounces)
+// is turned and blended straight into the target: it looks as SDL's turned
+// draw, and nothing is kept.
+TEST(TurnedCacheTest, ATintedTurnDrawnOnceLooksAsSdlTurnsIt) {
+  Canvas c;
+  ASSERT_NE(c.sdl, nullptr);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x)
+      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+          y < 50 ? (x < 50 ? 0xffff0000u : 0xff0000ffu) : (x < 50 ? 0xff00ff00u : 0xffffffffu);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
+  SDL_FreeSurface(s);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(t, 200, 230, 120);
+  SDL_SetTextureAlphaMod(t, 190);
+  host::TurnedCache cache(c.sdl);
+  cache.SetTarget(c.surface);
+  for (int f = 0; f < 40; ++f) {
+    const float size = 90 + f % 40 + 0.3f * (f % 3), angle = f * 7.0f + 0.2f;
+    SCOPED_TRACE(::testing::Message() << "size " << size << " angle " << angle);
+    c.Clear();
+    SDL_FRect d{100 - size / 2, 100 - size / 2, size, size};
+    SDL_RenderCopyExF(c.sdl, t, nullptr, &d, angle, nullptr, SDL_FLIP_NONE);
+    std::vector<Uint32> want = c.Pixels();
+    c.Clear();
+    cache.Draw(t, 100, 100, size, size, angle, SDL_FLIP_NONE);
+    cache.EndFrame();
+    std::vector<Uint32> got = c.Pixels();
+    int differing = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+      differing += !Near(Rgb{int((want[i] >> 16) & 0xff), int((want[i] >> 8) & 0xff), int(want[i] & 0xff)},
+                         Rgb{int((got[i] >> 16) & 0xff), int((got[i] >> 8) & 0xff), int(got[i] & 0xff)}, 24);
+    // The outline and the seams between the quarters may fall a pixel either
+    // way (up to some 630 pixels at 45 degrees); a pixel off all round is more.
+    EXPECT_LT(differing, 650);
+  }
+  EXPECT_EQ(cache.Count(), 0u) << "nothing is kept for turns drawn once";
+  EXPECT_EQ(cache.SmallBytes(), 0u);
+  cache.Clear();
+  SDL_DestroyTexture(t);
+}
+
 // A larger picture gets its turned copy when drawn a second time at a turn; one
 // that turns and changes size at once (a button bouncing in) is drawn turned
 // directly each frame and keeps no copies.

@@ -231,8 +231,32 @@ void TurnedCache::Draw(SDL_Texture* t, float cx, float cy, float w, float h, flo
     entries_.emplace(key, std::move(e));
     ++large_;
   }
+  // At the size SDL's turned draw gives it, whole pixels cut down.
+  const Key once{t, static_cast<int>(w), static_cast<int>(h), static_cast<int>(std::lround(std::remainder(angle, 360.0f) * 2)),
+                 key.flip};
+  if (small && once.w > 0 && once.h > 0 && DrawOnce(once, cx, cy)) return;
   SDL_FRect d{cx - w * 0.5f, cy - h * 0.5f, w, h};
   SDL_RenderCopyExF(r_, t, nullptr, &d, angle, nullptr, flip);
+}
+
+// SDL blends a turned picture that is tinted or faded one pixel at a time
+// through its general blitter, most of the cost of its turned draw. Turned
+// here into a scratch copy (as a kept copy is made) and blended straight into
+// the target, it costs a fraction, and looks as its kept copy does.
+bool TurnedCache::DrawOnce(const Key& k, float cx, float cy) {
+  Uint8 r, g, b, a;
+  SDL_BlendMode blend;
+  SDL_GetTextureColorMod(k.src, &r, &g, &b);
+  SDL_GetTextureAlphaMod(k.src, &a);
+  SDL_GetTextureBlendMode(k.src, &blend);
+  if (!target_ || blend != SDL_BLENDMODE_BLEND || (r & g & b & a) == 0xff) return false;
+  int cw, ch;
+  CopySize(k.w, k.h, k.turn, cw, ch);
+  readBack_.resize(static_cast<size_t>(cw) * ch);
+  if (!TurnPixels(k, cw, ch, readBack_.data()) || SDL_RenderFlush(r_) != 0) return false;
+  BlendTinted(readBack_.data(), cw, cw, ch, target_, static_cast<int>(std::lround(cx - cw * 0.5f)),
+              static_cast<int>(std::lround(cy - ch * 0.5f)), r, g, b, a);
+  return true;
 }
 
 // The copy holds the picture's own pixels, scaled as the renderer scales them.

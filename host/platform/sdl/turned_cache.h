@@ -99,6 +99,9 @@ class TurnedCache {
   // is left to SDL.
   bool TurnPixels(const Key& k, int cw, int ch, Uint32* out);
   void DrawCopy(SDL_Texture* t, Entry& e, float cx, float cy);
+  // A small turn that keeps no copy, tinted or faded, blended into the
+  // target from a scratch copy; false where it is left to SDL.
+  bool DrawOnce(const Key& k, float cx, float cy);
   // Makes room for `bytes` more of small copies by dropping those not drawn
   // lately; false when there is none to drop.
   bool MakeRoom(size_t bytes);
