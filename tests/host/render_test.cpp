@@ -958,9 +958,19 @@ TEST(TurnedCacheTest, ASteadyScaledDrawLooksAsSdlScalesIt) {
     const Uint32 v = rng(), pick = rng() % 3;
     static_cast<Uint32*>(s->pixels)[i] = (pick == 0 ? 0u : pick == 1 ? 0xff000000u : v & 0xff000000u) | (v & 0xffffff);
   }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
+  SDL_Texture* scattered = SDL_CreateTextureFromSurface(c.sdl, s);
   SDL_FreeSurface(s);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  // And as the game's art is: an opaque body in a soft rim, clear corners.
+  s = SDL_CreateRGBSurfaceWithFormat(0, 80, 60, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const int edge = std::min({x, y, 79 - x, 59 - y});
+      const Uint32 v = rng() & 0xffffff;
+      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+          (edge == 0 && (x < 6 || x > 73)) ? 0u : edge < 3 ? ((rng() % 255) << 24) | v : 0xff000000u | v;
+    }
+  SDL_Texture* outlined = SDL_CreateTextureFromSurface(c.sdl, s);
+  SDL_FreeSurface(s);
   struct Look {
     SDL_BlendMode blend;
     Uint8 r, g, b, a;
@@ -972,34 +982,38 @@ TEST(TurnedCacheTest, ASteadyScaledDrawLooksAsSdlScalesIt) {
   const SDL_FPoint sizes[] = {{23.4f, 17.9f}, {131.6f, 77.2f}, {57, 44.5f}};
   // Inside, past the left and top edges, past the right one, and inside again.
   const SDL_FPoint places[] = {{30.6f, 40.2f}, {-11.3f, -7.8f}, {150.2f, 20.7f}, {31.1f, 39.9f}};
-  for (bool direct : {true, false}) {
-    c.Clear();
-    host::TurnedCache cache(c.sdl);
-    cache.SetTarget(direct ? c.surface : nullptr);
-    for (const Look& l : looks)
-      for (const SDL_FPoint& size : sizes)
-        for (const SDL_FPoint& at : places) {
-          SCOPED_TRACE(::testing::Message() << (direct ? "direct" : "through SDL") << " " << size.x << "x" << size.y
-                                            << " at " << at.x << "," << at.y << " blend " << l.blend << " tint "
-                                            << int(l.r) << " alpha " << int(l.a));
-          SDL_SetTextureBlendMode(t, l.blend);
-          SDL_SetTextureColorMod(t, l.r, l.g, l.b);
-          SDL_SetTextureAlphaMod(t, l.a);
-          const SDL_FRect d{at.x, at.y, size.x, size.y};
-          c.Clear();
-          SDL_RenderCopyF(c.sdl, t, nullptr, &d);
-          const std::vector<Uint32> want = c.Pixels();
-          for (int f = 0; f < 3; ++f) {  // drawn by SDL, then the copy is made, then drawn from it
+  for (SDL_Texture* t : {scattered, outlined})
+    for (bool direct : {true, false}) {
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+      c.Clear();
+      host::TurnedCache cache(c.sdl);
+      cache.SetTarget(direct ? c.surface : nullptr);
+      for (const Look& l : looks)
+        for (const SDL_FPoint& size : sizes)
+          for (const SDL_FPoint& at : places) {
+            SCOPED_TRACE(::testing::Message() << (t == outlined ? "outlined " : "scattered ")
+                                              << (direct ? "direct" : "through SDL") << " " << size.x << "x" << size.y
+                                              << " at " << at.x << "," << at.y << " blend " << l.blend << " tint "
+                                              << int(l.r) << " alpha " << int(l.a));
+            SDL_SetTextureBlendMode(t, l.blend);
+            SDL_SetTextureColorMod(t, l.r, l.g, l.b);
+            SDL_SetTextureAlphaMod(t, l.a);
+            const SDL_FRect d{at.x, at.y, size.x, size.y};
             c.Clear();
-            cache.DrawScaled(t, d, 200, 200);
-            cache.EndFrame();
-            const std::vector<Uint32> got = c.Pixels();
-            EXPECT_EQ(Differing(want, got), 0) << "frame " << f;
+            SDL_RenderCopyF(c.sdl, t, nullptr, &d);
+            const std::vector<Uint32> want = c.Pixels();
+            for (int f = 0; f < 3; ++f) {  // drawn by SDL, then the copy is made, then drawn from it
+              c.Clear();
+              cache.DrawScaled(t, d, 200, 200);
+              cache.EndFrame();
+              const std::vector<Uint32> got = c.Pixels();
+              EXPECT_EQ(Differing(want, got), 0) << "frame " << f;
+            }
           }
-        }
-    cache.Clear();
-  }
-  SDL_DestroyTexture(t);
+      cache.Clear();
+    }
+  SDL_DestroyTexture(scattered);
+  SDL_DestroyTexture(outlined);
 }
 
 // A picture larger than the view, scaled past its edges, is scaled only where

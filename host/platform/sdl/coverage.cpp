@@ -48,4 +48,26 @@ Coverage Measure(const SDL_Surface* s) {
   return c;
 }
 
+void CopySplit(SDL_Renderer* r, SDL_Texture* t, const Coverage& c, int left, int top) {
+  const SDL_Rect& o = c.cover;
+  const SDL_Rect& k = c.core;
+  auto copy = [&](int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    SDL_Rect src{x, y, w, h}, dst{left + x, top + y, w, h};
+    SDL_RenderCopy(r, t, &src, &dst);
+  };
+  // Four calls cost more than they save on a small or ragged picture.
+  if (static_cast<long>(k.w) * k.h * 3 < static_cast<long>(o.w) * o.h || k.w * k.h < 32 * 32) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return copy(o.x, o.y, o.w, o.h);
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  copy(o.x, o.y, o.w, k.y - o.y);                                  // above
+  copy(o.x, k.y + k.h, o.w, o.y + o.h - k.y - k.h);                // below
+  copy(o.x, k.y, k.x - o.x, k.h);                                  // left
+  copy(k.x + k.w, k.y, o.x + o.w - k.x - k.w, k.h);                // right
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  copy(k.x, k.y, k.w, k.h);
+}
+
 }  // namespace host

@@ -450,6 +450,26 @@ bool TurnedCache::DrawHeld(SDL_Texture* t, Held& h, int vw, int vh) {
   if (!h.copy) return false;
   SDL_SetTextureColorMod(h.copy, r, g, b);
   SDL_SetTextureAlphaMod(h.copy, a);
+  if (blended && a == 0xff) {
+    // Not faded (a house reaching past the edge): its opaque body copied,
+    // only its rim blended.
+    if (!h.measured) {
+      h.measured = true;
+      const Uint32* px = h.pixels.data();
+      if (h.pixels.empty()) {
+        readBack_.resize(static_cast<size_t>(c.w) * c.h);
+        px = ReadTarget(r_, h.copy, readBack_.data(), c.w * 4) ? readBack_.data() : nullptr;
+      }
+      SDL_Surface* s = px ? SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(px), c.w, c.h, 32, c.w * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888)
+                          : nullptr;
+      if (s) h.cover = Measure(s);
+      else h.cover.cover = SDL_Rect{0, 0, c.w, c.h};  // unmeasured: blended whole
+      SDL_FreeSurface(s);
+    }
+    CopySplit(r_, h.copy, h.cover, c.x, c.y);
+    return true;
+  }
   SDL_SetTextureBlendMode(h.copy, blend);
   return SDL_RenderCopy(r_, h.copy, nullptr, &h.clip) == 0;
 }

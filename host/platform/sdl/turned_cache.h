@@ -26,6 +26,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/platform/sdl/coverage.h"
+
 namespace host {
 
 class TurnedCache {
@@ -116,6 +118,8 @@ class TurnedCache {
     // is then made only for a draw that cannot be blended so.
     std::vector<Uint32> pixels;
     uint64_t born = 0, used = 0;
+    Coverage cover;  // of the copy, once drawn through SDL
+    bool measured = false;
   };
   bool MakeHeld(Held& h);
   bool DrawHeld(SDL_Texture* t, Held& h, int vw, int vh);
