@@ -27,6 +27,7 @@
 #include "host/api.h"
 #include "host/host.h"
 #include "host/platform/sdl/blend.h"
+#include "host/platform/sdl/coverage.h"
 #include "host/platform/sdl/media_init.h"
 #include "host/platform/sdl/picture_loader.h"
 #include "host/platform/sdl/renderer.h"
@@ -1227,5 +1228,42 @@ TEST(BlendTest, ATintedOrFadedCopyBlendsAsSdlBlendsIt) {
         EXPECT_EQ(Differing(want, got), 0);
       }
     SDL_DestroyTexture(t);
+  }
+}
+
+// Where a picture has pixels, and its largest fully opaque rectangle: the part
+// copied without blending. Shapes whose widest part is above, below or in the
+// middle, a soft rim, and the wholly opaque and wholly clear ends.
+TEST(CoverageTest, MeasureFindsTheCoverAndTheLargestOpaqueRectangle) {
+  struct Case {
+    const char* name;
+    int w, h;
+    std::vector<SDL_Rect> opaque, faint;  // painted in that order, faint over opaque
+    SDL_Rect cover, core;
+    bool allOpaque;
+  };
+  const Case cases[] = {
+      {"T: wide top", 24, 20, {{2, 1, 20, 6}, {10, 7, 4, 12}}, {}, {2, 1, 20, 18}, {2, 1, 20, 6}, false},
+      {"upturned T: wide base", 24, 20, {{10, 1, 4, 12}, {2, 13, 20, 6}}, {}, {2, 1, 20, 18}, {2, 13, 20, 6}, false},
+      {"cross, wider than tall", 30, 30, {{10, 2, 10, 26}, {2, 10, 26, 11}}, {}, {2, 2, 26, 26}, {2, 10, 26, 11}, false},
+      {"soft rim", 40, 30, {{0, 0, 40, 30}}, {{0, 0, 40, 3}, {0, 27, 40, 3}, {0, 0, 3, 30}, {37, 0, 3, 30}},
+       {0, 0, 40, 30}, {3, 3, 34, 24}, false},
+      {"all opaque", 17, 9, {{0, 0, 17, 9}}, {}, {0, 0, 17, 9}, {0, 0, 17, 9}, true},
+      {"all clear", 12, 12, {}, {}, {0, 0, 0, 0}, {0, 0, 0, 0}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, k.w, k.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0x00ffffffu);  // clear, but not black
+    for (const SDL_Rect& r : k.opaque) SDL_FillRect(s, &r, 0xff102030u);
+    for (const SDL_Rect& r : k.faint) SDL_FillRect(s, &r, 0x40102030u);
+    const host::Coverage c = host::Measure(s);
+    SDL_FreeSurface(s);
+    auto str = [](const SDL_Rect& r) {
+      return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
+    };
+    EXPECT_EQ(str(c.cover), str(k.cover));
+    EXPECT_EQ(str(c.core), str(k.core));
+    EXPECT_EQ(c.opaque, k.allOpaque);
   }
 }

@@ -15,19 +15,32 @@ Coverage Measure(const SDL_Surface* s) {
   std::vector<int> height(static_cast<size_t>(w) + 1, 0), stack;
   stack.reserve(static_cast<size_t>(w) + 1);
   long best = 0;
+  auto rowAt = [&](int y) { return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch); };
   for (int y = 0; y < h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    const Uint32* row = rowAt(y);
+    const Uint32* below = y + 1 < h ? rowAt(y + 1) : row;
+    Uint32 any = 0;
+    bool grows = y + 1 < h;  // every opaque pixel here has an opaque one below
     for (int x = 0; x < w; ++x) {
-      Uint32 a = row[x] >> 24;
-      if (a) {
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
-      }
-      opaqueCount += a == 0xff;
-      height[static_cast<size_t>(x)] = a == 0xff ? height[static_cast<size_t>(x)] + 1 : 0;
+      const Uint32 a = row[x] >> 24;
+      const bool opaque = a == 0xff;
+      any |= a;
+      opaqueCount += opaque;
+      height[static_cast<size_t>(x)] = opaque ? height[static_cast<size_t>(x)] + 1 : 0;
+      grows &= !opaque || (below[x] >> 24) == 0xff;
     }
+    if (any) {
+      int first = 0, last = w - 1;
+      while (!(row[first] >> 24)) ++first;
+      while (!(row[last] >> 24)) --last;
+      x0 = std::min(x0, first);
+      x1 = std::max(x1, last);
+      y0 = std::min(y0, y);
+      y1 = y;
+    }
+    // Each rectangle ending on this row grows into the next one, larger: none
+    // of them can be the largest.
+    if (grows) continue;
     stack.clear();
     for (int x = 0; x <= w; ++x) {  // height[w] stays 0 and empties the stack
       while (!stack.empty() && height[static_cast<size_t>(stack.back())] >= height[static_cast<size_t>(x)]) {
