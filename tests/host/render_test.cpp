@@ -1124,6 +1124,45 @@ TEST(TurnedCacheTest, ATintedTurnDrawnOnceLooksAsSdlTurnsIt) {
   SDL_DestroyTexture(t);
 }
 
+// A large picture held at a turn is drawn from the second frame from a copy
+// turned once: it looks as SDL's turned draw, but for its edges falling a
+// pixel either way.
+TEST(TurnedCacheTest, ALargeKeptCopyLooksTurnedAsSdlTurnsIt) {
+  Canvas c;
+  ASSERT_NE(c.sdl, nullptr);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 170, 170, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 170; ++y)
+    for (int x = 0; x < 170; ++x)
+      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+          y < 85 ? (x < 85 ? 0xffff0000u : 0xff0000ffu) : (x < 85 ? 0xff00ff00u : 0xffffffffu);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
+  SDL_FreeSurface(s);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  for (float angle : {30.0f, -75.5f, 135.0f}) {
+    SCOPED_TRACE(::testing::Message() << "angle " << angle);
+    host::TurnedCache cache(c.sdl);
+    c.Clear();
+    SDL_FRect d{100 - 85, 100 - 85, 170, 170};
+    SDL_RenderCopyExF(c.sdl, t, nullptr, &d, angle, nullptr, SDL_FLIP_NONE);
+    const std::vector<Uint32> want = c.Pixels();
+    for (int f = 0; f < 3; ++f) {  // turned by SDL, then the copy is made, then drawn from it
+      c.Clear();
+      cache.Draw(t, 100, 100, 170, 170, angle, SDL_FLIP_NONE);
+      cache.EndFrame();
+    }
+    EXPECT_EQ(cache.Count(), 1u);
+    const std::vector<Uint32> got = c.Pixels();
+    int differing = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+      differing += !Near(Rgb{int((want[i] >> 16) & 0xff), int((want[i] >> 8) & 0xff), int(want[i] & 0xff)},
+                         Rgb{int((got[i] >> 16) & 0xff), int((got[i] >> 8) & 0xff), int(got[i] & 0xff)}, 24);
+    // Up to some 700 pixels of edges and seams a pixel off; a copy shifted by
+    // one pixel is more.
+    EXPECT_LT(differing, 800);
+  }
+  SDL_DestroyTexture(t);
+}
+
 // A larger picture gets its turned copy when drawn a second time at a turn; one
 // that turns and changes size at once (a button bouncing in) is drawn turned
 // directly each frame and keeps no copies.

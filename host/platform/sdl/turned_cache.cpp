@@ -92,8 +92,11 @@ bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
   CopySize(k.w, k.h, k.turn, e.cw, e.ch);
   const bool small = k.w * k.h <= kSmallArea;
   readBack_.resize(static_cast<size_t>(e.cw) * e.ch);
-  // A small copy is turned here when it can be; the rest by SDL, read back.
-  bool read = small && TurnPixels(k, e.cw, e.ch, readBack_.data());
+  // Turned here when it can be; the rest by SDL, read back. SDL turns an
+  // unblended picture, as the copy is drawn, through its slowest blitter:
+  // a large copy made so took most of a frame on its own.
+  const bool turnedHere = TurnPixels(k, e.cw, e.ch, readBack_.data());
+  bool read = turnedHere;
   if (!read) {
     e.copy = PlainCopy(r_, k.src, e.cw, e.ch, [&] {
       SDL_FRect d{(e.cw - k.w) * 0.5f, (e.ch - k.h) * 0.5f, static_cast<float>(k.w), static_cast<float>(k.h)};
@@ -129,6 +132,14 @@ bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
                     e.pixels.begin() + static_cast<ptrdiff_t>(y) * e.shown.w);
       if (e.copy) SDL_DestroyTexture(e.copy);
       e.copy = nullptr;
+    } else if (turnedHere && e.shown.w > 0) {
+      // A large copy is drawn through SDL: a texture of its shown part.
+      e.copy = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, e.shown.w, e.shown.h);
+      if (!e.copy) return false;
+      SDL_UpdateTexture(e.copy, nullptr, readBack_.data() + static_cast<ptrdiff_t>(e.shown.y) * e.cw + e.shown.x,
+                        e.cw * 4);
+      SDL_SetTextureBlendMode(e.copy, SDL_BLENDMODE_BLEND);
+      e.copyIsShown = true;
     }
   }
   e.made = true;
