@@ -317,21 +317,61 @@ bool TurnedCache::TurnPixels(const Key& k, int cw, int ch, Uint32* out) {
   const double cx = k.w / 2.0, cy = k.h / 2.0;
   const Uint32 incx = (static_cast<Uint32>(s->w) << 16) / static_cast<Uint32>(k.w);
   const Uint32 incy = (static_cast<Uint32>(s->h) << 16) / static_cast<Uint32>(k.h);
-  for (int y = 0; y < ch; ++y) {
+  // The source column and row of each of the drawn picture's, flips folded in.
+  turnCols_.resize(static_cast<size_t>(k.w));
+  turnRows_.resize(static_cast<size_t>(k.h));
+  for (int i = 0; i < k.w; ++i) {
+    const int from = k.flip & SDL_FLIP_HORIZONTAL ? k.w - 1 - i : i;
+    turnCols_[static_cast<size_t>(i)] = (incx / 2 + static_cast<Uint32>(from) * incx) >> 16;
+  }
+  for (int i = 0; i < k.h; ++i) {
+    const int from = k.flip & SDL_FLIP_VERTICAL ? k.h - 1 - i : i;
+    turnRows_[static_cast<size_t>(i)] = ((incy / 2 + static_cast<Uint32>(from) * incy) >> 16) * static_cast<Uint32>(s->pitch / 4);
+  }
+  const auto* pixels = static_cast<const Uint32*>(s->pixels);
+  const long long spanX = static_cast<long long>(k.w) << 16, spanY = static_cast<long long>(k.h) << 16;
+  for (int y = 0; y < ch; ++y, out += cw) {
     const double fx = -left + 0.5 - cx, fy = y - top + 0.5 - cy;
-    int sx = static_cast<int>(icos * fx - isin * fy + cx * 65536.0 - 32768);
-    int sy = static_cast<int>(isin * fx + icos * fy + cy * 65536.0 - 32768);
-    for (int x = 0; x < cw; ++x, sx += icos, sy += isin, ++out) {
-      int ix = sx >> 16, iy = sy >> 16;
-      if (k.flip & SDL_FLIP_HORIZONTAL) ix = k.w - 1 - ix;
-      if (k.flip & SDL_FLIP_VERTICAL) iy = k.h - 1 - iy;
-      *out = 0;
-      if (static_cast<unsigned>(ix) < static_cast<unsigned>(k.w) && static_cast<unsigned>(iy) < static_cast<unsigned>(k.h)) {
-        const Uint32 px = (incx / 2 + static_cast<Uint32>(ix) * incx) >> 16;
-        const Uint32 py = (incy / 2 + static_cast<Uint32>(iy) * incy) >> 16;
-        *out = static_cast<const Uint32*>(s->pixels)[py * static_cast<Uint32>(s->pitch / 4) + px];
+    const int sx0 = static_cast<int>(icos * fx - isin * fy + cx * 65536.0 - 32768);
+    const int sy0 = static_cast<int>(isin * fx + icos * fy + cy * 65536.0 - 32768);
+    // The pixels of the row that land inside the picture are one run: found
+    // from where the steps cross its edges, then checked a pixel either way.
+    auto inside = [&](int x) {
+      const long long ax = sx0 + static_cast<long long>(x) * icos, ay = sy0 + static_cast<long long>(x) * isin;
+      return ax >= 0 && ax < spanX && ay >= 0 && ay < spanY;
+    };
+    double lo = 0, hi = cw - 1;
+    auto within = [&](double start, double step, double span) {  // start + x * step in [0, span)
+      if (step == 0) {
+        if (start < 0 || start >= span) lo = cw, hi = -1;
+        return;
       }
+      const double a = -start / step, b = (span - start) / step;
+      lo = std::max(lo, std::min(a, b));
+      hi = std::min(hi, std::max(a, b));
+    };
+    within(sx0, icos, static_cast<double>(spanX));
+    within(sy0, isin, static_cast<double>(spanY));
+    int x0 = 0, x1 = -1;  // the run, inclusive
+    if (hi - lo >= 3) {
+      x0 = std::clamp(static_cast<int>(std::ceil(lo)), 0, cw - 1);
+      x1 = std::clamp(static_cast<int>(std::floor(hi)), 0, cw - 1);
+      while (x0 > 0 && inside(x0 - 1)) --x0;
+      while (x0 <= x1 && !inside(x0)) ++x0;
+      while (x1 < cw - 1 && inside(x1 + 1)) ++x1;
+      while (x1 >= x0 && !inside(x1)) --x1;
+    } else {  // a row's first or last few pixels of the picture, if any: one at a time
+      for (int x = 0; x < cw; ++x)
+        if (inside(x)) {
+          if (x1 < 0) x0 = x;
+          x1 = x;
+        }
     }
+    std::fill(out, out + std::max(0, x0), 0u);
+    int ax = sx0 + x0 * icos, ay = sy0 + x0 * isin;
+    for (int x = x0; x <= x1; ++x, ax += icos, ay += isin)
+      out[x] = pixels[turnRows_[static_cast<size_t>(ay >> 16)] + turnCols_[static_cast<size_t>(ax >> 16)]];
+    std::fill(out + std::max(x1 + 1, 0), out + cw, 0u);
   }
   return true;
 }

@@ -145,6 +145,7 @@ class TurnedCache {
   SDL_Texture* scratchSrc_ = nullptr;  // what the scratch holds: scaled into scratchFull_,
   SDL_Rect scratchFull_{}, scratchPart_{};  // the part of it in view
   std::vector<int> columns_;  // the source column of each visible one
+  std::vector<Uint32> turnCols_, turnRows_;  // TurnPixels' source columns and row offsets
   std::vector<Uint32> readBack_;
   SDL_Surface* target_ = nullptr;
 
