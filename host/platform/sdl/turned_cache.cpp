@@ -109,6 +109,8 @@ bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
   // A turned copy is mostly transparent corners; blending those leaves the
   // target as it was, so only the part round the picture's pixels is drawn.
   e.shown = SDL_Rect{0, 0, e.cw, e.ch};
+  e.cover = Coverage{};
+  e.cover.cover = e.shown;  // unmeasured: blended whole
   if (read) {
     int x0 = e.cw, y0 = e.ch, x1 = -1, y1 = -1;
     for (int y = 0; y < e.ch; ++y)
@@ -120,6 +122,14 @@ bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
           y1 = std::max(y1, y);
         }
     e.shown = x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    if (!small && e.shown.w > 0) {
+      e.cover.cover = SDL_Rect{0, 0, e.shown.w, e.shown.h};
+      SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormatFrom(
+          readBack_.data() + static_cast<ptrdiff_t>(e.shown.y) * e.cw + e.shown.x, e.shown.w, e.shown.h, 32, e.cw * 4,
+          SDL_PIXELFORMAT_ARGB8888);
+      if (shown) e.cover = Measure(shown);
+      SDL_FreeSurface(shown);
+    }
     if (small) {
       // A small copy keeps only its pixels: blended directly mostly, it gets
       // a texture of them when first drawn through SDL. Its rows are padded
@@ -171,6 +181,18 @@ void TurnedCache::DrawCopy(SDL_Texture* t, Entry& e, float cx, float cy) {
   if (!e.copy) return;
   SDL_SetTextureColorMod(e.copy, r, g, b);
   SDL_SetTextureAlphaMod(e.copy, a);
+  if (!e.small && a == 0xff) {
+    // A large copy not faded: its opaque body copied, only its rim blended.
+    // The cover is of the shown part, where the texture may hold the whole copy.
+    const int ox = e.copyIsShown ? 0 : e.shown.x, oy = e.copyIsShown ? 0 : e.shown.y;
+    Coverage c = e.cover;
+    c.cover.x += ox;
+    c.cover.y += oy;
+    c.core.x += ox;
+    c.core.y += oy;
+    return CopySplit(r_, e.copy, c, d.x - ox, d.y - oy);
+  }
+  SDL_SetTextureBlendMode(e.copy, SDL_BLENDMODE_BLEND);
   SDL_RenderCopy(r_, e.copy, e.copyIsShown ? nullptr : &e.shown, &d);
   if (!keep) {
     SDL_DestroyTexture(e.copy);

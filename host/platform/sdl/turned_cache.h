@@ -88,6 +88,7 @@ class TurnedCache {
     int cw = 0, ch = 0;
     SDL_Rect shown{};  // of the copy, round its pixels that are not transparent
     Pixels pixels;  // of `shown`, for blending directly (small copies)
+    Coverage cover;  // of `shown` (large copies)
     uint64_t born = 0, used = 0;
     bool small = false;
 #if BRICKLING_POOLED_COPIES
