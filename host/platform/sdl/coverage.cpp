@@ -12,7 +12,10 @@ Coverage Measure(const SDL_Surface* s) {
   long opaqueCount = 0;
   // Largest rectangle of opaque pixels: per row, the heights of opaque
   // columns ending there, then the largest rectangle under that histogram.
-  std::vector<int> height(static_cast<size_t>(w) + 1, 0), stack;
+  // Kept from call to call: a copy measured mid-scene allocates nothing.
+  thread_local std::vector<int> height, stack;
+  height.assign(static_cast<size_t>(w) + 1, 0);
+  stack.clear();
   stack.reserve(static_cast<size_t>(w) + 1);
   long best = 0;
   auto rowAt = [&](int y) { return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch); };
