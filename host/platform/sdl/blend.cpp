@@ -34,9 +34,10 @@ inline Uint32 BlendOne(Uint32 s, Uint32 d, Uint32 mr, Uint32 mg, Uint32 mb, Uint
 }
 
 #if defined(__SSE2__)
-// x / 255 rounded down, exact for x up to 65534: products of two bytes.
+// x / 255 rounded down, exact for every 16-bit x (products of two bytes):
+// x * 0x8081 >> 23, the high half of the product shifted by 7.
 inline __m128i Div255(__m128i x) {
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+  return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
 // Two pixels, a 16-bit lane a channel (b, g, r, a): BlendOne's steps side by
@@ -55,7 +56,7 @@ inline __m128i BlendTwo(__m128i s, __m128i d, __m128i mod) {
 
 #if BRICKLING_BLEND_AVX2
 __attribute__((target("avx2"))) inline __m256i Div255x(__m256i x) {
-  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
 // BlendTwo on four pixels: unpacking, shuffling and packing keep to each
