@@ -27,6 +27,7 @@
 #include "host/api.h"
 #include "host/host.h"
 #include "host/platform/sdl/blend.h"
+#include "host/platform/sdl/coverage.h"
 #include "host/platform/sdl/media_init.h"
 #include "host/platform/sdl/picture_loader.h"
 #include "host/platform/sdl/renderer.h"
@@ -958,9 +959,19 @@ TEST(TurnedCacheTest, ASteadyScaledDrawLooksAsSdlScalesIt) {
     const Uint32 v = rng(), pick = rng() % 3;
     static_cast<Uint32*>(s->pixels)[i] = (pick == 0 ? 0u : pick == 1 ? 0xff000000u : v & 0xff000000u) | (v & 0xffffff);
   }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
+  SDL_Texture* scattered = SDL_CreateTextureFromSurface(c.sdl, s);
   SDL_FreeSurface(s);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  // And as the game's art is: an opaque body in a soft rim, clear corners.
+  s = SDL_CreateRGBSurfaceWithFormat(0, 80, 60, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const int edge = std::min({x, y, 79 - x, 59 - y});
+      const Uint32 v = rng() & 0xffffff;
+      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+          (edge == 0 && (x < 6 || x > 73)) ? 0u : edge < 3 ? ((rng() % 255) << 24) | v : 0xff000000u | v;
+    }
+  SDL_Texture* outlined = SDL_CreateTextureFromSurface(c.sdl, s);
+  SDL_FreeSurface(s);
   struct Look {
     SDL_BlendMode blend;
     Uint8 r, g, b, a;
@@ -972,34 +983,38 @@ TEST(TurnedCacheTest, ASteadyScaledDrawLooksAsSdlScalesIt) {
   const SDL_FPoint sizes[] = {{23.4f, 17.9f}, {131.6f, 77.2f}, {57, 44.5f}};
   // Inside, past the left and top edges, past the right one, and inside again.
   const SDL_FPoint places[] = {{30.6f, 40.2f}, {-11.3f, -7.8f}, {150.2f, 20.7f}, {31.1f, 39.9f}};
-  for (bool direct : {true, false}) {
-    c.Clear();
-    host::TurnedCache cache(c.sdl);
-    cache.SetTarget(direct ? c.surface : nullptr);
-    for (const Look& l : looks)
-      for (const SDL_FPoint& size : sizes)
-        for (const SDL_FPoint& at : places) {
-          SCOPED_TRACE(::testing::Message() << (direct ? "direct" : "through SDL") << " " << size.x << "x" << size.y
-                                            << " at " << at.x << "," << at.y << " blend " << l.blend << " tint "
-                                            << int(l.r) << " alpha " << int(l.a));
-          SDL_SetTextureBlendMode(t, l.blend);
-          SDL_SetTextureColorMod(t, l.r, l.g, l.b);
-          SDL_SetTextureAlphaMod(t, l.a);
-          const SDL_FRect d{at.x, at.y, size.x, size.y};
-          c.Clear();
-          SDL_RenderCopyF(c.sdl, t, nullptr, &d);
-          const std::vector<Uint32> want = c.Pixels();
-          for (int f = 0; f < 3; ++f) {  // drawn by SDL, then the copy is made, then drawn from it
+  for (SDL_Texture* t : {scattered, outlined})
+    for (bool direct : {true, false}) {
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+      c.Clear();
+      host::TurnedCache cache(c.sdl);
+      cache.SetTarget(direct ? c.surface : nullptr);
+      for (const Look& l : looks)
+        for (const SDL_FPoint& size : sizes)
+          for (const SDL_FPoint& at : places) {
+            SCOPED_TRACE(::testing::Message() << (t == outlined ? "outlined " : "scattered ")
+                                              << (direct ? "direct" : "through SDL") << " " << size.x << "x" << size.y
+                                              << " at " << at.x << "," << at.y << " blend " << l.blend << " tint "
+                                              << int(l.r) << " alpha " << int(l.a));
+            SDL_SetTextureBlendMode(t, l.blend);
+            SDL_SetTextureColorMod(t, l.r, l.g, l.b);
+            SDL_SetTextureAlphaMod(t, l.a);
+            const SDL_FRect d{at.x, at.y, size.x, size.y};
             c.Clear();
-            cache.DrawScaled(t, d, 200, 200);
-            cache.EndFrame();
-            const std::vector<Uint32> got = c.Pixels();
-            EXPECT_EQ(Differing(want, got), 0) << "frame " << f;
+            SDL_RenderCopyF(c.sdl, t, nullptr, &d);
+            const std::vector<Uint32> want = c.Pixels();
+            for (int f = 0; f < 3; ++f) {  // drawn by SDL, then the copy is made, then drawn from it
+              c.Clear();
+              cache.DrawScaled(t, d, 200, 200);
+              cache.EndFrame();
+              const std::vector<Uint32> got = c.Pixels();
+              EXPECT_EQ(Differing(want, got), 0) << "frame " << f;
+            }
           }
-        }
-    cache.Clear();
-  }
-  SDL_DestroyTexture(t);
+      cache.Clear();
+    }
+  SDL_DestroyTexture(scattered);
+  SDL_DestroyTexture(outlined);
 }
 
 // A picture larger than the view, scaled past its edges, is scaled only where
@@ -1064,6 +1079,88 @@ TEST(TurnedCacheTest, ALargeScaledDrawPastTheEdgesLooksAsSdlDrawsIt) {
   cache.Clear();
   SDL_DestroyTexture(small);
   SDL_DestroyTexture(large);
+}
+
+// A tinted or faded turn that keeps no copy (a sprite spinning as it bounces)
+// is turned and blended straight into the target: it looks as SDL's turned
+// draw, and nothing is kept.
+TEST(TurnedCacheTest, ATintedTurnDrawnOnceLooksAsSdlTurnsIt) {
+  Canvas c;
+  ASSERT_NE(c.sdl, nullptr);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x)
+      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+          y < 50 ? (x < 50 ? 0xffff0000u : 0xff0000ffu) : (x < 50 ? 0xff00ff00u : 0xffffffffu);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
+  SDL_FreeSurface(s);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(t, 200, 230, 120);
+  SDL_SetTextureAlphaMod(t, 190);
+  host::TurnedCache cache(c.sdl);
+  cache.SetTarget(c.surface);
+  for (int f = 0; f < 40; ++f) {
+    const float size = 90 + f % 40 + 0.3f * (f % 3), angle = f * 7.0f + 0.2f;
+    SCOPED_TRACE(::testing::Message() << "size " << size << " angle " << angle);
+    c.Clear();
+    SDL_FRect d{100 - size / 2, 100 - size / 2, size, size};
+    SDL_RenderCopyExF(c.sdl, t, nullptr, &d, angle, nullptr, SDL_FLIP_NONE);
+    std::vector<Uint32> want = c.Pixels();
+    c.Clear();
+    cache.Draw(t, 100, 100, size, size, angle, SDL_FLIP_NONE);
+    cache.EndFrame();
+    std::vector<Uint32> got = c.Pixels();
+    int differing = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+      differing += !Near(Rgb{int((want[i] >> 16) & 0xff), int((want[i] >> 8) & 0xff), int(want[i] & 0xff)},
+                         Rgb{int((got[i] >> 16) & 0xff), int((got[i] >> 8) & 0xff), int(got[i] & 0xff)}, 24);
+    // The outline and the seams between the quarters may fall a pixel either
+    // way (up to some 630 pixels at 45 degrees); a pixel off all round is more.
+    EXPECT_LT(differing, 650);
+  }
+  EXPECT_EQ(cache.Count(), 0u) << "nothing is kept for turns drawn once";
+  EXPECT_EQ(cache.SmallBytes(), 0u);
+  cache.Clear();
+  SDL_DestroyTexture(t);
+}
+
+// A large picture held at a turn is drawn from the second frame from a copy
+// turned once: it looks as SDL's turned draw, but for its edges falling a
+// pixel either way.
+TEST(TurnedCacheTest, ALargeKeptCopyLooksTurnedAsSdlTurnsIt) {
+  Canvas c;
+  ASSERT_NE(c.sdl, nullptr);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 170, 170, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 170; ++y)
+    for (int x = 0; x < 170; ++x)
+      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+          y < 85 ? (x < 85 ? 0xffff0000u : 0xff0000ffu) : (x < 85 ? 0xff00ff00u : 0xffffffffu);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
+  SDL_FreeSurface(s);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  for (float angle : {30.0f, -75.5f, 135.0f}) {
+    SCOPED_TRACE(::testing::Message() << "angle " << angle);
+    host::TurnedCache cache(c.sdl);
+    c.Clear();
+    SDL_FRect d{100 - 85, 100 - 85, 170, 170};
+    SDL_RenderCopyExF(c.sdl, t, nullptr, &d, angle, nullptr, SDL_FLIP_NONE);
+    const std::vector<Uint32> want = c.Pixels();
+    for (int f = 0; f < 3; ++f) {  // turned by SDL, then the copy is made, then drawn from it
+      c.Clear();
+      cache.Draw(t, 100, 100, 170, 170, angle, SDL_FLIP_NONE);
+      cache.EndFrame();
+    }
+    EXPECT_EQ(cache.Count(), 1u);
+    const std::vector<Uint32> got = c.Pixels();
+    int differing = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+      differing += !Near(Rgb{int((want[i] >> 16) & 0xff), int((want[i] >> 8) & 0xff), int(want[i] & 0xff)},
+                         Rgb{int((got[i] >> 16) & 0xff), int((got[i] >> 8) & 0xff), int(got[i] & 0xff)}, 24);
+    // Up to some 700 pixels of edges and seams a pixel off; a copy shifted by
+    // one pixel is more.
+    EXPECT_LT(differing, 800);
+  }
+  SDL_DestroyTexture(t);
 }
 
 // A larger picture gets its turned copy when drawn a second time at a turn; one
@@ -1170,5 +1267,42 @@ TEST(BlendTest, ATintedOrFadedCopyBlendsAsSdlBlendsIt) {
         EXPECT_EQ(Differing(want, got), 0);
       }
     SDL_DestroyTexture(t);
+  }
+}
+
+// Where a picture has pixels, and its largest fully opaque rectangle: the part
+// copied without blending. Shapes whose widest part is above, below or in the
+// middle, a soft rim, and the wholly opaque and wholly clear ends.
+TEST(CoverageTest, MeasureFindsTheCoverAndTheLargestOpaqueRectangle) {
+  struct Case {
+    const char* name;
+    int w, h;
+    std::vector<SDL_Rect> opaque, faint;  // painted in that order, faint over opaque
+    SDL_Rect cover, core;
+    bool allOpaque;
+  };
+  const Case cases[] = {
+      {"T: wide top", 24, 20, {{2, 1, 20, 6}, {10, 7, 4, 12}}, {}, {2, 1, 20, 18}, {2, 1, 20, 6}, false},
+      {"upturned T: wide base", 24, 20, {{10, 1, 4, 12}, {2, 13, 20, 6}}, {}, {2, 1, 20, 18}, {2, 13, 20, 6}, false},
+      {"cross, wider than tall", 30, 30, {{10, 2, 10, 26}, {2, 10, 26, 11}}, {}, {2, 2, 26, 26}, {2, 10, 26, 11}, false},
+      {"soft rim", 40, 30, {{0, 0, 40, 30}}, {{0, 0, 40, 3}, {0, 27, 40, 3}, {0, 0, 3, 30}, {37, 0, 3, 30}},
+       {0, 0, 40, 30}, {3, 3, 34, 24}, false},
+      {"all opaque", 17, 9, {{0, 0, 17, 9}}, {}, {0, 0, 17, 9}, {0, 0, 17, 9}, true},
+      {"all clear", 12, 12, {}, {}, {0, 0, 0, 0}, {0, 0, 0, 0}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, k.w, k.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0x00ffffffu);  // clear, but not black
+    for (const SDL_Rect& r : k.opaque) SDL_FillRect(s, &r, 0xff102030u);
+    for (const SDL_Rect& r : k.faint) SDL_FillRect(s, &r, 0x40102030u);
+    const host::Coverage c = host::Measure(s);
+    SDL_FreeSurface(s);
+    auto str = [](const SDL_Rect& r) {
+      return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
+    };
+    EXPECT_EQ(str(c.cover), str(k.cover));
+    EXPECT_EQ(str(c.core), str(k.core));
+    EXPECT_EQ(c.opaque, k.allOpaque);
   }
 }

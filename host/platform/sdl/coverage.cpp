@@ -12,22 +12,38 @@ Coverage Measure(const SDL_Surface* s) {
   long opaqueCount = 0;
   // Largest rectangle of opaque pixels: per row, the heights of opaque
   // columns ending there, then the largest rectangle under that histogram.
-  std::vector<int> height(static_cast<size_t>(w) + 1, 0), stack;
+  // Kept from call to call: a copy measured mid-scene allocates nothing.
+  thread_local std::vector<int> height, stack;
+  height.assign(static_cast<size_t>(w) + 1, 0);
+  stack.clear();
   stack.reserve(static_cast<size_t>(w) + 1);
   long best = 0;
+  auto rowAt = [&](int y) { return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch); };
   for (int y = 0; y < h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    const Uint32* row = rowAt(y);
+    const Uint32* below = y + 1 < h ? rowAt(y + 1) : row;
+    Uint32 any = 0;
+    bool grows = y + 1 < h;  // every opaque pixel here has an opaque one below
     for (int x = 0; x < w; ++x) {
-      Uint32 a = row[x] >> 24;
-      if (a) {
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
-      }
-      opaqueCount += a == 0xff;
-      height[static_cast<size_t>(x)] = a == 0xff ? height[static_cast<size_t>(x)] + 1 : 0;
+      const Uint32 a = row[x] >> 24;
+      const bool opaque = a == 0xff;
+      any |= a;
+      opaqueCount += opaque;
+      height[static_cast<size_t>(x)] = opaque ? height[static_cast<size_t>(x)] + 1 : 0;
+      grows &= !opaque || (below[x] >> 24) == 0xff;
     }
+    if (any) {
+      int first = 0, last = w - 1;
+      while (!(row[first] >> 24)) ++first;
+      while (!(row[last] >> 24)) --last;
+      x0 = std::min(x0, first);
+      x1 = std::max(x1, last);
+      y0 = std::min(y0, y);
+      y1 = y;
+    }
+    // Each rectangle ending on this row grows into the next one, larger: none
+    // of them can be the largest.
+    if (grows) continue;
     stack.clear();
     for (int x = 0; x <= w; ++x) {  // height[w] stays 0 and empties the stack
       while (!stack.empty() && height[static_cast<size_t>(stack.back())] >= height[static_cast<size_t>(x)]) {
@@ -46,6 +62,28 @@ Coverage Measure(const SDL_Surface* s) {
   if (x1 >= 0) c.cover = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
   c.opaque = opaqueCount == static_cast<long>(w) * h;
   return c;
+}
+
+void CopySplit(SDL_Renderer* r, SDL_Texture* t, const Coverage& c, int left, int top) {
+  const SDL_Rect& o = c.cover;
+  const SDL_Rect& k = c.core;
+  auto copy = [&](int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    SDL_Rect src{x, y, w, h}, dst{left + x, top + y, w, h};
+    SDL_RenderCopy(r, t, &src, &dst);
+  };
+  // Four calls cost more than they save on a small or ragged picture.
+  if (static_cast<long>(k.w) * k.h * 3 < static_cast<long>(o.w) * o.h || k.w * k.h < 32 * 32) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return copy(o.x, o.y, o.w, o.h);
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  copy(o.x, o.y, o.w, k.y - o.y);                                  // above
+  copy(o.x, k.y + k.h, o.w, o.y + o.h - k.y - k.h);                // below
+  copy(o.x, k.y, k.x - o.x, k.h);                                  // left
+  copy(k.x + k.w, k.y, o.x + o.w - k.x - k.w, k.h);                // right
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  copy(k.x, k.y, k.w, k.h);
 }
 
 }  // namespace host

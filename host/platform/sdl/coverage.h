@@ -15,4 +15,10 @@ struct Coverage {
 // `s` must be SDL_PIXELFORMAT_ARGB8888.
 Coverage Measure(const SDL_Surface* s);
 
+// A 1:1 blended copy of `t` (whose pixels `c` measures) with its top left at
+// (left, top), in pieces: the opaque core without blending, the rim around
+// it blended, the transparent margin not at all. The same pixels as one
+// blended copy. Leaves t's blend mode changed.
+void CopySplit(SDL_Renderer* r, SDL_Texture* t, const Coverage& c, int left, int top);
+
 }  // namespace host

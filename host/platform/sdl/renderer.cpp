@@ -219,30 +219,6 @@ void Renderer::Fit(Picture& p, float ppu) {
   p.pixels = nullptr;
 }
 
-// A 1:1 copy in pieces: the opaque core without blending, the rim around it
-// blended, the transparent margin not at all.
-void Renderer::CopySplit(SDL_Texture* t, const Coverage& c, int left, int top) {
-  const SDL_Rect& o = c.cover;
-  const SDL_Rect& k = c.core;
-  auto copy = [&](int x, int y, int w, int h) {
-    if (w <= 0 || h <= 0) return;
-    SDL_Rect src{x, y, w, h}, dst{left + x, top + y, w, h};
-    SDL_RenderCopy(r_, t, &src, &dst);
-  };
-  // Four calls cost more than they save on a small or ragged picture.
-  if (static_cast<long>(k.w) * k.h * 3 < static_cast<long>(o.w) * o.h || k.w * k.h < 32 * 32) {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return copy(o.x, o.y, o.w, o.h);
-  }
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  copy(o.x, o.y, o.w, k.y - o.y);                                  // above
-  copy(o.x, k.y + k.h, o.w, o.y + o.h - k.y - k.h);                // below
-  copy(o.x, k.y, k.x - o.x, k.h);                                  // left
-  copy(k.x + k.w, k.y, o.x + o.w - k.x - k.w, k.h);                // right
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-  copy(k.x, k.y, k.w, k.h);
-}
-
 // Geometry -------------------------------------------------------------------------
 
 Renderer::Place Renderer::PlaceOf(const World& w, const Object& o) const {
@@ -394,7 +370,7 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
       if (OffView(x, y, wpx, hpx, pl.angle, view_.w, view_.h)) return;
       if (a >= 1 && flip == 0 && std::fabs(pl.angle) < 0.01f) {
         Tint(tex, tint, a);
-        return CopySplit(tex, p->fit, static_cast<int>(x - wpx * 0.5f), static_cast<int>(y - hpx * 0.5f));
+        return CopySplit(r_, tex, p->fit, static_cast<int>(x - wpx * 0.5f), static_cast<int>(y - hpx * 0.5f));
       }
     }
   }

@@ -99,7 +99,6 @@ class Renderer {
   Place PlaceOf(const World& w, const Object& o) const;
   void Quad(SDL_Texture* t, const SDL_Rect* src, float cx, float cy, float w, float h, float angle,
             SDL_RendererFlip flip);
-  void CopySplit(SDL_Texture* t, const Coverage& c, int left, int top);
   void Pill(float cx, float cy, float w, float h, float angle, Color c);
   void DrawSprite(const World& w, const Object& o);
   void DrawText(const World& w, const Object& o);

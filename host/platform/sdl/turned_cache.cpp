@@ -92,8 +92,11 @@ bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
   CopySize(k.w, k.h, k.turn, e.cw, e.ch);
   const bool small = k.w * k.h <= kSmallArea;
   readBack_.resize(static_cast<size_t>(e.cw) * e.ch);
-  // A small copy is turned here when it can be; the rest by SDL, read back.
-  bool read = small && TurnPixels(k, e.cw, e.ch, readBack_.data());
+  // Turned here when it can be; the rest by SDL, read back. SDL turns an
+  // unblended picture, as the copy is drawn, through its slowest blitter:
+  // a large copy made so took most of a frame on its own.
+  const bool turnedHere = TurnPixels(k, e.cw, e.ch, readBack_.data());
+  bool read = turnedHere;
   if (!read) {
     e.copy = PlainCopy(r_, k.src, e.cw, e.ch, [&] {
       SDL_FRect d{(e.cw - k.w) * 0.5f, (e.ch - k.h) * 0.5f, static_cast<float>(k.w), static_cast<float>(k.h)};
@@ -106,6 +109,8 @@ bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
   // A turned copy is mostly transparent corners; blending those leaves the
   // target as it was, so only the part round the picture's pixels is drawn.
   e.shown = SDL_Rect{0, 0, e.cw, e.ch};
+  e.cover = Coverage{};
+  e.cover.cover = e.shown;  // unmeasured: blended whole
   if (read) {
     int x0 = e.cw, y0 = e.ch, x1 = -1, y1 = -1;
     for (int y = 0; y < e.ch; ++y)
@@ -117,6 +122,14 @@ bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
           y1 = std::max(y1, y);
         }
     e.shown = x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    if (!small && e.shown.w > 0) {
+      e.cover.cover = SDL_Rect{0, 0, e.shown.w, e.shown.h};
+      SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormatFrom(
+          readBack_.data() + static_cast<ptrdiff_t>(e.shown.y) * e.cw + e.shown.x, e.shown.w, e.shown.h, 32, e.cw * 4,
+          SDL_PIXELFORMAT_ARGB8888);
+      if (shown) e.cover = Measure(shown);
+      SDL_FreeSurface(shown);
+    }
     if (small) {
       // A small copy keeps only its pixels: blended directly mostly, it gets
       // a texture of them when first drawn through SDL. Its rows are padded
@@ -129,6 +142,14 @@ bool TurnedCache::MakeCopy(const Key& k, Entry& e) {
                     e.pixels.begin() + static_cast<ptrdiff_t>(y) * e.shown.w);
       if (e.copy) SDL_DestroyTexture(e.copy);
       e.copy = nullptr;
+    } else if (turnedHere && e.shown.w > 0) {
+      // A large copy is drawn through SDL: a texture of its shown part.
+      e.copy = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, e.shown.w, e.shown.h);
+      if (!e.copy) return false;
+      SDL_UpdateTexture(e.copy, nullptr, readBack_.data() + static_cast<ptrdiff_t>(e.shown.y) * e.cw + e.shown.x,
+                        e.cw * 4);
+      SDL_SetTextureBlendMode(e.copy, SDL_BLENDMODE_BLEND);
+      e.copyIsShown = true;
     }
   }
   e.made = true;
@@ -160,6 +181,18 @@ void TurnedCache::DrawCopy(SDL_Texture* t, Entry& e, float cx, float cy) {
   if (!e.copy) return;
   SDL_SetTextureColorMod(e.copy, r, g, b);
   SDL_SetTextureAlphaMod(e.copy, a);
+  if (!e.small && a == 0xff) {
+    // A large copy not faded: its opaque body copied, only its rim blended.
+    // The cover is of the shown part, where the texture may hold the whole copy.
+    const int ox = e.copyIsShown ? 0 : e.shown.x, oy = e.copyIsShown ? 0 : e.shown.y;
+    Coverage c = e.cover;
+    c.cover.x += ox;
+    c.cover.y += oy;
+    c.core.x += ox;
+    c.core.y += oy;
+    return CopySplit(r_, e.copy, c, d.x - ox, d.y - oy);
+  }
+  SDL_SetTextureBlendMode(e.copy, SDL_BLENDMODE_BLEND);
   SDL_RenderCopy(r_, e.copy, e.copyIsShown ? nullptr : &e.shown, &d);
   if (!keep) {
     SDL_DestroyTexture(e.copy);
@@ -231,8 +264,32 @@ void TurnedCache::Draw(SDL_Texture* t, float cx, float cy, float w, float h, flo
     entries_.emplace(key, std::move(e));
     ++large_;
   }
+  // At the size SDL's turned draw gives it, whole pixels cut down.
+  const Key once{t, static_cast<int>(w), static_cast<int>(h), static_cast<int>(std::lround(std::remainder(angle, 360.0f) * 2)),
+                 key.flip};
+  if (small && once.w > 0 && once.h > 0 && DrawOnce(once, cx, cy)) return;
   SDL_FRect d{cx - w * 0.5f, cy - h * 0.5f, w, h};
   SDL_RenderCopyExF(r_, t, nullptr, &d, angle, nullptr, flip);
+}
+
+// SDL blends a turned picture that is tinted or faded one pixel at a time
+// through its general blitter, most of the cost of its turned draw. Turned
+// here into a scratch copy (as a kept copy is made) and blended straight into
+// the target, it costs a fraction, and looks as its kept copy does.
+bool TurnedCache::DrawOnce(const Key& k, float cx, float cy) {
+  Uint8 r, g, b, a;
+  SDL_BlendMode blend;
+  SDL_GetTextureColorMod(k.src, &r, &g, &b);
+  SDL_GetTextureAlphaMod(k.src, &a);
+  SDL_GetTextureBlendMode(k.src, &blend);
+  if (!target_ || blend != SDL_BLENDMODE_BLEND || (r & g & b & a) == 0xff) return false;
+  int cw, ch;
+  CopySize(k.w, k.h, k.turn, cw, ch);
+  readBack_.resize(static_cast<size_t>(cw) * ch);
+  if (!TurnPixels(k, cw, ch, readBack_.data()) || SDL_RenderFlush(r_) != 0) return false;
+  BlendTinted(readBack_.data(), cw, cw, ch, target_, static_cast<int>(std::lround(cx - cw * 0.5f)),
+              static_cast<int>(std::lround(cy - ch * 0.5f)), r, g, b, a);
+  return true;
 }
 
 // The copy holds the picture's own pixels, scaled as the renderer scales them.
@@ -282,21 +339,61 @@ bool TurnedCache::TurnPixels(const Key& k, int cw, int ch, Uint32* out) {
   const double cx = k.w / 2.0, cy = k.h / 2.0;
   const Uint32 incx = (static_cast<Uint32>(s->w) << 16) / static_cast<Uint32>(k.w);
   const Uint32 incy = (static_cast<Uint32>(s->h) << 16) / static_cast<Uint32>(k.h);
-  for (int y = 0; y < ch; ++y) {
+  // The source column and row of each of the drawn picture's, flips folded in.
+  turnCols_.resize(static_cast<size_t>(k.w));
+  turnRows_.resize(static_cast<size_t>(k.h));
+  for (int i = 0; i < k.w; ++i) {
+    const int from = k.flip & SDL_FLIP_HORIZONTAL ? k.w - 1 - i : i;
+    turnCols_[static_cast<size_t>(i)] = (incx / 2 + static_cast<Uint32>(from) * incx) >> 16;
+  }
+  for (int i = 0; i < k.h; ++i) {
+    const int from = k.flip & SDL_FLIP_VERTICAL ? k.h - 1 - i : i;
+    turnRows_[static_cast<size_t>(i)] = ((incy / 2 + static_cast<Uint32>(from) * incy) >> 16) * static_cast<Uint32>(s->pitch / 4);
+  }
+  const auto* pixels = static_cast<const Uint32*>(s->pixels);
+  const long long spanX = static_cast<long long>(k.w) << 16, spanY = static_cast<long long>(k.h) << 16;
+  for (int y = 0; y < ch; ++y, out += cw) {
     const double fx = -left + 0.5 - cx, fy = y - top + 0.5 - cy;
-    int sx = static_cast<int>(icos * fx - isin * fy + cx * 65536.0 - 32768);
-    int sy = static_cast<int>(isin * fx + icos * fy + cy * 65536.0 - 32768);
-    for (int x = 0; x < cw; ++x, sx += icos, sy += isin, ++out) {
-      int ix = sx >> 16, iy = sy >> 16;
-      if (k.flip & SDL_FLIP_HORIZONTAL) ix = k.w - 1 - ix;
-      if (k.flip & SDL_FLIP_VERTICAL) iy = k.h - 1 - iy;
-      *out = 0;
-      if (static_cast<unsigned>(ix) < static_cast<unsigned>(k.w) && static_cast<unsigned>(iy) < static_cast<unsigned>(k.h)) {
-        const Uint32 px = (incx / 2 + static_cast<Uint32>(ix) * incx) >> 16;
-        const Uint32 py = (incy / 2 + static_cast<Uint32>(iy) * incy) >> 16;
-        *out = static_cast<const Uint32*>(s->pixels)[py * static_cast<Uint32>(s->pitch / 4) + px];
+    const int sx0 = static_cast<int>(icos * fx - isin * fy + cx * 65536.0 - 32768);
+    const int sy0 = static_cast<int>(isin * fx + icos * fy + cy * 65536.0 - 32768);
+    // The pixels of the row that land inside the picture are one run: found
+    // from where the steps cross its edges, then checked a pixel either way.
+    auto inside = [&](int x) {
+      const long long ax = sx0 + static_cast<long long>(x) * icos, ay = sy0 + static_cast<long long>(x) * isin;
+      return ax >= 0 && ax < spanX && ay >= 0 && ay < spanY;
+    };
+    double lo = 0, hi = cw - 1;
+    auto within = [&](double start, double step, double span) {  // start + x * step in [0, span)
+      if (step == 0) {
+        if (start < 0 || start >= span) lo = cw, hi = -1;
+        return;
       }
+      const double a = -start / step, b = (span - start) / step;
+      lo = std::max(lo, std::min(a, b));
+      hi = std::min(hi, std::max(a, b));
+    };
+    within(sx0, icos, static_cast<double>(spanX));
+    within(sy0, isin, static_cast<double>(spanY));
+    int x0 = 0, x1 = -1;  // the run, inclusive
+    if (hi - lo >= 3) {
+      x0 = std::clamp(static_cast<int>(std::ceil(lo)), 0, cw - 1);
+      x1 = std::clamp(static_cast<int>(std::floor(hi)), 0, cw - 1);
+      while (x0 > 0 && inside(x0 - 1)) --x0;
+      while (x0 <= x1 && !inside(x0)) ++x0;
+      while (x1 < cw - 1 && inside(x1 + 1)) ++x1;
+      while (x1 >= x0 && !inside(x1)) --x1;
+    } else {  // a row's first or last few pixels of the picture, if any: one at a time
+      for (int x = 0; x < cw; ++x)
+        if (inside(x)) {
+          if (x1 < 0) x0 = x;
+          x1 = x;
+        }
     }
+    std::fill(out, out + std::max(0, x0), 0u);
+    int ax = sx0 + x0 * icos, ay = sy0 + x0 * isin;
+    for (int x = x0; x <= x1; ++x, ax += icos, ay += isin)
+      out[x] = pixels[turnRows_[static_cast<size_t>(ay >> 16)] + turnCols_[static_cast<size_t>(ax >> 16)]];
+    std::fill(out + std::max(x1 + 1, 0), out + cw, 0u);
   }
   return true;
 }
@@ -426,6 +523,26 @@ bool TurnedCache::DrawHeld(SDL_Texture* t, Held& h, int vw, int vh) {
   if (!h.copy) return false;
   SDL_SetTextureColorMod(h.copy, r, g, b);
   SDL_SetTextureAlphaMod(h.copy, a);
+  if (blended && a == 0xff) {
+    // Not faded (a house reaching past the edge): its opaque body copied,
+    // only its rim blended.
+    if (!h.measured) {
+      h.measured = true;
+      const Uint32* px = h.pixels.data();
+      if (h.pixels.empty()) {
+        readBack_.resize(static_cast<size_t>(c.w) * c.h);
+        px = ReadTarget(r_, h.copy, readBack_.data(), c.w * 4) ? readBack_.data() : nullptr;
+      }
+      SDL_Surface* s = px ? SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(px), c.w, c.h, 32, c.w * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888)
+                          : nullptr;
+      if (s) h.cover = Measure(s);
+      else h.cover.cover = SDL_Rect{0, 0, c.w, c.h};  // unmeasured: blended whole
+      SDL_FreeSurface(s);
+    }
+    CopySplit(r_, h.copy, h.cover, c.x, c.y);
+    return true;
+  }
   SDL_SetTextureBlendMode(h.copy, blend);
   return SDL_RenderCopy(r_, h.copy, nullptr, &h.clip) == 0;
 }

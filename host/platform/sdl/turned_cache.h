@@ -26,6 +26,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/platform/sdl/coverage.h"
+
 namespace host {
 
 class TurnedCache {
@@ -86,6 +88,7 @@ class TurnedCache {
     int cw = 0, ch = 0;
     SDL_Rect shown{};  // of the copy, round its pixels that are not transparent
     Pixels pixels;  // of `shown`, for blending directly (small copies)
+    Coverage cover;  // of `shown` (large copies)
     uint64_t born = 0, used = 0;
     bool small = false;
 #if BRICKLING_POOLED_COPIES
@@ -99,6 +102,9 @@ class TurnedCache {
   // is left to SDL.
   bool TurnPixels(const Key& k, int cw, int ch, Uint32* out);
   void DrawCopy(SDL_Texture* t, Entry& e, float cx, float cy);
+  // A small turn that keeps no copy, tinted or faded, blended into the
+  // target from a scratch copy; false where it is left to SDL.
+  bool DrawOnce(const Key& k, float cx, float cy);
   // Makes room for `bytes` more of small copies by dropping those not drawn
   // lately; false when there is none to drop.
   bool MakeRoom(size_t bytes);
@@ -113,6 +119,8 @@ class TurnedCache {
     // is then made only for a draw that cannot be blended so.
     std::vector<Uint32> pixels;
     uint64_t born = 0, used = 0;
+    Coverage cover;  // of the copy, once drawn through SDL
+    bool measured = false;
   };
   bool MakeHeld(Held& h);
   bool DrawHeld(SDL_Texture* t, Held& h, int vw, int vh);
@@ -138,6 +146,7 @@ class TurnedCache {
   SDL_Texture* scratchSrc_ = nullptr;  // what the scratch holds: scaled into scratchFull_,
   SDL_Rect scratchFull_{}, scratchPart_{};  // the part of it in view
   std::vector<int> columns_;  // the source column of each visible one
+  std::vector<Uint32> turnCols_, turnRows_;  // TurnPixels' source columns and row offsets
   std::vector<Uint32> readBack_;
   SDL_Surface* target_ = nullptr;
 
