@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,21 @@ namespace host {
 namespace {
 
 using nlohmann::json;
+
+// The token [s, e) as a double. Past the range either way it reads as what
+// strtod makes of it: infinity when too large (refused by the caller), a tiny
+// value or zero when too small.
+bool ReadDouble(const char* s, const char* e, double& d) {
+#if defined(__cpp_lib_to_chars)
+  const auto r = std::from_chars(s, e, d);
+  if (r.ec != std::errc::result_out_of_range) return r.ec == std::errc() && r.ptr == e;
+#endif
+  // Libraries without a floating-point from_chars (the browser build's) come here for every number.
+  const std::string token(s, e);
+  char* end = nullptr;
+  d = std::strtod(token.c_str(), &end);
+  return end == token.c_str() + token.size();
+}
 
 class Parser {
  public:
@@ -291,15 +307,7 @@ class Parser {
       }
     }
     double d;
-    const auto r = std::from_chars(start, p_, d);
-    if (r.ec == std::errc::result_out_of_range) {
-      // Past the range either way: only a value too large for a double is an
-      // error; one too small reads as what strtod makes of it.
-      const std::string token(start, p_);
-      d = std::strtod(token.c_str(), nullptr);
-    } else if (r.ec != std::errc() || r.ptr != p_) {
-      Fail("a number that does not read");
-    }
+    if (!ReadDouble(start, p_, d)) Fail("a number that does not read");
     if (!std::isfinite(d)) {
       const std::string token(start, p_);
       p_ = start;
