@@ -76,8 +76,9 @@ const World::NameSlot* World::FindName(std::string_view name) const {
 }
 
 void World::AddName(const std::string& name, ObjectId id) {
-  // At most half full, so that a probe for a missing name ends soon.
-  if (2 * (names_.size() + 1) > nameSlots_.size()) RebuildNames(std::max<size_t>(16, 2 * nameSlots_.size()), false);
+  // At most three quarters full: probes stay short, and the table small
+  // enough that a world of thousands of names keeps it in cache.
+  if (4 * (names_.size() + 1) > 3 * nameSlots_.size()) RebuildNames(std::max<size_t>(16, 2 * nameSlots_.size()), false);
   const uint32_t hash = NameHash(name);
   NameSlot& s = nameSlots_[NameSlotOf(name, hash)];
   if (s.entry == kNoEntry) {
