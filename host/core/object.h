@@ -13,19 +13,18 @@
 
 namespace host {
 
-class Object {
+// 64-byte aligned, so that its first cache line holds what a frame reads of
+// most objects: the transform, the handles, the activity flags and the
+// collider (the trigger step reads nothing else of an object that has not
+// moved). The name, the other parts and the lists follow.
+class alignas(64) Object {
  public:
-  std::string name;  // set once by World::Create: the world indexes objects by it
-
   // Local transform, relative to the parent (or the world for a root).
   Vec3 localPosition{};
   Vec3 localEuler{};  // degrees
   Vec3 localScale{1, 1, 1};
 
  private:
-  // What a frame reads of most objects sits together, from the transform to
-  // the parts and behaviours: a tween update reads the transform and the
-  // handles from one cache line, and the activity test reads one flag.
   ObjectId id_{};
   ObjectId parent_{};
   bool active_ = true;
@@ -34,14 +33,15 @@ class Object {
   bool destroying_ = false;
 
  public:
-
-  Part<Sprite> sprite;
   Part<BoxCollider> collider;
+
+  std::string name;  // set once by World::Create: the world indexes objects by it
+  Part<Sprite> sprite;
+  Part<Text> text;
   Part<Button> button;
   Part<AudioSource> audio;
   Part<ParticleSystem> particles;
   Part<Animator> animator;
-  Part<Text> text;
   Part<ProgressBar> progress;
   Part<Camera> camera;
   Part<Mesh> mesh;

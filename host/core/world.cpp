@@ -53,21 +53,72 @@ Behaviour* Object::FindBehaviour(std::string_view kind) const {
 
 // World -----------------------------------------------------------------------
 
-void World::Named::Add(ObjectId id) {
-  if (empty())
-    first = id;
-  else
-    more.push_back(id);
+uint32_t World::NameHash(std::string_view name) {
+  const uint64_t h = std::hash<std::string_view>{}(name);
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
-void World::Named::Erase(ObjectId id) {
-  if (!(first == id)) {
+size_t World::NameSlotOf(std::string_view name, uint32_t hash) const {
+  const size_t mask = nameSlots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const NameSlot& s = nameSlots_[i];
+    if (s.entry == kNoEntry) return i;
+    if (s.hash != hash) continue;
+    const Object* holder = Get(s.first);
+    if ((holder ? std::string_view(holder->name) : std::string_view(names_[s.entry].key)) == name) return i;
+  }
+}
+
+const World::NameSlot* World::FindName(std::string_view name) const {
+  if (nameSlots_.empty()) return nullptr;
+  const NameSlot& s = nameSlots_[NameSlotOf(name, NameHash(name))];
+  return s.entry == kNoEntry ? nullptr : &s;
+}
+
+void World::AddName(const std::string& name, ObjectId id) {
+  // At most three quarters full: probes stay short, and the table small
+  // enough that a world of thousands of names keeps it in cache.
+  if (4 * (names_.size() + 1) > 3 * nameSlots_.size()) RebuildNames(std::max<size_t>(16, 2 * nameSlots_.size()), false);
+  const uint32_t hash = NameHash(name);
+  NameSlot& s = nameSlots_[NameSlotOf(name, hash)];
+  if (s.entry == kNoEntry) {
+    s.hash = hash;
+    s.entry = static_cast<uint32_t>(names_.size());
+    names_.push_back({name, {}});
+  }
+  if (!s.first.valid())
+    s.first = id;
+  else
+    names_[s.entry].more.push_back(id);
+}
+
+void World::EraseName(const std::string& name, ObjectId id) {
+  if (nameSlots_.empty()) return;
+  NameSlot& s = nameSlots_[NameSlotOf(name, NameHash(name))];
+  if (s.entry == kNoEntry) return;
+  std::vector<ObjectId>& more = names_[s.entry].more;
+  if (!(s.first == id)) {
     std::erase(more, id);
   } else if (more.empty()) {
-    first = {};
+    s.first = {};
   } else {
-    first = more.front();
+    s.first = more.front();
     more.erase(more.begin());
+  }
+}
+
+void World::RebuildNames(size_t size, bool dropEmpty) {
+  std::vector<NameSlot> old(size);
+  old.swap(nameSlots_);
+  std::vector<NameEntry> entries;
+  entries.swap(names_);
+  const size_t mask = size - 1;
+  for (const NameSlot& o : old) {
+    if (o.entry == kNoEntry || (dropEmpty && !o.first.valid())) continue;
+    size_t i = o.hash & mask;
+    while (nameSlots_[i].entry != kNoEntry) i = (i + 1) & mask;
+    nameSlots_[i] = {o.hash, static_cast<uint32_t>(names_.size()), o.first};
+    names_.push_back(std::move(entries[o.entry]));
   }
 }
 
@@ -92,7 +143,7 @@ ObjectId World::Create(std::string name, ObjectId parent) {
   s.obj->name = std::move(name);
   s.obj->order_ = nextOrder_++;
   order_.push_back(id);
-  byName_[s.obj->name].Add(id);
+  AddName(s.obj->name, id);
   ++live_;
   if (Object* p = Get(parent)) {
     s.obj->parent_ = parent;
@@ -128,10 +179,10 @@ Object& World::Require(ObjectId id, std::string_view what) const {
 }
 
 Object* World::Find(std::string_view name) const {
-  auto it = byName_.find(name);
-  if (it == byName_.end()) return nullptr;
+  const NameSlot* slot = FindName(name);
+  if (!slot) return nullptr;
   Object* inactive = nullptr;
-  Object* active = it->second.FirstOf([&](ObjectId id) -> Object* {
+  Object* active = FirstOf(*slot, [&](ObjectId id) -> Object* {
     Object* o = Get(id);
     if (o && !o->activeInHierarchy() && !inactive) inactive = o;
     return o && o->activeInHierarchy() ? o : nullptr;
@@ -160,9 +211,9 @@ Object* World::FindChild(const Object& from, std::string_view path) const {
 Object* World::FindPath(std::string_view path) const {
   size_t slash = path.find('/');
   if (slash == std::string_view::npos) return Find(path);
-  auto it = byName_.find(path.substr(0, slash));
-  if (it == byName_.end()) return nullptr;
-  return it->second.FirstOf([&](ObjectId id) -> Object* {
+  const NameSlot* slot = FindName(path.substr(0, slash));
+  if (!slot) return nullptr;
+  return FirstOf(*slot, [&](ObjectId id) -> Object* {
     Object* o = Get(id);
     return o ? FindChild(*o, path.substr(slash + 1)) : nullptr;
   });
@@ -320,7 +371,7 @@ void World::Remove(Object& o) {
   Detach(o);
   // An emptied entry stays until the scene goes, so a name made and destroyed
   // over and over costs no allocation.
-  if (auto it = byName_.find(o.name); it != byName_.end()) it->second.Erase(o.id_);
+  EraseName(o.name, o.id_);
   Slot& s = slots_[o.id_.index];
   uint32_t idx = o.id_.index;
   s.obj.reset();
@@ -374,7 +425,7 @@ void World::UnloadScene() {
     if (Object* o = Get(id); o && !o->persistent_ && !Get(o->parent_)) MarkTree(*o);
   pendingSweep_ = true;
   Sweep();
-  std::erase_if(byName_, [](const auto& e) { return e.second.empty(); });
+  RebuildNames(nameSlots_.size(), true);
 }
 
 void World::Clear() {
@@ -382,7 +433,8 @@ void World::Clear() {
     if (Object* o = Get(id); o && !Get(o->parent_)) MarkTree(*o);
   pendingSweep_ = true;
   Sweep();
-  byName_.clear();
+  nameSlots_.clear();
+  names_.clear();
 }
 
 // Transforms -------------------------------------------------------------------

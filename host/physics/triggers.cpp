@@ -227,6 +227,7 @@ Triggers::Chain& Triggers::ChainOf(const Object& o, size_t place) {
   Chain& chain = chains_[place];
   if (!(chain.id == o.id())) {
     chain.id = o.id();
+    chain.root = false;
     chain.levels.clear();
   }
   return chain;
@@ -259,6 +260,10 @@ const Box& Triggers::TakeBox(const World& w, const Object& o, size_t place) {
     return l.id == p.id() && same(l.position, p.localPosition) && same(l.euler, p.localEuler) &&
            same(l.scale, p.localScale);
   };
+  const BoxCollider& c = *o.collider;
+  if (chain.root && !w.Get(o.parent()) && same(chain.position, o.localPosition) && same(chain.euler, o.localEuler) &&
+      same(chain.scale, o.localScale) && same(chain.size, c.size) && same(chain.offset, c.offset))
+    return chain.box;
   size_t k = 0;
   const Object* p = &o;
   for (; p && k < levels.size() && sameLevel(levels[k], *p); p = w.Get(p->parent())) ++k;
@@ -269,12 +274,17 @@ const Box& Triggers::TakeBox(const World& w, const Object& o, size_t place) {
     levels.push_back({p->id(), p->localPosition, p->localEuler, p->localScale,
                       levels.empty() ? local : local * levels.back().m});
   }
-  const BoxCollider& c = *o.collider;
   if (moved || !same(chain.size, c.size) || !same(chain.offset, c.offset)) {
     chain.size = c.size;
     chain.offset = c.offset;
     chain.box = ColliderBox(levels.back().m, o);
     retaken_ = true;
+  }
+  chain.root = levels.size() == 1;
+  if (chain.root) {
+    chain.position = levels[0].position;
+    chain.euler = levels[0].euler;
+    chain.scale = levels[0].scale;
   }
   return chain.box;
 }

@@ -111,9 +111,13 @@ class Triggers {
   };
   struct Chain {
     ObjectId id;
-    std::vector<Level> levels;
+    // A root's chain is its one level: kept here as well, so that a root that
+    // has not moved (most boxes) is told from this record alone.
+    bool root = false;
+    Vec3 position, euler, scale;
     Vec3 size, offset;  // of the collider the box was taken for
     Box box;
+    std::vector<Level> levels;
   };
   // By place in the step's walk, so a step reads them one after another; a
   // place that holds another object than last time starts its chain afresh.

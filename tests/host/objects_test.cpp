@@ -280,3 +280,50 @@ TEST(ActiveInHierarchy, FollowsEveryChangeToTheTree) {
   }
   EXPECT_TRUE(obj("late").activeInHierarchy());
 }
+
+// The name index against a plain model: many names (so the table grows and
+// probes run long), names held by several objects, holders destroyed and the
+// name taken again, and loads that keep some names and drop the rest.
+TEST(NameIndex, AgreesWithAListInSceneOrderThroughGrowthRemovalAndLoads) {
+  host::World w;
+  std::vector<std::pair<std::string, host::ObjectId>> model;  // live objects, scene order
+  auto expectAgrees = [&](const std::string& when) {
+    for (int n = 0; n < 320; ++n) {
+      const std::string name = "n" + std::to_string(n);
+      host::ObjectId want{};
+      for (auto& [k, id] : model)
+        if (k == name) {
+          want = id;
+          break;
+        }
+      host::Object* got = w.Find(name);
+      ASSERT_EQ(got ? got->id() : host::ObjectId{}, want) << name << " " << when;
+    }
+  };
+  uint32_t seed = 7;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < 200; ++i) {
+      const std::string name = "n" + std::to_string(next() % 300);  // some names twice or more
+      model.push_back({name, w.Create(name)});
+    }
+    expectAgrees("after making, round " + std::to_string(round));
+    for (size_t i = 0; i < model.size();)
+      if (next() % 3 == 0) {
+        w.Destroy(*w.Get(model[i].second));
+        model.erase(model.begin() + static_cast<long>(i));
+      } else {
+        ++i;
+      }
+    w.Sweep();
+    expectAgrees("after destroying, round " + std::to_string(round));
+    if (round % 2 == 1) {
+      for (size_t i = 0; i < model.size(); ++i)
+        if (i % 4 == 0) w.SetPersistent(*w.Get(model[i].second), true);
+      w.UnloadScene();
+      std::erase_if(model, [&](auto& e) { return !w.Get(e.second); });
+      ASSERT_FALSE(model.empty());
+      expectAgrees("after a load, round " + std::to_string(round));
+    }
+  }
+}

@@ -228,6 +228,43 @@ TEST_F(Triggers3D, BoxFollowsEveryChangeUpItsChainFromStepToStep) {
   }
 }
 
+// The same for a box on a root, which a step may tell unmoved from what it
+// kept of the root alone: every change must still show.
+TEST_F(Triggers3D, ARootBoxFollowsEveryChangeFromStepToStep) {
+  struct Case {
+    const char* name;
+    std::function<void(World&)> change, undo;
+  };
+  auto a = [](World& w) -> Object& { return *w.Find("a"); };
+  auto set = [&](auto f) { return [=](World& w) { f(a(w)); }; };
+  const std::vector<Case> cases = {
+      {"moves", set([](Object& o) { o.localPosition = {4, 0, 0}; }), set([](Object& o) { o.localPosition = {}; })},
+      {"turns", set([](Object& o) { o.localEuler = {0, 0, 90}; }), set([](Object& o) { o.localEuler = {}; })},
+      {"scales", set([](Object& o) { o.localScale = {9, 1, 1}; }), set([](Object& o) { o.localScale = {1, 1, 1}; })},
+      {"collider grows", set([](Object& o) { o.collider->size = {9, 9, 1}; }), set([](Object& o) { o.collider->size = {1, 9, 1}; })},
+      {"collider shifts", set([](Object& o) { o.collider->offset = {4, 0, 0}; }), set([](Object& o) { o.collider->offset = {}; })},
+      {"given a parent", [&](World& w) { w.SetParent(a(w), w.Find("far"), false); },
+       [&](World& w) { w.SetParent(a(w), nullptr, false); }},
+  };
+  for (const Case& c : cases) {
+    g_counts.clear();
+    // a is tall and thin: turned, widened or scaled along x it reaches b at
+    // x 4; moved, shifted or put under "far" it meets b.
+    Start(R"({ "objects": [
+      { "name": "far", "position": [4, 0] },
+      { "name": "a", "collider": { "size": [1, 9, 1], "trigger": true }, "behaviours": [ "TriggerCounter" ] },
+      { "name": "b", "position": [4, 0], "collider": { "size": [1, 1, 1] }, "behaviours": [ "TriggerCounter" ] } ]})");
+    Frames(2);
+    EXPECT_EQ(AB(), Counts{}) << c.name;
+    c.change(host->world());
+    Frames(2);
+    EXPECT_EQ(AB().enter, 1) << c.name;
+    c.undo(host->world());
+    Frames(2);
+    EXPECT_EQ(AB().exit, 1) << c.name;
+  }
+}
+
 TEST_F(Triggers3D, SwitchedOffCollidersAndObjectsTakeNoPart) {
   struct Row {
     const char* name;
