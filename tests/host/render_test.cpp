@@ -334,6 +334,23 @@ TEST_F(RenderTest, ParticlesShowThenFadeOut) {
   EXPECT_TRUE(Near(im.AtWorld(0, 0), kBg, 0)) << im.AtWorld(0, 0);
 }
 
+// At 72 px per unit a 110 px tile is 79.2 px on the screen: fitted to 79, it
+// must still cover every column of the strip, with no column of background
+// between tiles and none past the strip's end.
+TEST_F(RenderTest, ATiledStripIsWholeWhereItsTilesDoNotFitWholePixels) {
+  WritePng(dir_ / "art/tile.png", 110, 100, [](int x, int) { return x < 55 ? 0xffff0000u : 0xff0000ffu; });
+  Load(R"({"name": "a", "sprite": {"picture": "tile", "size": [6.6, 1], "tiled": true}})");
+  Image im = Shot();
+  const int left = 640 - 237, right = 640 + 237;  // 6.6 units at 72 px: 475.2 px about the middle
+  int gaps = 0;
+  for (int x = left + 1; x < right; ++x) gaps += Near(im.At(x, 360), kBg);
+  EXPECT_EQ(gaps, 0);
+  EXPECT_TRUE(Near(im.At(left - 2, 360), kBg));
+  EXPECT_TRUE(Near(im.At(right + 2, 360), kBg));
+  EXPECT_TRUE(Near(im.AtWorld(-3.2f, 0), kRed));   // the first tile's left half
+  EXPECT_TRUE(Near(im.AtWorld(3.2f, 0), kBlue));   // the last tile's right half
+}
+
 TEST_F(RenderTest, MissingPictureDrawsNothingAndIsReportedOnce) {
   Load(R"({"name": "a", "sprite": {"picture": "nosuch"}}, {"name": "b", "position": [3, 0],
           "sprite": {"picture": "nosuch"}}, {"name": "c", "position": [-3, 0], "sprite": {"picture": "red"}})");

@@ -367,6 +367,32 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
     Tint(tex, tint, a);
     float tw = p->w / kPixelsPerUnit * pl.sx * ppu, th = p->h / kPixelsPerUnit * std::fabs(pl.sy) * ppu;
     if (tw < 1 || th < 1) return;
+    if (settings_.fitPictures && std::fabs(pl.angle) < 0.01f && std::fabs(tw - p->fitW) < 0.75f &&
+        std::fabs(th - p->fitH) < 0.75f) {
+      // Fitted tiles are copied on the strip's whole pixels, as a picture
+      // drawn whole is below: each starts where the strip's own grid puts it
+      // and ends at the next one's start, cut or (a rounded fit one pixel
+      // short) stretched by that pixel, so the strip keeps its length.
+      const float left0 = pl.x - wpx * 0.5f, top0 = pl.y - hpx * 0.5f;
+      for (float top = 0; top < hpx - 0.5f; top += th) {
+        const int y0 = static_cast<int>(std::lround(top0 + top));
+        const int y1 = static_cast<int>(std::lround(top0 + std::min(top + th, hpx)));
+        for (float left = 0; left < wpx - 0.5f; left += tw) {
+          const int x0 = static_cast<int>(std::lround(left0 + left));
+          const int x1 = static_cast<int>(std::lround(left0 + std::min(left + tw, wpx)));
+          SDL_Rect src{0, 0, std::min(x1 - x0, pw), std::min(y1 - y0, ph)}, dst{x0, y0, x1 - x0, y1 - y0};
+          if (src.w <= 0 || src.h <= 0 || OffView(x0 + dst.w * 0.5f, y0 + dst.h * 0.5f, dst.w, dst.h, 0, view_.w, view_.h))
+            continue;
+          if (a >= 1 && dst.w == pw && dst.h == ph) {
+            CopySplit(tex, p->fit, x0, y0);
+          } else {
+            SDL_SetTextureBlendMode(tex, p->opaque && a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopy(r_, tex, &src, &dst);
+          }
+        }
+      }
+      return;
+    }
     float rad = -pl.angle / kRadToDeg, cs = std::cos(rad), sn = std::sin(rad);
     for (float top = 0; top < hpx - 0.5f; top += th) {
       float hh = std::min(th, hpx - top);
