@@ -906,6 +906,57 @@ TEST_F(RenderTest, AFittedPictureRefitsWhenTheViewScaleChanges) {
   }
 }
 
+// A picture shrunk on the loader's workers for the view's scale draws the same
+// pixels as one fitted here from the whole picture; one shrunk for another
+// scale (the window's size guessed wrong) is fitted again from the file.
+TEST_F(RenderTest, PicturesShrunkByTheLoaderDrawAsThoseFittedHere) {
+  // Detail a shrink blurs differently at each scale: stripes and a gradient.
+  WritePng(dir_ / "art/detail.png", 150, 90, [](int x, int y) {
+    return 0xff000000u | (x % 7 < 3 ? 0xff0000u : 0u) | static_cast<Uint32>(y * 255 / 89) << 8 | ((x * 255 / 149) & 0xffu);
+  });
+  std::ofstream(dir_ / "scene.json") << R"({"objects": [{"name": "cam", "position": [0, 0, -10], "camera": {"size": 5}},
+      {"name": "a", "position": [1.3, 0.7], "sprite": {"picture": "detail"}}]})";
+  auto shot = [&](float loaderScale) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    std::vector<Uint32> px;
+    {
+      auto pictures = std::make_shared<host::PictureLoader>((dir_ / "art").string());
+      pictures->SetScale(loaderScale);
+      pictures->Queue({"detail"});
+      for (int i = 0; i < 10000 && pictures->Held() < 1; ++i) SDL_Delay(1);
+      EXPECT_EQ(pictures->Held(), 1u) << "decoded at the loader's scale before the first frame";
+      host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true}, pictures);
+      host_->LoadFileNow((dir_ / "scene.json").string(), 0);
+      r.Draw(*host_);
+      SDL_RenderFlush(sdl);
+      const auto* all = static_cast<const Uint32*>(surface->pixels);
+      px.assign(all, all + surface->h * surface->pitch / 4);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    return px;
+  };
+  const std::vector<Uint32> here = shot(1);  // 72 px a unit: fitted on the spot
+  ASSERT_FALSE(here.empty());
+  EXPECT_NE(here[310 * 1280 + 733], here[0]) << "the picture is drawn, at (1.3, 0.7)";
+  for (float scale : {0.72f, 0.5f}) {
+    SCOPED_TRACE(scale);
+    const std::vector<Uint32> got = shot(scale);
+    ASSERT_EQ(got.size(), here.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < got.size(); ++i) differing += got[i] != here[i];
+    EXPECT_EQ(differing, 0u);
+  }
+  const host::DecodedPicture d = host::DecodePicture((dir_ / "art/detail.png").string(), 0.72f);
+  ASSERT_NE(d.pixels, nullptr);
+  EXPECT_EQ(d.w, 150);
+  EXPECT_EQ(d.h, 90);
+  EXPECT_EQ(d.pixels->w, 108);
+  EXPECT_EQ(d.pixels->h, 65);
+  SDL_FreeSurface(d.pixels);
+}
+
 // A large scaled draw held in place is drawn from a kept copy of its visible
 // part: the same pixels as scaling it each frame, with tint and fade still applied.
 TEST(TurnedCacheTest, AHeldScaledDrawLooksAsScaledEachFrame) {

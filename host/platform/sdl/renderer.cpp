@@ -46,24 +46,6 @@ bool OffView(float cx, float cy, float w, float h, float angle, int vw, int vh) 
   return cx + hw < 0 || cy + hh < 0 || cx - hw > vw || cy - hh > vh;
 }
 
-// Scales `src` into `dst` with bilinear filtering, halving first while the
-// step is below one half, so small pictures do not shimmer.
-bool Shrink(SDL_Surface* src, SDL_Surface* dst) {
-  SDL_Surface* cur = src;
-  while (cur->w > 2 * dst->w + 1 && cur->h > 2 * dst->h + 1) {
-    SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, cur->w / 2, cur->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!half || SDL_SoftStretchLinear(cur, nullptr, half, nullptr) != 0) {
-      SDL_FreeSurface(half);
-      break;
-    }
-    if (cur != src) SDL_FreeSurface(cur);
-    cur = half;
-  }
-  bool ok = SDL_SoftStretchLinear(cur, nullptr, dst, nullptr) == 0;
-  if (cur != src) SDL_FreeSurface(cur);
-  return ok;
-}
-
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* r, RenderSettings s, std::shared_ptr<PictureLoader> pictures)
@@ -73,9 +55,8 @@ Renderer::Renderer(SDL_Renderer* r, RenderSettings s, std::shared_ptr<PictureLoa
   shapes_ = std::make_unique<Shapes>(r_);
   text_ = std::make_unique<TextCache>(r_, settings_.fontFile);
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
-      (info.flags & SDL_RENDERER_TARGETTEXTURE))
-    turned_ = std::make_unique<TurnedCache>(r_);
+  software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  if (software_ && (info.flags & SDL_RENDERER_TARGETTEXTURE)) turned_ = std::make_unique<TurnedCache>(r_);
   items_.reserve(512);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 }
@@ -153,8 +134,8 @@ Renderer::Picture* Renderer::GetPicture(const std::string& name) {
     return nullptr;
   }
   SDL_Surface* s = d.pixels;
-  p.w = s->w;
-  p.h = s->h;
+  p.w = d.w;
+  p.h = d.h;
   p.opaque = d.opaque;
   if (settings_.fitPictures) {
     // Fit makes the textures this picture is drawn from.
@@ -174,9 +155,22 @@ Renderer::Picture* Renderer::GetPicture(const std::string& name) {
   return &p;
 }
 
-void Renderer::Fit(Picture& p, float ppu) {
+float Renderer::FitPpu(float ppu) const {
+  // A GPU scales as it draws: its textures never grow past the picture's own size.
+  return software_ ? ppu : std::min(ppu, kPixelsPerUnit);
+}
+
+void Renderer::Fit(Picture& p, float viewPpu) {
+  const float ppu = FitPpu(viewPpu);
   if (p.fitPpu == ppu) return;
-  // The view's scale changed since the last fit: the full-size pixels again.
+  const float k = ppu / kPixelsPerUnit;
+  const int fitW = ScaledSide(p.w, k), fitH = ScaledSide(p.h, k);
+  // Pixels the loader shrank for another scale are no use: the full size again,
+  // as when the view's scale changed since the last fit.
+  if (p.pixels && (p.pixels->w != p.w || p.pixels->h != p.h) && (p.pixels->w != fitW || p.pixels->h != fitH)) {
+    SDL_FreeSurface(p.pixels);
+    p.pixels = nullptr;
+  }
   if (!p.pixels && !p.file.empty()) p.pixels = DecodePicture(p.file).pixels;
   if (!p.pixels) {  // unreadable now: drawn from what it has, scaled
     if (p.fitPpu == 0) {
@@ -192,28 +186,33 @@ void Renderer::Fit(Picture& p, float ppu) {
   }
   p.fitted = nullptr;
   p.fitPpu = ppu;
-  float k = ppu / kPixelsPerUnit;
-  p.fitW = std::max(1, static_cast<int>(std::lround(p.w * k)));
-  p.fitH = std::max(1, static_cast<int>(std::lround(p.h * k)));
+  p.fitW = fitW;
+  p.fitH = fitH;
   p.fit = Coverage{};
   if (p.fitW != p.w || p.fitH != p.h) {
-    SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, p.fitW, p.fitH, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (d && Shrink(p.pixels, d)) {
-      p.fitted = SDL_CreateTextureFromSurface(r_, d);
-      p.fit = Measure(d);
+    if (p.pixels->w == p.fitW && p.pixels->h == p.fitH) {  // shrunk by the loader already
+      p.fitted = SDL_CreateTextureFromSurface(r_, p.pixels);
+      p.fit = Measure(p.pixels);
+    } else {
+      SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, p.fitW, p.fitH, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (d && ShrinkPicture(p.pixels, d)) {
+        p.fitted = SDL_CreateTextureFromSurface(r_, d);
+        p.fit = Measure(d);
+      }
+      SDL_FreeSurface(d);
     }
-    SDL_FreeSurface(d);
   }
   if (p.fitted) {
+    if (!software_) SDL_SetTextureScaleMode(p.fitted, SDL_ScaleModeLinear);  // drawn smooth when a tween scales it
     if (p.tex) SDL_DestroyTexture(p.tex);  // no longer drawn
     p.tex = nullptr;
   } else {
     // The full size is the right size, or no smaller copy could be made.
-    p.fitW = p.w;
-    p.fitH = p.h;
+    p.fitW = p.pixels->w;
+    p.fitH = p.pixels->h;
     p.fit = Measure(p.pixels);
     if (!p.tex) p.tex = SDL_CreateTextureFromSurface(r_, p.pixels);
-    if (p.tex) SDL_SetTextureScaleMode(p.tex, SDL_ScaleModeNearest);
+    if (p.tex) SDL_SetTextureScaleMode(p.tex, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   }
   SDL_FreeSurface(p.pixels);
   p.pixels = nullptr;
@@ -229,8 +228,9 @@ void Renderer::CopySplit(SDL_Texture* t, const Coverage& c, int left, int top) {
     SDL_Rect src{x, y, w, h}, dst{left + x, top + y, w, h};
     SDL_RenderCopy(r_, t, &src, &dst);
   };
-  // Four calls cost more than they save on a small or ragged picture.
-  if (static_cast<long>(k.w) * k.h * 3 < static_cast<long>(o.w) * o.h || k.w * k.h < 32 * 32) {
+  // Four calls cost more than they save on a small or ragged picture, and a
+  // GPU blends at no cost.
+  if (!software_ || static_cast<long>(k.w) * k.h * 3 < static_cast<long>(o.w) * o.h || k.w * k.h < 32 * 32) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return copy(o.x, o.y, o.w, o.h);
   }
@@ -585,6 +585,8 @@ void Renderer::Draw(Host& h) {
   view_.cx = cp.x;
   view_.cy = cp.y;
   view_.ppu = static_cast<float>(view_.h) / (2 * half.y);
+  // Pictures still to come are shrunk on the loader's workers, not here.
+  if (settings_.fitPictures) loader_->SetScale(FitPpu(view_.ppu) / kPixelsPerUnit);
   Color bg = cam ? cam->camera->background : Color{0, 0, 0, 1};
   SDL_SetRenderDrawColor(r_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
   SDL_RenderClear(r_);
