@@ -30,7 +30,7 @@ struct DecodedPicture {
 // (each side rounded, at least one pixel).
 DecodedPicture DecodePicture(const std::string& path, float scale = 1);
 
-// Scales `src` into `dst` (both ARGB8888) with bilinear filtering, halving
+// Scales `src` into `dst` (both of one 32-bit format) with bilinear filtering, halving
 // first while the step is below one half, so small pictures do not shimmer.
 bool ShrinkPicture(SDL_Surface* src, SDL_Surface* dst);
 
