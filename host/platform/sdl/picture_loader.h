@@ -57,9 +57,10 @@ class PictureLoader {
   void QueueFrom(std::function<std::vector<std::string>()> names);
   // The picture, decoded here when no worker has started on it.
   DecodedPicture Take(const std::string& name);
-  // Pictures decoded from now on are shrunk by `scale` (1: kept whole): those
-  // fitted to a screen with fewer pixels per unit than the art are shrunk on
-  // the workers, and the whole picture is never held at all.
+  // Pictures decoded from now on are shrunk by `scale` (1: kept whole), for a
+  // renderer that fits its pictures (RenderSettings::fitPictures): those for a
+  // screen with fewer pixels per unit than the art are shrunk on the workers,
+  // and the whole picture is never held for long.
   void SetScale(float scale);
   // Drops the queued and decoded pictures `keep` says no to.
   void KeepOnly(const std::function<bool(const std::string&)>& keep);
