@@ -163,7 +163,7 @@ int RunWindowRuntime(const RunOptions& o) {
   mallopt(M_ARENA_MAX, 1);
 #endif
   HOST_FRAME_STATE SdlSession sdl;
-  if (const std::string& e = InitPictureAndFontLibs(); !e.empty()) {
+  if (const std::string& e = InitPictureLibs(); !e.empty()) {
     std::fprintf(stderr, "brickling: %s\n", e.c_str());
     return 2;
   }

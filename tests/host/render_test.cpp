@@ -97,7 +97,7 @@ void WritePng(const fs::path& file, int w, int h, const std::function<Uint32(int
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(host::InitPictureAndFontLibs(), "");
+    ASSERT_EQ(host::InitPictureLibs(), "");
     std::string tmpl = (fs::temp_directory_path() / "brickling-render-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
@@ -438,7 +438,7 @@ TEST(WindowRuntime, GameShowsAPictureUnderXvfb) {
     GTEST_SKIP() << "the game's scenes (assets/scenes/build.json) are not written yet";
   fs::path game = fs::path(BRICKLING_ASSETS_OUT).parent_path() / "brickling";
   ASSERT_TRUE(fs::exists(game)) << game << " is not built";
-  ASSERT_EQ(host::InitPictureAndFontLibs(), "");
+  ASSERT_EQ(host::InitPictureLibs(), "");
 
   // Xvfb picks a free display and writes its number once it accepts clients.
   int fds[2];

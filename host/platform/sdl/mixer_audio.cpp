@@ -1,17 +1,14 @@
 #include "host/platform/sdl/mixer_audio.h"
 
 #include <SDL2/SDL.h>
-#ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 
 #include "host/core/boundary.h"
 #include "host/platform/sdl/browser.h"
+#include "host/platform/sdl/late_library.h"
 
 namespace host {
 
@@ -32,34 +29,14 @@ namespace {
 
 // Null (with why) when the library or one of its functions is missing.
 const MixLibrary* Mixer(std::string& error) {
-  static std::string failure;
-  static const MixLibrary* lib = [] {
-    static MixLibrary l;
-#ifdef __EMSCRIPTEN__
-#define BRICKLING_MIX_BIND(name) l.name = &Mix_##name;
-#else
-    const char* file = "libSDL2_mixer-2.0.so.0";
-    void* so = dlopen(file, RTLD_NOW | RTLD_LOCAL);  // never closed: chunks outlive any one user
-    if (!so) {
-      const char* why = dlerror();
-      failure = std::string("cannot load the sound mixer: ") + (why ? why : file);
-      return static_cast<const MixLibrary*>(nullptr);
-    }
-#define BRICKLING_MIX_BIND(name)                                        \
-  if (void* f = dlsym(so, "Mix_" #name)) {                              \
-    static_assert(sizeof l.name == sizeof f);                           \
-    std::memcpy(&l.name, &f, sizeof f);                                 \
-  } else {                                                              \
-    failure = std::string(file) + " has no Mix_" #name;                 \
-    return static_cast<const MixLibrary*>(nullptr);                     \
-  }
-#endif
-    BRICKLING_MIX_FUNCTIONS(BRICKLING_MIX_BIND)
+  static MixLibrary l;
+  static const std::string failure = [] {
+#define BRICKLING_MIX_BIND(name) BRICKLING_LATE(l, Mix_, name),
+    return OpenLateLibrary("libSDL2_mixer-2.0.so.0", "the sound mixer", {BRICKLING_MIX_FUNCTIONS(BRICKLING_MIX_BIND)});
 #undef BRICKLING_MIX_BIND
-    return static_cast<const MixLibrary*>(&l);
   }();
   error = failure;
-  return lib;
+  return failure.empty() ? &l : nullptr;
 }
 
 }  // namespace

@@ -556,11 +556,24 @@ void Renderer::Draw(Host& h) {
     scene_ = h.sceneIndex();
     Evict(w);
     Prefetch(w);
-  } else if (!hidden_.empty()) {  // the scene's first frame is on the screen now
-    hidden_.erase(std::remove_if(hidden_.begin(), hidden_.end(), [&](const std::string& n) { return pictures_.count(n) != 0; }),
-                  hidden_.end());
-    loader_->Queue(hidden_);
-    hidden_.clear();
+    // The text library loads before a first frame that shows text, not in
+    // the middle of drawing it; for text hidden for now (the menu's notice),
+    // with the next frame, as the pictures the scene may show later.
+    bool shown = false, hidden = false;
+    w.Each([&](const Object& o) {
+      if (o.text) (o.activeInHierarchy() ? shown : hidden) = true;
+    });
+    if (shown) text_->Prepare();
+    textLater_ = hidden && !shown;
+  } else {  // the scene's first frame is on the screen now
+    if (textLater_) text_->Prepare();
+    textLater_ = false;
+    if (!hidden_.empty()) {
+      hidden_.erase(std::remove_if(hidden_.begin(), hidden_.end(), [&](const std::string& n) { return pictures_.count(n) != 0; }),
+                    hidden_.end());
+      loader_->Queue(hidden_);
+      hidden_.clear();
+    }
   }
   // The scene the game loads next, behind the pictures of this one.
   if (const int next = h.TakePreload(); next >= 0)

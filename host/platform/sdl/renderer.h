@@ -113,6 +113,7 @@ class Renderer {
 
   SDL_Renderer* r_;
   std::vector<std::string> hidden_;  // queued by the next Draw
+  bool textLater_ = false;           // the text library too
   RenderSettings settings_;
   std::unique_ptr<Shapes> shapes_;
   std::unique_ptr<TextCache> text_;
