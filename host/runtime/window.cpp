@@ -161,6 +161,10 @@ int RunWindowRuntime(const RunOptions& o) {
   // textures: with one malloc arena the textures reuse that memory, where each
   // worker's own arena would keep it.
   mallopt(M_ARENA_MAX, 1);
+  // A fixed threshold: every picture buffer of 256 KiB or more is its own
+  // mapping, given back when freed. Left to glibc, the threshold climbs with
+  // the first large free and later pictures leave resident holes in the heap.
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
 #endif
   HOST_FRAME_STATE SdlSession sdl;
   if (const std::string& e = InitPictureLibs(); !e.empty()) {
