@@ -45,7 +45,7 @@ void WritePicture(const fs::path& file, int w, int h, Uint32 fill) {
 struct Art {
   fs::path dir;
   Art() {
-    host::InitPictureAndFontLibs();
+    host::InitPictureLibs();
     dir = fs::temp_directory_path() / ("brickling-render-bench-" + std::to_string(getpid()));
     fs::create_directories(dir / "art");
     WritePicture(dir / "art/backdrop.png", 2000, 1000, 0xff8ed1fcu);

@@ -7,6 +7,9 @@
 //   FirstFrame/BareSdlTexture  bench/bare/bare_texture.c, the same window
 //                       drawing one small texture once: the GL driver's fixed
 //                       cost of a first textured draw, for comparison;
+//   Window/Menu2s       brickling --frames 120: two seconds of the menu, its
+//                       sound opened and its tune playing, for the peak
+//                       memory once the run is under way;
 //   Headless/Start      brickling --headless --frames 0: start-up alone;
 //   Headless/BareCpp    bench/bare/bare_cpp.cpp, a C++ program linked as
 //                       brickling is that only starts and exits (the
@@ -174,6 +177,11 @@ void BM_FirstFrame_Game(benchmark::State& state) {
   Timed(state, {kGame, "--frames", "1"}, WindowEnv());
 }
 
+void BM_Window_Menu2s(benchmark::State& state) {
+  if (!Screen().ok()) return state.SkipWithError("no Xvfb");
+  Timed(state, {kGame, "--frames", "120"}, WindowEnv());
+}
+
 void BM_Headless_Start(benchmark::State& state) { Timed(state, {kGame, "--headless", "--frames", "0"}, {}); }
 
 void BM_Headless_BareCpp(benchmark::State& state) { Timed(state, {kBareCpp}, {}); }
@@ -294,6 +302,7 @@ void BM_Headless_Walk(benchmark::State& state) {
 BENCHMARK(BM_FirstFrame_BareSdl)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFrame_BareSdlTexture)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFrame_Game)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Window_Menu2s)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 // A start is a few milliseconds on a shared machine: enough runs for a steady median.
 BENCHMARK(BM_Headless_Start)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Headless_BareCpp)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);

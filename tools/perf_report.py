@@ -113,6 +113,10 @@ def main():
             lines.append(f"| Window peak memory above the GL driver's fixed cost | {fmt(gm, ' MiB', 1)} "
                          f"| bare window drawing one small texture `bench/bare/bare_texture.c`: {fmt(tm, ' MiB', 1)} "
                          f"(+{tm - bm:.1f} MiB over the bare window) | for comparison | +{gm - tm:.1f} MiB |")
+    wm = c("BM_Window_Menu2s", "peak_MiB")
+    if wm and bm:
+        lines.append(f"| Window peak memory over two seconds of the menu, `brickling --frames 120` (sound open, tune playing) "
+                     f"| {fmt(wm, ' MiB', 1)} | bare SDL2 window: {fmt(bm, ' MiB', 1)} | | +{wm - bm:.1f} MiB |")
     hs = c("BM_Headless_Start", "median_ms")
     if hs:
         bare = c("BM_Headless_BareCpp", "median_ms")

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/core/boundary.h"
+#include "host/core/view.h"
 #include "host/host.h"
 #include "host/media/model_audio.h"
 #include "host/platform/sdl/browser.h"
@@ -160,15 +161,23 @@ int RunWindowRuntime(const RunOptions& o) {
   // textures: with one malloc arena the textures reuse that memory, where each
   // worker's own arena would keep it.
   mallopt(M_ARENA_MAX, 1);
+  // A fixed threshold: every picture buffer of 256 KiB or more is its own
+  // mapping, given back when freed. Left to glibc, the threshold climbs with
+  // the first large free and later pictures leave resident holes in the heap.
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
 #endif
   HOST_FRAME_STATE SdlSession sdl;
-  if (const std::string& e = InitPictureAndFontLibs(); !e.empty()) {
+  if (const std::string& e = InitPictureLibs(); !e.empty()) {
     std::fprintf(stderr, "brickling: %s\n", e.c_str());
     return 2;
   }
   // The first scene's shown pictures decode while the window and its renderer
   // open; its hidden ones wait until the first frame is on the screen.
   HOST_FRAME_STATE auto pictures = std::make_shared<PictureLoader>(o.mediaDir + "/art");
+  // Fitted to the window the options ask for, as a camera of size 5 sees it;
+  // the renderer corrects the scale with its first frame if that guess is off.
+  const Vec2 half = ViewHalfExtents(5, 16.0f / 9.0f, {static_cast<float>(o.width), static_cast<float>(o.height)});
+  pictures->SetScale(static_cast<float>(o.height) / (2 * half.y) / Renderer::kPixelsPerUnit);
   pictures->QueueFrom([scenes = o.scenesDir, start = o.start] {
     try {
       const std::vector<std::string> table = LoadBuildTable(scenes);
@@ -243,7 +252,9 @@ int RunWindowRuntime(const RunOptions& o) {
     h.Diagnostic("no sound device (" + error + "); the game runs silent");
   };
 
-  HOST_FRAME_STATE Renderer renderer(sdl.renderer, RenderSettings{o.mediaDir + "/art", o.fontFile, software}, pictures);
+  // Pictures fitted to the view: the software renderer copies them unscaled,
+  // and a GPU holds none larger than a screen with fewer pixels per unit shows.
+  HOST_FRAME_STATE Renderer renderer(sdl.renderer, RenderSettings{o.mediaDir + "/art", o.fontFile, true}, pictures);
   HOST_FRAME_STATE PointerInput input(sdl.window, platform);
 
   // The display's rate, for pacing frames when vsync does not.

@@ -208,7 +208,7 @@ TEST(Meshes, OperationsWithoutThePartEndTheStep) {
 class OffsetDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(InitPictureAndFontLibs(), "");
+    ASSERT_EQ(InitPictureLibs(), "");
     std::string tmpl = (fs::temp_directory_path() / "brickling-offset-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;

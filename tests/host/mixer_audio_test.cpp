@@ -80,8 +80,8 @@ TEST_F(MixerAudioTest, PlayStopAndAReusedChannel) {
 }
 
 TEST_F(MixerAudioTest, ManyAtOnceAndOneTooMany) {
-  std::vector<int> voices;
-  for (int i = 0; i < host::MixerAudio::kChannels; ++i) voices.push_back(audio_.Play("tone", true, 1, 0));
+  std::vector<int> voices;  // the first loop streams as the music; the rest fill every channel
+  for (int i = 0; i <= host::MixerAudio::kChannels; ++i) voices.push_back(audio_.Play("tone", true, 1, 0));
   for (int v : voices) EXPECT_TRUE(audio_.IsPlaying(v, 0)) << v;
   int extra = audio_.Play("tone", false, 1, 0);
   EXPECT_FALSE(audio_.IsPlaying(extra, 0)) << "no channel left: dropped";
@@ -110,6 +110,35 @@ TEST_F(MixerAudioTest, MuteSilencesTheMixerWithoutStoppingAnything) {
   audio_.SetMasterVolume(1);
   EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
   EXPECT_TRUE(audio_.IsPlaying(v, 0));
+}
+
+// A loop streams as the mixer's music, not held decoded; a second loop meanwhile
+// takes a channel. Voices, stopping and mute behave as for any other sound.
+TEST_F(MixerAudioTest, ALoopStreamsAsTheMusicAndAnotherLoopTakesAChannel) {
+  const int tune = audio_.Play("tone", true, 0.5f, 0);
+  EXPECT_TRUE(audio_.IsPlaying(tune, 0));
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_EQ(Mix_Playing(-1), 0) << "no channel holds it";
+  EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+  const int second = audio_.Play("tone", true, 1, 0);
+  EXPECT_TRUE(audio_.IsPlaying(second, 0));
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  audio_.SetMasterVolume(0);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0) << "mute silences the tune too";
+  EXPECT_TRUE(audio_.IsPlaying(tune, 0));
+  audio_.SetMasterVolume(1);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+  audio_.Stop(tune);
+  EXPECT_FALSE(audio_.IsPlaying(tune, 0));
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_TRUE(audio_.IsPlaying(second, 0)) << "stopping the tune leaves the channel alone";
+  audio_.Stop(second);
+  const int again = audio_.Play("tone", true, 1, 0);
+  EXPECT_TRUE(audio_.IsPlaying(again, 0));
+  EXPECT_EQ(Mix_PlayingMusic(), 1) << "the next loop streams again";
+  EXPECT_FALSE(audio_.IsPlaying(tune, 0)) << "the old voice does not see the new tune";
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  EXPECT_TRUE(diags_.empty());
 }
 
 // A mute set before the device opens holds once it is open.

@@ -28,7 +28,7 @@ bool WaitHeld(const host::PictureLoader& loader, size_t n) {
 class PictureLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(host::InitPictureAndFontLibs(), "");
+    ASSERT_EQ(host::InitPictureLibs(), "");
     dir_ = fs::temp_directory_path() / ("brickling-pictures-" + std::to_string(getpid()));
     fs::create_directories(dir_);
   }

@@ -98,7 +98,7 @@ void WritePng(const fs::path& file, int w, int h, const std::function<Uint32(int
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(host::InitPictureAndFontLibs(), "");
+    ASSERT_EQ(host::InitPictureLibs(), "");
     std::string tmpl = (fs::temp_directory_path() / "brickling-render-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
@@ -335,6 +335,23 @@ TEST_F(RenderTest, ParticlesShowThenFadeOut) {
   EXPECT_TRUE(Near(im.AtWorld(0, 0), kBg, 0)) << im.AtWorld(0, 0);
 }
 
+// At 72 px per unit a 110 px tile is 79.2 px on the screen: fitted to 79, it
+// must still cover every column of the strip, with no column of background
+// between tiles and none past the strip's end.
+TEST_F(RenderTest, ATiledStripIsWholeWhereItsTilesDoNotFitWholePixels) {
+  WritePng(dir_ / "art/tile.png", 110, 100, [](int x, int) { return x < 55 ? 0xffff0000u : 0xff0000ffu; });
+  Load(R"({"name": "a", "sprite": {"picture": "tile", "size": [6.6, 1], "tiled": true}})");
+  Image im = Shot();
+  const int left = 640 - 237, right = 640 + 237;  // 6.6 units at 72 px: 475.2 px about the middle
+  int gaps = 0;
+  for (int x = left + 1; x < right; ++x) gaps += Near(im.At(x, 360), kBg);
+  EXPECT_EQ(gaps, 0);
+  EXPECT_TRUE(Near(im.At(left - 2, 360), kBg));
+  EXPECT_TRUE(Near(im.At(right + 2, 360), kBg));
+  EXPECT_TRUE(Near(im.AtWorld(-3.2f, 0), kRed));   // the first tile's left half
+  EXPECT_TRUE(Near(im.AtWorld(3.2f, 0), kBlue));   // the last tile's right half
+}
+
 TEST_F(RenderTest, MissingPictureDrawsNothingAndIsReportedOnce) {
   Load(R"({"name": "a", "sprite": {"picture": "nosuch"}}, {"name": "b", "position": [3, 0],
           "sprite": {"picture": "nosuch"}}, {"name": "c", "position": [-3, 0], "sprite": {"picture": "red"}})");
@@ -422,7 +439,7 @@ TEST(WindowRuntime, GameShowsAPictureUnderXvfb) {
     GTEST_SKIP() << "the game's scenes (assets/scenes/build.json) are not written yet";
   fs::path game = fs::path(BRICKLING_ASSETS_OUT).parent_path() / "brickling";
   ASSERT_TRUE(fs::exists(game)) << game << " is not built";
-  ASSERT_EQ(host::InitPictureAndFontLibs(), "");
+  ASSERT_EQ(host::InitPictureLibs(), "");
 
   // Xvfb picks a free display and writes its number once it accepts clients.
   int fds[2];
@@ -888,6 +905,57 @@ TEST_F(RenderTest, AFittedPictureRefitsWhenTheViewScaleChanges) {
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
   }
+}
+
+// A picture shrunk on the loader's workers for the view's scale draws the same
+// pixels as one fitted here from the whole picture; one shrunk for another
+// scale (the window's size guessed wrong) is fitted again from the file.
+TEST_F(RenderTest, PicturesShrunkByTheLoaderDrawAsThoseFittedHere) {
+  // Detail a shrink blurs differently at each scale: stripes and a gradient.
+  WritePng(dir_ / "art/detail.png", 150, 90, [](int x, int y) {
+    return 0xff000000u | (x % 7 < 3 ? 0xff0000u : 0u) | static_cast<Uint32>(y * 255 / 89) << 8 | ((x * 255 / 149) & 0xffu);
+  });
+  std::ofstream(dir_ / "scene.json") << R"({"objects": [{"name": "cam", "position": [0, 0, -10], "camera": {"size": 5}},
+      {"name": "a", "position": [1.3, 0.7], "sprite": {"picture": "detail"}}]})";
+  auto shot = [&](float loaderScale) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    std::vector<Uint32> px;
+    {
+      auto pictures = std::make_shared<host::PictureLoader>((dir_ / "art").string());
+      pictures->SetScale(loaderScale);
+      pictures->Queue({"detail"});
+      for (int i = 0; i < 10000 && pictures->Held() < 1; ++i) SDL_Delay(1);
+      EXPECT_EQ(pictures->Held(), 1u) << "decoded at the loader's scale before the first frame";
+      host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true}, pictures);
+      host_->LoadFileNow((dir_ / "scene.json").string(), 0);
+      r.Draw(*host_);
+      SDL_RenderFlush(sdl);
+      const auto* all = static_cast<const Uint32*>(surface->pixels);
+      px.assign(all, all + surface->h * surface->pitch / 4);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    return px;
+  };
+  const std::vector<Uint32> here = shot(1);  // 72 px a unit: fitted on the spot
+  ASSERT_FALSE(here.empty());
+  EXPECT_NE(here[310 * 1280 + 733], here[0]) << "the picture is drawn, at (1.3, 0.7)";
+  for (float scale : {0.72f, 0.5f}) {
+    SCOPED_TRACE(scale);
+    const std::vector<Uint32> got = shot(scale);
+    ASSERT_EQ(got.size(), here.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < got.size(); ++i) differing += got[i] != here[i];
+    EXPECT_EQ(differing, 0u);
+  }
+  const host::DecodedPicture d = host::DecodePicture((dir_ / "art/detail.png").string(), 0.72f);
+  ASSERT_NE(d.pixels, nullptr);
+  EXPECT_EQ(d.w, 150);
+  EXPECT_EQ(d.h, 90);
+  EXPECT_EQ(d.pixels->w, 108);
+  EXPECT_EQ(d.pixels->h, 65);
+  SDL_FreeSurface(d.pixels);
 }
 
 // A large scaled draw held in place is drawn from a kept copy of its visible

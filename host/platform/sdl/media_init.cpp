@@ -2,14 +2,12 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <SDL2/SDL_ttf.h>
 
 namespace host {
 
-const std::string& InitPictureAndFontLibs() {
+const std::string& InitPictureLibs() {
   static const std::string error = [] {
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) return std::string("SDL_image: ") + IMG_GetError();
-    if (TTF_Init() != 0) return std::string("SDL_ttf: ") + TTF_GetError();
     return std::string();
   }();
   return error;

@@ -1,17 +1,14 @@
 #include "host/platform/sdl/mixer_audio.h"
 
 #include <SDL2/SDL.h>
-#ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 
 #include "host/core/boundary.h"
 #include "host/platform/sdl/browser.h"
+#include "host/platform/sdl/late_library.h"
 
 namespace host {
 
@@ -20,7 +17,7 @@ namespace host {
 // neither waits for them nor holds their memory. A page links them in.
 #define BRICKLING_MIX_FUNCTIONS(X) \
   X(OpenAudio) X(CloseAudio) X(Init) X(MasterVolume) X(AllocateChannels) X(LoadWAV) X(FreeChunk) X(PlayChannel) \
-  X(HaltChannel) X(Volume) X(Playing)
+  X(HaltChannel) X(Volume) X(Playing) X(LoadMUS) X(FreeMusic) X(PlayMusic) X(HaltMusic) X(VolumeMusic) X(PlayingMusic)
 
 struct MixLibrary {
 #define BRICKLING_MIX_FIELD(name) decltype(&Mix_##name) name = nullptr;
@@ -32,40 +29,22 @@ namespace {
 
 // Null (with why) when the library or one of its functions is missing.
 const MixLibrary* Mixer(std::string& error) {
-  static std::string failure;
-  static const MixLibrary* lib = [] {
-    static MixLibrary l;
-#ifdef __EMSCRIPTEN__
-#define BRICKLING_MIX_BIND(name) l.name = &Mix_##name;
-#else
-    const char* file = "libSDL2_mixer-2.0.so.0";
-    void* so = dlopen(file, RTLD_NOW | RTLD_LOCAL);  // never closed: chunks outlive any one user
-    if (!so) {
-      const char* why = dlerror();
-      failure = std::string("cannot load the sound mixer: ") + (why ? why : file);
-      return static_cast<const MixLibrary*>(nullptr);
-    }
-#define BRICKLING_MIX_BIND(name)                                        \
-  if (void* f = dlsym(so, "Mix_" #name)) {                              \
-    static_assert(sizeof l.name == sizeof f);                           \
-    std::memcpy(&l.name, &f, sizeof f);                                 \
-  } else {                                                              \
-    failure = std::string(file) + " has no Mix_" #name;                 \
-    return static_cast<const MixLibrary*>(nullptr);                     \
-  }
-#endif
-    BRICKLING_MIX_FUNCTIONS(BRICKLING_MIX_BIND)
+  static MixLibrary l;
+  static const std::string failure = [] {
+#define BRICKLING_MIX_BIND(name) BRICKLING_LATE(l, Mix_, name),
+    return OpenLateLibrary("libSDL2_mixer-2.0.so.0", "the sound mixer", {BRICKLING_MIX_FUNCTIONS(BRICKLING_MIX_BIND)});
 #undef BRICKLING_MIX_BIND
-    return static_cast<const MixLibrary*>(&l);
   }();
   error = failure;
-  return lib;
+  return failure.empty() ? &l : nullptr;
 }
 
 }  // namespace
 
 MixerAudio::~MixerAudio() {
   if (!open_) return;
+  mix_->HaltMusic();
+  if (music_) mix_->FreeMusic(music_);
   mix_->HaltChannel(-1);
   for (auto& [name, c] : chunks_)
     if (c) mix_->FreeChunk(c);
@@ -92,25 +71,51 @@ bool MixerAudio::Open(const std::string& soundsDir, std::string& error) {
   return true;
 }
 
-Mix_Chunk* MixerAudio::Chunk(const std::string& clip) {
-  auto it = chunks_.find(clip);
-  if (it != chunks_.end()) return it->second;
-  Mix_Chunk* c = nullptr;
+template <class T>
+T* MixerAudio::Load(const std::string& clip, T* (*load)(const char*)) const {
   for (const std::string& folder : {lang_.empty() ? std::string() : dir_ + "/lang/" + lang_, dir_}) {
     for (const char* ext : {".wav", ".ogg"}) {
       if (folder.empty()) break;
       std::string path = folder + "/" + clip + ext;
-      if (std::ifstream(path).good() && (c = mix_->LoadWAV(path.c_str()))) break;
+      if (std::ifstream(path).good())
+        if (T* loaded = load(path.c_str())) return loaded;
     }
-    if (c) break;
   }
+  return nullptr;
+}
+
+Mix_Chunk* MixerAudio::Chunk(const std::string& clip) {
+  auto it = chunks_.find(clip);
+  if (it != chunks_.end()) return it->second;
+  Mix_Chunk* c = Load(clip, mix_->LoadWAV);
   if (!c) Diag("sound \"" + clip + "\" is missing (" + dir_ + "/" + clip + ".wav); it stays silent");
   chunks_.emplace(clip, c);
   return c;
 }
 
+int MixerAudio::MusicVolume() const {
+  // As the mixer weighs a channel's volume by the master volume.
+  return musicVolume_ * static_cast<int>(std::lround(master_ * MIX_MAX_VOLUME)) / MIX_MAX_VOLUME;
+}
+
+bool MixerAudio::Stream(const std::string& clip, int volume) {
+  if (mix_->PlayingMusic()) return false;  // one tune at a time: another loop is a chunk
+  if (music_ && musicClip_ != clip) {
+    mix_->FreeMusic(music_);
+    music_ = nullptr;
+  }
+  if (!music_) {
+    music_ = Load(clip, mix_->LoadMUS);
+    musicClip_ = clip;
+  }
+  if (!music_ || mix_->PlayMusic(music_, -1) != 0) return false;
+  musicVolume_ = volume;
+  mix_->VolumeMusic(MusicVolume());
+  return true;
+}
+
 int MixerAudio::ChannelOf(int voice) const {
-  if (voice < 0 || static_cast<size_t>(voice) >= voiceChannel_.size()) return -1;
+  if (voice < 0 || static_cast<size_t>(voice) >= voiceChannel_.size() || voice == musicVoice_) return -1;
   int ch = voiceChannel_[static_cast<size_t>(voice)];
   if (ch < 0 || static_cast<size_t>(ch) >= channelVoice_.size()) return -1;
   return channelVoice_[static_cast<size_t>(ch)] == voice ? ch : -1;
@@ -122,6 +127,12 @@ int MixerAudio::Play(const std::string& clip, bool loop, float volume, double) {
   // A page's sound waits for the first touch; a short sound held until then
   // would play late, all at once with the others. A loop (the tune) may wait.
   if (!loop && !AudioRunning()) return voice;
+  const int level = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  // A loop (the tune) is streamed from its file rather than held decoded.
+  if (loop && open_ && Stream(clip, level)) {
+    musicVoice_ = voice;
+    return voice;
+  }
   Mix_Chunk* c = open_ ? Chunk(clip) : nullptr;
   if (!c) return voice;
   int ch = mix_->PlayChannel(-1, c, loop ? -1 : 0);
@@ -129,11 +140,16 @@ int MixerAudio::Play(const std::string& clip, bool loop, float volume, double) {
   if (static_cast<size_t>(ch) >= channelVoice_.size()) channelVoice_.resize(static_cast<size_t>(ch) + 1, -1);
   channelVoice_[static_cast<size_t>(ch)] = voice;
   voiceChannel_.back() = ch;
-  mix_->Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  mix_->Volume(ch, level);
   return voice;
 }
 
 void MixerAudio::Stop(int voice) {
+  if (voice >= 0 && voice == musicVoice_) {
+    mix_->HaltMusic();
+    musicVoice_ = -1;
+    return;
+  }
   int ch = ChannelOf(voice);
   if (ch < 0) return;
   mix_->HaltChannel(ch);
@@ -141,13 +157,16 @@ void MixerAudio::Stop(int voice) {
 }
 
 bool MixerAudio::IsPlaying(int voice, double) const {
+  if (voice >= 0 && voice == musicVoice_) return mix_->PlayingMusic() != 0;
   int ch = ChannelOf(voice);
   return ch >= 0 && mix_->Playing(ch) != 0;
 }
 
 void MixerAudio::SetMasterVolume(float volume) {
   master_ = std::clamp(volume, 0.0f, 1.0f);
-  if (open_) mix_->MasterVolume(static_cast<int>(std::lround(master_ * MIX_MAX_VOLUME)));
+  if (!open_) return;
+  mix_->MasterVolume(static_cast<int>(std::lround(master_ * MIX_MAX_VOLUME)));
+  mix_->VolumeMusic(MusicVolume());  // the master volume leaves the tune alone
 }
 
 }  // namespace host

@@ -1,6 +1,8 @@
 #pragma once
 // Sound through SDL2_mixer: one chunk per clip (NAME.wav, else NAME.ogg, from
-// the built sounds folder), one mixer channel per playing voice.
+// the built sounds folder), one mixer channel per playing voice. A looping
+// clip (the tune) streams from its file as the mixer's music while no other
+// does, rather than being held decoded.
 #include <SDL2/SDL_mixer.h>
 
 #include <string>
@@ -37,6 +39,13 @@ class MixerAudio : public AudioBackend {
 
  private:
   Mix_Chunk* Chunk(const std::string& clip);
+  // The clip's first file `load` takes: the language's, then the shared one.
+  template <class T>
+  T* Load(const std::string& clip, T* (*load)(const char*)) const;
+  // Starts `clip` as the music at channel volume `volume`; false when music
+  // plays already or the clip cannot stream.
+  bool Stream(const std::string& clip, int volume);
+  int MusicVolume() const;
   int ChannelOf(int voice) const;
 
   const MixLibrary* mix_ = nullptr;  // SDL2_mixer's functions, once Open found them
@@ -45,6 +54,10 @@ class MixerAudio : public AudioBackend {
   float master_ = 1;
   std::string lang_;
   std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: missing, reported once
+  Mix_Music* music_ = nullptr;  // the last tune streamed, kept for its next loop
+  std::string musicClip_;
+  int musicVoice_ = -1;   // the voice playing it, while one does
+  int musicVolume_ = 0;   // its channel volume, before the master volume
   // Voices are never reused. A channel remembers the voice it was last given,
   // so an old voice whose channel now plays another sound reads as stopped.
   std::vector<int> voiceChannel_;  // by voice; -1: never got a channel

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "host/core/types.h"
@@ -26,20 +27,55 @@ bool AllOpaque(const SDL_Surface* s) {
 
 }  // namespace
 
-DecodedPicture DecodePicture(const std::string& path) {
+bool ShrinkPicture(SDL_Surface* src, SDL_Surface* dst) {
+  SDL_Surface* cur = src;
+  while (cur->w > 2 * dst->w + 1 && cur->h > 2 * dst->h + 1) {
+    SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, cur->w / 2, cur->h / 2, 32, src->format->format);
+    if (!half || SDL_SoftStretchLinear(cur, nullptr, half, nullptr) != 0) {
+      SDL_FreeSurface(half);
+      break;
+    }
+    if (cur != src) SDL_FreeSurface(cur);
+    cur = half;
+  }
+  bool ok = SDL_SoftStretchLinear(cur, nullptr, dst, nullptr) == 0;
+  if (cur != src) SDL_FreeSurface(cur);
+  return ok;
+}
+
+int ScaledSide(int n, float scale) { return std::max(1, static_cast<int>(std::lround(n * scale))); }
+
+DecodedPicture DecodePicture(const std::string& path, float scale) {
   DecodedPicture d;
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) {
+  SDL_Surface* pixels = IMG_Load(path.c_str());
+  if (!pixels) {
     d.missing = true;
     return d;
   }
-  const bool hasAlpha = loaded->format->Amask != 0 || loaded->format->palette || SDL_HasColorKey(loaded);
-  d.pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!d.pixels) {
+  const bool hasAlpha = pixels->format->Amask != 0 || pixels->format->palette || SDL_HasColorKey(pixels);
+  d.w = pixels->w;
+  d.h = pixels->h;
+  auto toArgb = [](SDL_Surface* s) {
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    return c;
+  };
+  // The filter treats a pixel's four bytes alike, so a picture decoded as
+  // 32 bits is shrunk before its conversion: it is never held whole twice.
+  if (pixels->format->BytesPerPixel != 4 || SDL_HasColorKey(pixels)) pixels = toArgb(pixels);
+  const int w = ScaledSide(d.w, scale), h = ScaledSide(d.h, scale);
+  if (pixels && scale < 1 && (w != d.w || h != d.h)) {
+    // Shrunk or kept whole: a picture that cannot be shrunk is fitted later.
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixels->format->format);
+    if (small && ShrinkPicture(pixels, small)) std::swap(small, pixels);
+    SDL_FreeSurface(small);
+  }
+  if (pixels && pixels->format->format != SDL_PIXELFORMAT_ARGB8888) pixels = toArgb(pixels);
+  if (!pixels) {
     d.error = SDL_GetError();
     return d;
   }
+  d.pixels = pixels;
   d.opaque = !hasAlpha || AllOpaque(d.pixels);
   return d;
 }
@@ -150,8 +186,9 @@ void PictureLoader::Work() {
     auto it = entries_.find(name);
     if (it == entries_.end() || it->second.state != State::kQueued) continue;  // taken or dropped
     it->second.state = State::kDecoding;
+    const float scale = scale_;
     lock.unlock();
-    DecodedPicture d = DecodePicture(dir_ + "/" + name + ".png");
+    DecodedPicture d = DecodePicture(dir_ + "/" + name + ".png", scale);
     lock.lock();
     it = entries_.find(name);
     if (it == entries_.end() || it->second.state == State::kDone) {
@@ -180,8 +217,14 @@ DecodedPicture PictureLoader::Take(const std::string& name) {
   }
   // Not reached yet: decoded here, and the queue skips it.
   if (it != entries_.end()) entries_.erase(it);
+  const float scale = scale_;
   lock.unlock();
-  return DecodePicture(dir_ + "/" + name + ".png");
+  return DecodePicture(dir_ + "/" + name + ".png", scale);
+}
+
+void PictureLoader::SetScale(float scale) {
+  std::lock_guard<std::mutex> lock(mu_);
+  scale_ = scale > 0 && scale < 1 ? scale : 1;
 }
 
 void PictureLoader::KeepOnly(const std::function<bool(const std::string&)>& keep) {

@@ -20,13 +20,22 @@ namespace host {
 
 struct DecodedPicture {
   SDL_Surface* pixels = nullptr;  // ARGB8888, owned by the taker; null when it failed
+  int w = 0, h = 0;               // the picture's own size, whatever `pixels` was shrunk to
   bool opaque = false;            // every pixel has alpha 255
   bool missing = false;           // no picture there at all
   std::string error;              // else why it cannot be read
 };
 
-// Reads `path` (a PNG) as ARGB8888.
-DecodedPicture DecodePicture(const std::string& path);
+// Reads `path` (a PNG) as ARGB8888, shrunk by `scale` when that is below 1
+// (each side rounded, at least one pixel).
+DecodedPicture DecodePicture(const std::string& path, float scale = 1);
+
+// Scales `src` into `dst` (both of one 32-bit format) with bilinear filtering, halving
+// first while the step is below one half, so small pictures do not shimmer.
+bool ShrinkPicture(SDL_Surface* src, SDL_Surface* dst);
+
+// A side of `n` pixels at `scale`, as pictures are fitted.
+int ScaledSide(int n, float scale);
 
 // The names of the pictures a scene file's objects show or may switch to,
 // those drawn at the start first; empty when the file cannot be read.
@@ -48,6 +57,11 @@ class PictureLoader {
   void QueueFrom(std::function<std::vector<std::string>()> names);
   // The picture, decoded here when no worker has started on it.
   DecodedPicture Take(const std::string& name);
+  // Pictures decoded from now on are shrunk by `scale` (1: kept whole), for a
+  // renderer that fits its pictures (RenderSettings::fitPictures): those for a
+  // screen with fewer pixels per unit than the art are shrunk on the workers,
+  // and the whole picture is never held for long.
+  void SetScale(float scale);
   // Drops the queued and decoded pictures `keep` says no to.
   void KeepOnly(const std::function<bool(const std::string&)>& keep);
   // Pictures decoded and not taken yet.
@@ -73,6 +87,7 @@ class PictureLoader {
   std::deque<std::function<std::vector<std::string>()>> jobs_;  // before any picture
   std::unordered_map<std::string, Entry> entries_;
   std::vector<std::thread> workers_;
+  float scale_ = 1;
   bool stopping_ = false;
 };
 

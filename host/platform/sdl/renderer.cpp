@@ -46,24 +46,6 @@ bool OffView(float cx, float cy, float w, float h, float angle, int vw, int vh) 
   return cx + hw < 0 || cy + hh < 0 || cx - hw > vw || cy - hh > vh;
 }
 
-// Scales `src` into `dst` with bilinear filtering, halving first while the
-// step is below one half, so small pictures do not shimmer.
-bool Shrink(SDL_Surface* src, SDL_Surface* dst) {
-  SDL_Surface* cur = src;
-  while (cur->w > 2 * dst->w + 1 && cur->h > 2 * dst->h + 1) {
-    SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, cur->w / 2, cur->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!half || SDL_SoftStretchLinear(cur, nullptr, half, nullptr) != 0) {
-      SDL_FreeSurface(half);
-      break;
-    }
-    if (cur != src) SDL_FreeSurface(cur);
-    cur = half;
-  }
-  bool ok = SDL_SoftStretchLinear(cur, nullptr, dst, nullptr) == 0;
-  if (cur != src) SDL_FreeSurface(cur);
-  return ok;
-}
-
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* r, RenderSettings s, std::shared_ptr<PictureLoader> pictures)
@@ -73,9 +55,8 @@ Renderer::Renderer(SDL_Renderer* r, RenderSettings s, std::shared_ptr<PictureLoa
   shapes_ = std::make_unique<Shapes>(r_);
   text_ = std::make_unique<TextCache>(r_, settings_.fontFile);
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
-      (info.flags & SDL_RENDERER_TARGETTEXTURE))
-    turned_ = std::make_unique<TurnedCache>(r_);
+  software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  if (software_ && (info.flags & SDL_RENDERER_TARGETTEXTURE)) turned_ = std::make_unique<TurnedCache>(r_);
   items_.reserve(512);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 }
@@ -153,8 +134,8 @@ Renderer::Picture* Renderer::GetPicture(const std::string& name) {
     return nullptr;
   }
   SDL_Surface* s = d.pixels;
-  p.w = s->w;
-  p.h = s->h;
+  p.w = d.w;
+  p.h = d.h;
   p.opaque = d.opaque;
   if (settings_.fitPictures) {
     // Fit makes the textures this picture is drawn from.
@@ -174,9 +155,22 @@ Renderer::Picture* Renderer::GetPicture(const std::string& name) {
   return &p;
 }
 
-void Renderer::Fit(Picture& p, float ppu) {
+float Renderer::FitPpu(float ppu) const {
+  // A GPU scales as it draws: its textures never grow past the picture's own size.
+  return software_ ? ppu : std::min(ppu, kPixelsPerUnit);
+}
+
+void Renderer::Fit(Picture& p, float viewPpu) {
+  const float ppu = FitPpu(viewPpu);
   if (p.fitPpu == ppu) return;
-  // The view's scale changed since the last fit: the full-size pixels again.
+  const float k = ppu / kPixelsPerUnit;
+  const int fitW = ScaledSide(p.w, k), fitH = ScaledSide(p.h, k);
+  // Pixels the loader shrank for another scale are no use: the full size again,
+  // as when the view's scale changed since the last fit.
+  if (p.pixels && (p.pixels->w != p.w || p.pixels->h != p.h) && (p.pixels->w != fitW || p.pixels->h != fitH)) {
+    SDL_FreeSurface(p.pixels);
+    p.pixels = nullptr;
+  }
   if (!p.pixels && !p.file.empty()) p.pixels = DecodePicture(p.file).pixels;
   if (!p.pixels) {  // unreadable now: drawn from what it has, scaled
     if (p.fitPpu == 0) {
@@ -192,31 +186,46 @@ void Renderer::Fit(Picture& p, float ppu) {
   }
   p.fitted = nullptr;
   p.fitPpu = ppu;
-  float k = ppu / kPixelsPerUnit;
-  p.fitW = std::max(1, static_cast<int>(std::lround(p.w * k)));
-  p.fitH = std::max(1, static_cast<int>(std::lround(p.h * k)));
+  p.fitW = fitW;
+  p.fitH = fitH;
   p.fit = Coverage{};
   if (p.fitW != p.w || p.fitH != p.h) {
-    SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, p.fitW, p.fitH, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (d && Shrink(p.pixels, d)) {
-      p.fitted = SDL_CreateTextureFromSurface(r_, d);
-      p.fit = Measure(d);
+    if (p.pixels->w == p.fitW && p.pixels->h == p.fitH) {  // shrunk by the loader already
+      p.fitted = SDL_CreateTextureFromSurface(r_, p.pixels);
+      p.fit = Measure(p.pixels);
+    } else {
+      SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, p.fitW, p.fitH, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (d && ShrinkPicture(p.pixels, d)) {
+        p.fitted = SDL_CreateTextureFromSurface(r_, d);
+        p.fit = Measure(d);
+      }
+      SDL_FreeSurface(d);
     }
-    SDL_FreeSurface(d);
   }
   if (p.fitted) {
+    if (!software_) SDL_SetTextureScaleMode(p.fitted, SDL_ScaleModeLinear);  // drawn smooth when a tween scales it
     if (p.tex) SDL_DestroyTexture(p.tex);  // no longer drawn
     p.tex = nullptr;
   } else {
     // The full size is the right size, or no smaller copy could be made.
-    p.fitW = p.w;
-    p.fitH = p.h;
+    p.fitW = p.pixels->w;
+    p.fitH = p.pixels->h;
     p.fit = Measure(p.pixels);
     if (!p.tex) p.tex = SDL_CreateTextureFromSurface(r_, p.pixels);
-    if (p.tex) SDL_SetTextureScaleMode(p.tex, SDL_ScaleModeNearest);
+    if (p.tex) SDL_SetTextureScaleMode(p.tex, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   }
   SDL_FreeSurface(p.pixels);
   p.pixels = nullptr;
+}
+
+// A fitted picture drawn 1:1: in its opaque core and blended rim for the
+// software renderer; in one draw on a GPU, which blends at no cost.
+void Renderer::CopyFitted(SDL_Texture* t, const Coverage& c, int left, int top) {
+  if (software_) return CopySplit(r_, t, c, left, top);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  const SDL_Rect& o = c.cover;
+  SDL_Rect dst{left + o.x, top + o.y, o.w, o.h};
+  SDL_RenderCopy(r_, t, &o, &dst);
 }
 
 // Geometry -------------------------------------------------------------------------
@@ -343,6 +352,32 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
     Tint(tex, tint, a);
     float tw = p->w / kPixelsPerUnit * pl.sx * ppu, th = p->h / kPixelsPerUnit * std::fabs(pl.sy) * ppu;
     if (tw < 1 || th < 1) return;
+    if (settings_.fitPictures && std::fabs(pl.angle) < 0.01f && std::fabs(tw - p->fitW) < 0.75f &&
+        std::fabs(th - p->fitH) < 0.75f) {
+      // Fitted tiles are copied on the strip's whole pixels, as a picture
+      // drawn whole is below: each starts where the strip's own grid puts it
+      // and ends at the next one's start, cut or (a rounded fit one pixel
+      // short) stretched by that pixel, so the strip keeps its length.
+      const float left0 = pl.x - wpx * 0.5f, top0 = pl.y - hpx * 0.5f;
+      for (float top = 0; top < hpx - 0.5f; top += th) {
+        const int y0 = static_cast<int>(std::lround(top0 + top));
+        const int y1 = static_cast<int>(std::lround(top0 + std::min(top + th, hpx)));
+        for (float left = 0; left < wpx - 0.5f; left += tw) {
+          const int x0 = static_cast<int>(std::lround(left0 + left));
+          const int x1 = static_cast<int>(std::lround(left0 + std::min(left + tw, wpx)));
+          SDL_Rect src{0, 0, std::min(x1 - x0, pw), std::min(y1 - y0, ph)}, dst{x0, y0, x1 - x0, y1 - y0};
+          if (src.w <= 0 || src.h <= 0 || OffView(x0 + dst.w * 0.5f, y0 + dst.h * 0.5f, dst.w, dst.h, 0, view_.w, view_.h))
+            continue;
+          if (a >= 1 && dst.w == pw && dst.h == ph) {
+            CopyFitted(tex, p->fit, x0, y0);
+          } else {
+            SDL_SetTextureBlendMode(tex, p->opaque && a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopy(r_, tex, &src, &dst);
+          }
+        }
+      }
+      return;
+    }
     float rad = -pl.angle / kRadToDeg, cs = std::cos(rad), sn = std::sin(rad);
     for (float top = 0; top < hpx - 0.5f; top += th) {
       float hh = std::min(th, hpx - top);
@@ -370,7 +405,7 @@ void Renderer::DrawSprite(const World& w, const Object& o) {
       if (OffView(x, y, wpx, hpx, pl.angle, view_.w, view_.h)) return;
       if (a >= 1 && flip == 0 && std::fabs(pl.angle) < 0.01f) {
         Tint(tex, tint, a);
-        return CopySplit(r_, tex, p->fit, static_cast<int>(x - wpx * 0.5f), static_cast<int>(y - hpx * 0.5f));
+        return CopyFitted(tex, p->fit, static_cast<int>(x - wpx * 0.5f), static_cast<int>(y - hpx * 0.5f));
       }
     }
   }
@@ -506,11 +541,24 @@ void Renderer::Draw(Host& h) {
     scene_ = h.sceneIndex();
     Evict(w);
     Prefetch(w);
-  } else if (!hidden_.empty()) {  // the scene's first frame is on the screen now
-    hidden_.erase(std::remove_if(hidden_.begin(), hidden_.end(), [&](const std::string& n) { return pictures_.count(n) != 0; }),
-                  hidden_.end());
-    loader_->Queue(hidden_);
-    hidden_.clear();
+    // The text library loads before a first frame that shows text, not in
+    // the middle of drawing it; for text hidden for now (the menu's notice),
+    // with the next frame, as the pictures the scene may show later.
+    bool shown = false, hidden = false;
+    w.Each([&](const Object& o) {
+      if (o.text) (o.activeInHierarchy() ? shown : hidden) = true;
+    });
+    if (shown) text_->Prepare();
+    textLater_ = hidden && !shown;
+  } else {  // the scene's first frame is on the screen now
+    if (textLater_) text_->Prepare();
+    textLater_ = false;
+    if (!hidden_.empty()) {
+      hidden_.erase(std::remove_if(hidden_.begin(), hidden_.end(), [&](const std::string& n) { return pictures_.count(n) != 0; }),
+                    hidden_.end());
+      loader_->Queue(hidden_);
+      hidden_.clear();
+    }
   }
   // The scene the game loads next, behind the pictures of this one.
   if (const int next = h.TakePreload(); next >= 0)
@@ -535,6 +583,8 @@ void Renderer::Draw(Host& h) {
   view_.cx = cp.x;
   view_.cy = cp.y;
   view_.ppu = static_cast<float>(view_.h) / (2 * half.y);
+  // Pictures still to come are shrunk on the loader's workers, not here.
+  if (settings_.fitPictures) loader_->SetScale(FitPpu(view_.ppu) / kPixelsPerUnit);
   Color bg = cam ? cam->camera->background : Color{0, 0, 0, 1};
   SDL_SetRenderDrawColor(r_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
   SDL_RenderClear(r_);

@@ -30,8 +30,9 @@ struct RenderSettings {
   std::string artDir;     // pictures as NAME.png, 100 pixels per unit
   std::string fontFile;   // empty: DefaultFontFile()
   // Keep each picture pre-scaled to the view's pixels per unit, so sprites at
-  // their own size are plain copies. For the software renderer, whose scaled
-  // and filtered copies are slow.
+  // their own size are plain copies: for the software renderer, whose scaled
+  // and filtered copies are slow. A GPU's textures are only ever shrunk (a
+  // screen with fewer pixels per unit than the art), which saves their memory.
   bool fitPictures = false;
   // The surface a software renderer made by SDL_CreateSoftwareRenderer draws
   // into, if known: tinted particles are blended straight into it (a
@@ -60,7 +61,7 @@ class Renderer {
     // Fitted pictures keep only what is drawn: the full-size pixels go once
     // fitted (read again from `file` if the view's scale changes), and the
     // full-size texture is made only when no smaller copy serves.
-    SDL_Surface* pixels = nullptr;  // until fitted
+    SDL_Surface* pixels = nullptr;  // until fitted; shrunk already if the loader knew the scale
     SDL_Texture* tex = nullptr;     // full size
     SDL_Texture* fitted = nullptr;  // scaled to fitPpu
     std::string file;
@@ -95,7 +96,10 @@ class Renderer {
   // may show later wait in hidden_ for the next frame, so that their
   // decoding does not add to the memory of a scene's first frame.
   void Prefetch(const World& w);
-  void Fit(Picture& p, float ppu);
+  void Fit(Picture& p, float viewPpu);
+  void CopyFitted(SDL_Texture* t, const Coverage& c, int left, int top);
+  // The pixels per unit pictures are fitted to for a view of `ppu`.
+  float FitPpu(float ppu) const;
   Place PlaceOf(const World& w, const Object& o) const;
   void Quad(SDL_Texture* t, const SDL_Rect* src, float cx, float cy, float w, float h, float angle,
             SDL_RendererFlip flip);
@@ -109,9 +113,11 @@ class Renderer {
 
   SDL_Renderer* r_;
   std::vector<std::string> hidden_;  // queued by the next Draw
+  bool textLater_ = false;           // the text library too
   RenderSettings settings_;
   std::unique_ptr<Shapes> shapes_;
   std::unique_ptr<TextCache> text_;
+  bool software_ = false;                // SDL's software renderer
   std::unique_ptr<TurnedCache> turned_;  // only where turned draws are slow
   std::unordered_map<std::string, Picture> pictures_;
   std::shared_ptr<PictureLoader> loader_;

@@ -43,7 +43,7 @@ ShotTarget& Shot() {
 }  // namespace
 
 std::string SdlScreenshot(Host& h, const std::string& file, const RunOptions& o) {
-  if (const std::string& e = InitPictureAndFontLibs(); !e.empty()) return e;
+  if (const std::string& e = InitPictureLibs(); !e.empty()) return e;
   ShotTarget& t = Shot();
   // A new host (or one that went back in time) starts with fresh caches.
   const Vec2 size = h.platform().ScreenSize();

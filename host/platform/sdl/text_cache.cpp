@@ -6,10 +6,39 @@
 #include <string_view>
 
 #include "host/core/boundary.h"
+#include "host/platform/sdl/late_library.h"
 
 namespace host {
 
+// SDL2_ttf and its font libraries: the menu shows no text, so the window's
+// first frame neither waits for them nor maps them.
+#define BRICKLING_TTF_FUNCTIONS(X)                                                                      \
+  X(Init) X(OpenFont) X(CloseFont) X(FontHeight) X(SetFontSize) X(GlyphIsProvided32) X(SetFontWrappedAlign) \
+  X(RenderUTF8_Blended_Wrapped)
+
+struct TtfLibrary {
+#define BRICKLING_TTF_FIELD(name) decltype(&TTF_##name) name = nullptr;
+  BRICKLING_TTF_FUNCTIONS(BRICKLING_TTF_FIELD)
+#undef BRICKLING_TTF_FIELD
+};
+
 namespace {
+
+// Loaded and started once per process, never shut down; null (with one
+// diagnostic for the process) when the library is missing or will not start.
+const TtfLibrary* Ttf() {
+  static TtfLibrary l;
+  static const bool ok = [] {
+#define BRICKLING_TTF_BIND(name) BRICKLING_LATE(l, TTF_, name),
+    std::string e = OpenLateLibrary("libSDL2_ttf-2.0.so.0", "the text library", {BRICKLING_TTF_FUNCTIONS(BRICKLING_TTF_BIND)});
+#undef BRICKLING_TTF_BIND
+    if (e.empty() && l.Init() != 0) e = std::string("the text library does not start: ") + TTF_GetError();
+    if (!e.empty()) Diag(e + "; text is not drawn");
+    return e.empty();
+  }();
+  return ok ? &l : nullptr;
+}
+
 // For the few letters the rounded font lacks (Turkish g with breve, dotted
 // capital I): a whole text that needs one is drawn in this font instead.
 constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -21,8 +50,16 @@ TextCache::TextCache(SDL_Renderer* r, std::string fontFile) : renderer_(r), font
 
 TextCache::~TextCache() {
   for (Entry& e : entries_) SDL_DestroyTexture(e.r.tex);
-  for (Font& f : fonts_) TTF_CloseFont(f.f);
-  for (Font& f : fallbacks_) TTF_CloseFont(f.f);
+  for (Font& f : fonts_) ttf_->CloseFont(f.f);  // fonts only ever come from ttf_
+  for (Font& f : fallbacks_) ttf_->CloseFont(f.f);
+}
+
+bool TextCache::Prepare() {
+  if (!ttfTried_) {
+    ttfTried_ = true;
+    ttf_ = Ttf();
+  }
+  return ttf_ != nullptr;
 }
 
 bool TextCache::Covers(TTF_Font* f, const std::string& text) const {
@@ -33,7 +70,7 @@ bool TextCache::Covers(TTF_Font* f, const std::string& text) const {
     if (extra) cp = c & (0x3F >> extra);
     ++i;
     for (; extra > 0 && i < text.size(); --extra, ++i) cp = cp << 6 | (static_cast<unsigned char>(text[i]) & 0x3F);
-    if (cp >= 0x20 && !TTF_GlyphIsProvided32(f, cp)) return false;
+    if (cp >= 0x20 && !ttf_->GlyphIsProvided32(f, cp)) return false;
   }
   return true;
 }
@@ -45,7 +82,7 @@ TTF_Font* TextCache::FontFor(int px, bool fallback) {
   bool& failed = fallback ? fallbackFailed_ : fontFailed_;
   if (failed) return nullptr;
   const std::string file = fallback ? kFallbackFont : fontFile_;
-  TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+  TTF_Font* f = ttf_->OpenFont(file.c_str(), px);
   if (!f) {
     failed = true;  // one diagnostic, then text stays blank (or in the main font)
     Diag("font " + file + " cannot be opened (" + TTF_GetError() + ")" +
@@ -53,8 +90,8 @@ TTF_Font* TextCache::FontFor(int px, bool fallback) {
     return nullptr;
   }
   // The point size that gives a line height of px pixels.
-  int h = TTF_FontHeight(f);
-  if (h > 0 && h != px) TTF_SetFontSize(f, std::max(1, static_cast<int>(std::lround(double(px) * px / h))));
+  int h = ttf_->FontHeight(f);
+  if (h > 0 && h != px) ttf_->SetFontSize(f, std::max(1, static_cast<int>(std::lround(double(px) * px / h))));
   fonts.push_back({px, f});
   return f;
 }
@@ -67,12 +104,13 @@ TextCache::Rendered TextCache::Get(const std::string& text, int px, int wrapPx, 
       e.used = frame_;
       return e.r;
     }
+  if (!Prepare()) return {};
   TTF_Font* f = FontFor(std::min(px, 1024));
   if (!f) return {};
   if (!Covers(f, text))
     if (TTF_Font* fb = FontFor(std::min(px, 1024), true)) f = fb;
-  TTF_SetFontWrappedAlign(f, align);
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+  ttf_->SetFontWrappedAlign(f, align);
+  SDL_Surface* s = ttf_->RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                   static_cast<Uint32>(std::max(0, wrapPx)));
   Rendered r;
   if (s) {

@@ -1,6 +1,8 @@
 #pragma once
 // Rendered text, kept as white textures and tinted when drawn, so a colour or
-// alpha tween never re-renders. Entries unused for a while are dropped.
+// alpha tween never re-renders. Entries unused for a while are dropped. The
+// text library is loaded when first needed (late_library.h): without it, text
+// is not drawn and the game goes on.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
@@ -9,6 +11,8 @@
 #include <vector>
 
 namespace host {
+
+struct TtfLibrary;
 
 class TextCache {
  public:
@@ -23,6 +27,9 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
+  // Loads the text library now, if it is not yet: for a scene that shows
+  // text, before its first frame is drawn. False when it is missing.
+  bool Prepare();
   // `text` with a line height of `px` pixels, wrapped at `wrapPx` (0: only at
   // line breaks). Null texture when the text is empty or cannot be rendered.
   Rendered Get(const std::string& text, int px, int wrapPx, Align align);
@@ -51,6 +58,8 @@ class TextCache {
   bool Covers(TTF_Font* f, const std::string& text) const;
 
   SDL_Renderer* renderer_;
+  const TtfLibrary* ttf_ = nullptr;
+  bool ttfTried_ = false;
   std::string fontFile_;
   bool fontFailed_ = false, fallbackFailed_ = false;
   std::vector<Font> fonts_, fallbacks_;
