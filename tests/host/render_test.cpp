@@ -774,6 +774,18 @@ struct Canvas {
     Uint32 p = static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
     return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
   }
+  // A w x h picture in quarters: red and blue above, green and white below.
+  SDL_Texture* Quarters(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+            y < h / 2 ? (x < w / 2 ? 0xffff0000u : 0xff0000ffu) : (x < w / 2 ? 0xff00ff00u : 0xffffffffu);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, s);
+    SDL_FreeSurface(s);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+  }
   // A 60 x 40 picture, red on the left, blue on the right.
   SDL_Texture* Halves() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 60, 40, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -791,15 +803,7 @@ struct Canvas {
 TEST(TurnedCacheTest, AKeptCopyLooksTurnedAsSdlTurnsIt) {
   Canvas c;
   ASSERT_NE(c.sdl, nullptr);
-  // 60 x 40 in quarters: red and blue above, green and white below.
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 60, 40, 32, SDL_PIXELFORMAT_ARGB8888);
-  for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 60; ++x)
-      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
-          y < 20 ? (x < 30 ? 0xffff0000u : 0xff0000ffu) : (x < 30 ? 0xff00ff00u : 0xffffffffu);
-  SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
-  SDL_FreeSurface(s);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_Texture* t = c.Quarters(60, 40);
   host::TurnedCache cache(c.sdl);
   for (SDL_RendererFlip flip : {SDL_FLIP_NONE, SDL_FLIP_HORIZONTAL, SDL_FLIP_VERTICAL})
     for (float angle : {0.4f, 37.3f, 90.0f, -135.6f, 181.0f, 359.8f, 725.0f}) {
@@ -1155,14 +1159,7 @@ TEST(TurnedCacheTest, ALargeScaledDrawPastTheEdgesLooksAsSdlDrawsIt) {
 TEST(TurnedCacheTest, ATintedTurnDrawnOnceLooksAsSdlTurnsIt) {
   Canvas c;
   ASSERT_NE(c.sdl, nullptr);
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
-  for (int y = 0; y < 100; ++y)
-    for (int x = 0; x < 100; ++x)
-      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
-          y < 50 ? (x < 50 ? 0xffff0000u : 0xff0000ffu) : (x < 50 ? 0xff00ff00u : 0xffffffffu);
-  SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
-  SDL_FreeSurface(s);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_Texture* t = c.Quarters(100, 100);
   SDL_SetTextureColorMod(t, 200, 230, 120);
   SDL_SetTextureAlphaMod(t, 190);
   host::TurnedCache cache(c.sdl);
@@ -1198,14 +1195,7 @@ TEST(TurnedCacheTest, ATintedTurnDrawnOnceLooksAsSdlTurnsIt) {
 TEST(TurnedCacheTest, ALargeKeptCopyLooksTurnedAsSdlTurnsIt) {
   Canvas c;
   ASSERT_NE(c.sdl, nullptr);
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 170, 170, 32, SDL_PIXELFORMAT_ARGB8888);
-  for (int y = 0; y < 170; ++y)
-    for (int x = 0; x < 170; ++x)
-      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
-          y < 85 ? (x < 85 ? 0xffff0000u : 0xff0000ffu) : (x < 85 ? 0xff00ff00u : 0xffffffffu);
-  SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
-  SDL_FreeSurface(s);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_Texture* t = c.Quarters(170, 170);
   for (float angle : {30.0f, -75.5f, 135.0f}) {
     SCOPED_TRACE(::testing::Message() << "angle " << angle);
     host::TurnedCache cache(c.sdl);
