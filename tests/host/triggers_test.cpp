@@ -60,6 +60,18 @@ class Triggers3D : public HostTest {
   void SetUp() override { g_counts.clear(); }
   Counts AB() { return g_counts["a<-b"]; }
   Counts BA() { return g_counts["b<-a"]; }
+  // a and b apart, then meeting once `change` is made, then apart once it is undone.
+  void ExpectMeetOnlyWhileChanged(const char* name, const std::function<void(World&)>& change,
+                                  const std::function<void(World&)>& undo) {
+    Frames(2);
+    EXPECT_EQ(AB(), Counts{}) << name;
+    change(host->world());
+    Frames(2);
+    EXPECT_EQ(AB().enter, 1) << name;
+    undo(host->world());
+    Frames(2);
+    EXPECT_EQ(AB().exit, 1) << name;
+  }
 };
 
 TEST_F(Triggers3D, EnterOnceThenStayOncePerPhysicsStepThenExit) {
@@ -217,14 +229,7 @@ TEST_F(Triggers3D, BoxFollowsEveryChangeUpItsChainFromStepToStep) {
     } else if (std::string(c.name) != "re-parented") {
       Obj("root").localScale = {1, 1, 1};
     }
-    Frames(2);
-    EXPECT_EQ(AB(), Counts{}) << c.name;
-    c.change(host->world());
-    Frames(2);
-    EXPECT_EQ(AB().enter, 1) << c.name;
-    c.undo(host->world());
-    Frames(2);
-    EXPECT_EQ(AB().exit, 1) << c.name;
+    ExpectMeetOnlyWhileChanged(c.name, c.change, c.undo);
   }
 }
 
@@ -254,14 +259,7 @@ TEST_F(Triggers3D, ARootBoxFollowsEveryChangeFromStepToStep) {
       { "name": "far", "position": [4, 0] },
       { "name": "a", "collider": { "size": [1, 9, 1], "trigger": true }, "behaviours": [ "TriggerCounter" ] },
       { "name": "b", "position": [4, 0], "collider": { "size": [1, 1, 1] }, "behaviours": [ "TriggerCounter" ] } ]})");
-    Frames(2);
-    EXPECT_EQ(AB(), Counts{}) << c.name;
-    c.change(host->world());
-    Frames(2);
-    EXPECT_EQ(AB().enter, 1) << c.name;
-    c.undo(host->world());
-    Frames(2);
-    EXPECT_EQ(AB().exit, 1) << c.name;
+    ExpectMeetOnlyWhileChanged(c.name, c.change, c.undo);
   }
 }
 
