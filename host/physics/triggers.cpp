@@ -239,7 +239,7 @@ void Triggers::Reserve(const World& world, const std::vector<ObjectId>& collider
     if (const Object* o = world.Get(colliders[i])) {
       size_t depth = 0;
       for (const Object* p = o; p; p = world.Get(p->parent())) ++depth;
-      ChainOf(*o, i).levels.reserve(depth);
+      if (depth > 1) ChainOf(*o, i).levels.reserve(depth);  // a root keeps no levels
     }
 }
 
@@ -261,9 +261,23 @@ const Box& Triggers::TakeBox(const World& w, const Object& o, size_t place) {
            same(l.scale, p.localScale);
   };
   const BoxCollider& c = *o.collider;
-  if (chain.root && !w.Get(o.parent()) && same(chain.position, o.localPosition) && same(chain.euler, o.localEuler) &&
-      same(chain.scale, o.localScale) && same(chain.size, c.size) && same(chain.offset, c.offset))
+  if (!w.Get(o.parent())) {
+    if (chain.root && same(chain.position, o.localPosition) && same(chain.euler, o.localEuler) &&
+        same(chain.scale, o.localScale) && same(chain.size, c.size) && same(chain.offset, c.offset))
+      return chain.box;
+    // A root that moved (most moving boxes): its matrix is its own, so the
+    // record is all it needs and no level is kept.
+    levels.clear();
+    chain.root = true;
+    chain.position = o.localPosition;
+    chain.euler = o.localEuler;
+    chain.scale = o.localScale;
+    chain.size = c.size;
+    chain.offset = c.offset;
+    chain.box = ColliderBox(w.LocalMatrix(o), o);
+    retaken_ = true;
     return chain.box;
+  }
   size_t k = 0;
   const Object* p = &o;
   for (; p && k < levels.size() && sameLevel(levels[k], *p); p = w.Get(p->parent())) ++k;
@@ -280,12 +294,7 @@ const Box& Triggers::TakeBox(const World& w, const Object& o, size_t place) {
     chain.box = ColliderBox(levels.back().m, o);
     retaken_ = true;
   }
-  chain.root = levels.size() == 1;
-  if (chain.root) {
-    chain.position = levels[0].position;
-    chain.euler = levels[0].euler;
-    chain.scale = levels[0].scale;
-  }
+  chain.root = false;
   return chain.box;
 }
 

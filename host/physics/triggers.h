@@ -111,8 +111,8 @@ class Triggers {
   };
   struct Chain {
     ObjectId id;
-    // A root's chain is its one level: kept here as well, so that a root that
-    // has not moved (most boxes) is told from this record alone.
+    // A root's chain is its one level, kept here rather than in `levels`: a
+    // root (most boxes) is told and taken again from this record alone.
     bool root = false;
     Vec3 position, euler, scale;
     Vec3 size, offset;  // of the collider the box was taken for
