@@ -78,19 +78,24 @@ Object* Pointer::HitTest(Host& h, Vec2 screen) {
   w.Each([&](Object& obj) {
     Object* o = &obj;
     if (!o->activeInHierarchy() || o->destroying()) return;
-    Box box;
+    // The outline in the view plane: a collider's, or a button's hit area. The
+    // depth axis is not needed to tell what lies under the pointer.
+    Vec3 offset{};
+    Vec2 half;
     if (o->collider) {
       if (!o->collider->enabled) return;
-      box = WorldBox(w, *o);
+      offset = o->collider->offset;
+      half = {o->collider->size.x * 0.5f, o->collider->size.y * 0.5f};
     } else if (o->button && o->button->interactable) {
-      Mat4 m = w.WorldMatrix(*o);
-      box.c = m.Point({0, 0, 0});
-      box.axis[0] = m.Dir({o->button->size.x * 0.5f, 0, 0});
-      box.axis[1] = m.Dir({0, o->button->size.y * 0.5f, 0});
-      box.axis[2] = {0, 0, 0.5f};
+      half = {o->button->size.x * 0.5f, o->button->size.y * 0.5f};
     } else {
       return;
     }
+    const Mat4 m = w.WorldMatrix(*o);
+    Box box;
+    box.c = m.Point(offset);
+    box.axis[0] = m.Dir({half.x, 0, 0});
+    box.axis[1] = m.Dir({0, half.y, 0});
     if (!PointInBox(box, p)) return;
     float z = box.c.z;
     int order = o->sprite ? o->sprite->sortingOrder : 0;

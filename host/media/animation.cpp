@@ -188,14 +188,17 @@ void Aim(size_t n, const float* __restrict turn, const float* __restrict pace, f
 }
 
 // Moves n particles one step; returns how many are spent. Each array is its
-// own, so the compiler runs this loop several particles at a time.
+// own, so the compiler runs this loop several particles at a time. Only a
+// system that slows its particles (keep below 1) changes their sideways speed;
+// the others leave it, which gives the same values as multiplying by 1.
+template <bool Slows>
 int Move(size_t n, float* __restrict x, float* __restrict y, float* __restrict vx, float* __restrict vy,
          float* __restrict age, float* __restrict angle, const float* __restrict life, const float* __restrict spin,
          float dt, float fall, float keep) {
   int spent = 0;
   for (size_t i = 0; i < n; ++i) {
-    const float u = vx[i] * keep, v = (vy[i] - fall) * keep;
-    vx[i] = u;
+    const float u = Slows ? vx[i] * keep : vx[i], v = Slows ? (vy[i] - fall) * keep : vy[i] - fall;
+    if (Slows) vx[i] = u;
     vy[i] = v;
     x[i] += u * dt;
     y[i] += v * dt;
@@ -276,16 +279,21 @@ void StepParticles(ParticleSystem& p, Vec3 origin, float dt, FastRandom& rng) {
   const size_t n = all.count();
   const float* age = all.age.data();
   const float* life = all.life.data();
-  const int spent = Move(n, all.x.data(), all.y.data(), all.vx.data(), all.vy.data(), all.age.data(), all.angle.data(),
-                         life, all.spin.data(), dt, fall, keep);
+  const int spent = (keep != 1 ? Move<true> : Move<false>)(n, all.x.data(), all.y.data(), all.vx.data(), all.vy.data(),
+                                                          all.age.data(), all.angle.data(), life, all.spin.data(), dt,
+                                                          fall, keep);
   if (spent == 0) return;
   // Spent particles are few in a frame: the runs of live ones between them
-  // move down whole, field by field, keeping the order.
-  size_t out = 0, i = 0;
+  // move down whole, field by field, keeping the order. The oldest come first,
+  // so once the last spent one is passed the rest is one run, not looked at.
+  size_t out = 0, i = 0, left = static_cast<size_t>(spent);
   while (i < n) {
-    while (i < n && age[i] >= life[i]) ++i;
+    while (i < n && age[i] >= life[i]) ++i, --left;
     const size_t from = i;
-    while (i < n && age[i] < life[i]) ++i;
+    if (left == 0)
+      i = n;
+    else
+      while (i < n && age[i] < life[i]) ++i;
     if (from != out && from != i)
       all.EachField([&](auto& field) { std::copy(field.begin() + from, field.begin() + i, field.begin() + out); });
     out += i - from;

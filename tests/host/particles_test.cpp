@@ -120,6 +120,30 @@ TEST(ParticleStep, SpentParticlesGoInOneStepAndTheRestKeepTheirOrder) {
   }
 }
 
+// The list's fields are its own arrays: a copy (an object copied with its
+// particles) owns its values, and growing past the room keeps the old ones.
+TEST(ParticleStep, CopiedAndGrownListsKeepTheirValues) {
+  host::ParticleList a;
+  for (int i = 0; i < 40; ++i) {  // grows several times from no room
+    host::Particle q;
+    q.size = static_cast<float>(i);
+    a.push_back(q);
+  }
+  host::ParticleList b = a;
+  host::ParticleList c;
+  c.assign(100, host::Particle{});
+  c = b;  // onto a longer list: takes b's length
+  b.size[3] = -1;
+  b.resize(0);
+  host::ParticleList moved = std::move(c);
+  for (const host::ParticleList* l : {&a, &moved}) {
+    ASSERT_EQ(l->count(), 40u);
+    for (size_t i = 0; i < 40; ++i) EXPECT_EQ((*l)[i].size, static_cast<float>(i)) << i;
+  }
+  EXPECT_TRUE(b.empty());
+  EXPECT_TRUE(c.empty());
+}
+
 // A burst's directions come from a table and a small turn: they must be the
 // directions asked for, at the speeds asked for, whichever way round.
 TEST(ParticleStep, BurstsGoTheWayTheyAreAimed) {
