@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/host.h"
-#include "host/platform/sdl/media_init.h"
+#include "host/platform/sdl/png_file.h"
 #include "host/platform/sdl/renderer.h"
 #include "host/scene/loader.h"
 #include "tests/support/alloc_counter.h"
@@ -45,7 +45,7 @@ void WritePicture(const fs::path& file, int w, int h, Uint32 fill) {
 struct Art {
   fs::path dir;
   Art() {
-    host::InitPictureLibs();
+    host::InitPng();
     dir = fs::temp_directory_path() / ("brickling-render-bench-" + std::to_string(getpid()));
     fs::create_directories(dir / "art");
     WritePicture(dir / "art/backdrop.png", 2000, 1000, 0xff8ed1fcu);

@@ -18,7 +18,7 @@
 #include "host/media/model_audio.h"
 #include "host/platform/sdl/browser.h"
 #include "host/platform/sdl/late_audio.h"
-#include "host/platform/sdl/media_init.h"
+#include "host/platform/sdl/png_file.h"
 #include "host/platform/sdl/mixer_audio.h"
 #include "host/platform/sdl/picture_loader.h"
 #include "host/platform/sdl/renderer.h"
@@ -167,7 +167,7 @@ int RunWindowRuntime(const RunOptions& o) {
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
 #endif
   HOST_FRAME_STATE SdlSession sdl;
-  if (const std::string& e = InitPictureLibs(); !e.empty()) {
+  if (const std::string& e = InitPng(); !e.empty()) {
     std::fprintf(stderr, "brickling: %s\n", e.c_str());
     return 2;
   }

@@ -12,7 +12,7 @@
 #include "host/api.h"
 #include "host/host.h"
 #include "host/media/material.h"
-#include "host/platform/sdl/media_init.h"
+#include "host/platform/sdl/png_file.h"
 #include "host/runtime/run_support.h"
 #include "host/scene/loader.h"
 
@@ -208,7 +208,7 @@ TEST(Meshes, OperationsWithoutThePartEndTheStep) {
 class OffsetDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(InitPictureLibs(), "");
+    ASSERT_EQ(InitPng(), "");
     std::string tmpl = (fs::temp_directory_path() / "brickling-offset-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;

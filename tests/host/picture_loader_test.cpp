@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/platform/sdl/media_init.h"
+#include "host/platform/sdl/png_file.h"
 #include "host/platform/sdl/picture_loader.h"
 
 namespace fs = std::filesystem;
@@ -28,7 +29,7 @@ bool WaitHeld(const host::PictureLoader& loader, size_t n) {
 class PictureLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(host::InitPictureLibs(), "");
+    ASSERT_EQ(host::InitPng(), "");
     dir_ = fs::temp_directory_path() / ("brickling-pictures-" + std::to_string(getpid()));
     fs::create_directories(dir_);
   }
@@ -101,9 +102,53 @@ TEST_F(PictureLoaderTest, OpaqueMissingAndUnreadable) {
   SDL_FreeSurface(holed.pixels);
   host::DecodedPicture none = loader.Take("nosuch"), junk = loader.Take("junk");
   EXPECT_TRUE(none.missing && !none.pixels);
-  EXPECT_TRUE(!junk.pixels);
+  EXPECT_TRUE(!junk.pixels && !junk.missing && !junk.error.empty()) << "there, but not a picture: " << junk.error;
   host::DecodedPicture again = loader.Take("nosuch");  // not queued now: tried on the spot
   EXPECT_TRUE(again.missing);
+}
+
+// The game's own reader against SDL_image's, on each kind of 8-bit PNG: the
+// same ARGB pixels, and alpha reported where the file holds any.
+TEST_F(PictureLoaderTest, ReadsEachKindOfPngAsSdlImageDoes) {
+  constexpr int w = 7, h = 5, entries = 6;
+  struct Kind {
+    const char* name;
+    png_uint_32 format;
+    bool alpha;
+  };
+  for (const Kind& k : {Kind{"gray", PNG_FORMAT_GRAY, false}, Kind{"gray_alpha", PNG_FORMAT_GA, true},
+                        Kind{"rgb", PNG_FORMAT_RGB, false}, Kind{"rgba", PNG_FORMAT_RGBA, true},
+                        Kind{"palette", PNG_FORMAT_RGB_COLORMAP, false},
+                        Kind{"palette_alpha", PNG_FORMAT_RGBA_COLORMAP, true}}) {
+    SCOPED_TRACE(k.name);
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    img.width = w;
+    img.height = h;
+    img.format = k.format;
+    img.colormap_entries = entries;
+    // A pattern that differs per byte, alpha included; a palette picture's
+    // bytes are indices into its colour map.
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(img)), map(PNG_IMAGE_COLORMAP_SIZE(img));
+    const bool mapped = k.format & PNG_FORMAT_FLAG_COLORMAP;
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<png_byte>(mapped ? i % entries : i * 37 + 11);
+    for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<png_byte>(i * 53 + 7);
+    const std::string file = Path(k.name);
+    ASSERT_TRUE(png_image_write_to_file(&img, file.c_str(), 0, bytes.data(), 0, mapped ? map.data() : nullptr))
+        << img.message;
+
+    host::PngRead ours = host::ReadPng(file);
+    ASSERT_TRUE(ours.pixels) << ours.error;
+    EXPECT_EQ(ours.hasAlpha, k.alpha);
+    SDL_Surface* theirs = IMG_Load(file.c_str());
+    ASSERT_TRUE(theirs) << IMG_GetError();
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(theirs, SDL_PIXELFORMAT_ARGB8888, 0);
+    EXPECT_TRUE(SamePixels(ours.pixels, argb));
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(theirs);
+    SDL_FreeSurface(ours.pixels);
+  }
 }
 
 // After a scene change the pictures the new scene does not name go, decoded or

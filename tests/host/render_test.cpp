@@ -28,7 +28,7 @@
 #include "host/host.h"
 #include "host/platform/sdl/blend.h"
 #include "host/platform/sdl/coverage.h"
-#include "host/platform/sdl/media_init.h"
+#include "host/platform/sdl/png_file.h"
 #include "host/platform/sdl/picture_loader.h"
 #include "host/platform/sdl/renderer.h"
 #include "host/platform/sdl/turned_cache.h"
@@ -98,7 +98,7 @@ void WritePng(const fs::path& file, int w, int h, const std::function<Uint32(int
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(host::InitPictureLibs(), "");
+    ASSERT_EQ(host::InitPng(), "");
     std::string tmpl = (fs::temp_directory_path() / "brickling-render-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
@@ -439,7 +439,7 @@ TEST(WindowRuntime, GameShowsAPictureUnderXvfb) {
     GTEST_SKIP() << "the game's scenes (assets/scenes/build.json) are not written yet";
   fs::path game = fs::path(BRICKLING_ASSETS_OUT).parent_path() / "brickling";
   ASSERT_TRUE(fs::exists(game)) << game << " is not built";
-  ASSERT_EQ(host::InitPictureLibs(), "");
+  ASSERT_EQ(host::InitPng(), "");
 
   // Xvfb picks a free display and writes its number once it accepts clients.
   int fds[2];

@@ -1,13 +1,12 @@
 #include "host/platform/sdl/picture_loader.h"
 
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "host/core/types.h"
 #include "host/platform/sdl/browser.h"
+#include "host/platform/sdl/png_file.h"
 #include "host/scene/loader.h"
 
 namespace host {
@@ -47,36 +46,24 @@ int ScaledSide(int n, float scale) { return std::max(1, static_cast<int>(std::lr
 
 DecodedPicture DecodePicture(const std::string& path, float scale) {
   DecodedPicture d;
-  SDL_Surface* pixels = IMG_Load(path.c_str());
-  if (!pixels) {
-    d.missing = true;
+  PngRead png = ReadPng(path);
+  if (!png.pixels) {
+    d.missing = png.missing;
+    d.error = png.error;
     return d;
   }
-  const bool hasAlpha = pixels->format->Amask != 0 || pixels->format->palette || SDL_HasColorKey(pixels);
+  SDL_Surface* pixels = png.pixels;
   d.w = pixels->w;
   d.h = pixels->h;
-  auto toArgb = [](SDL_Surface* s) {
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(s);
-    return c;
-  };
-  // The filter treats a pixel's four bytes alike, so a picture decoded as
-  // 32 bits is shrunk before its conversion: it is never held whole twice.
-  if (pixels->format->BytesPerPixel != 4 || SDL_HasColorKey(pixels)) pixels = toArgb(pixels);
   const int w = ScaledSide(d.w, scale), h = ScaledSide(d.h, scale);
-  if (pixels && scale < 1 && (w != d.w || h != d.h)) {
+  if (scale < 1 && (w != d.w || h != d.h)) {
     // Shrunk or kept whole: a picture that cannot be shrunk is fitted later.
-    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixels->format->format);
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (small && ShrinkPicture(pixels, small)) std::swap(small, pixels);
     SDL_FreeSurface(small);
   }
-  if (pixels && pixels->format->format != SDL_PIXELFORMAT_ARGB8888) pixels = toArgb(pixels);
-  if (!pixels) {
-    d.error = SDL_GetError();
-    return d;
-  }
   d.pixels = pixels;
-  d.opaque = !hasAlpha || AllOpaque(d.pixels);
+  d.opaque = !png.hasAlpha || AllOpaque(d.pixels);
   return d;
 }
 

@@ -1,12 +1,11 @@
 // Headless screenshots: the renderer drawing into a surface through SDL's
 // software renderer, so no display or video driver is needed.
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <memory>
 
 #include "host/host.h"
-#include "host/platform/sdl/media_init.h"
+#include "host/platform/sdl/png_file.h"
 #include "host/platform/sdl/renderer.h"
 #include "host/platform/sdl/layer.h"
 #include "host/runtime/options.h"
@@ -43,7 +42,7 @@ ShotTarget& Shot() {
 }  // namespace
 
 std::string SdlScreenshot(Host& h, const std::string& file, const RunOptions& o) {
-  if (const std::string& e = InitPictureLibs(); !e.empty()) return e;
+  if (const std::string& e = InitPng(); !e.empty()) return e;
   ShotTarget& t = Shot();
   // A new host (or one that went back in time) starts with fresh caches.
   const Vec2 size = h.platform().ScreenSize();
@@ -68,7 +67,7 @@ std::string SdlScreenshot(Host& h, const std::string& file, const RunOptions& o)
   t.frame = h.frame();
   t.renderer->Draw(h);
   SDL_RenderFlush(t.sdl);
-  if (IMG_SavePNG(t.surface, file.c_str()) != 0) return file + ": cannot write the screenshot: " + IMG_GetError();
+  if (std::string e = WritePng(t.surface, file); !e.empty()) return file + ": cannot write the screenshot: " + e;
   return "";
 }
 
