@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -18,10 +19,11 @@
 #include "host/media/model_audio.h"
 #include "host/platform/sdl/browser.h"
 #include "host/platform/sdl/late_audio.h"
-#include "host/platform/sdl/png_file.h"
 #include "host/platform/sdl/mixer_audio.h"
 #include "host/platform/sdl/picture_loader.h"
+#include "host/platform/sdl/png_file.h"
 #include "host/platform/sdl/renderer.h"
+#include "host/platform/sdl/shapes.h"
 #include "host/runtime/options.h"
 #include "host/platform/sdl/layer.h"
 #include "host/runtime/run_support.h"
@@ -187,6 +189,9 @@ int RunWindowRuntime(const RunOptions& o) {
     }
     return std::vector<std::string>{};
   });
+  // The shapes particles and bars are drawn with are worked out meanwhile too.
+  std::future<void> shapes;
+  if (!kInBrowser) shapes = std::async(std::launch::async, Shapes::Prepare);
   // Touches are the pointer themselves; SDL's mouse copies of them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -254,6 +259,7 @@ int RunWindowRuntime(const RunOptions& o) {
 
   // Pictures fitted to the view: the software renderer copies them unscaled,
   // and a GPU holds none larger than a screen with fewer pixels per unit shows.
+  if (shapes.valid()) shapes.get();
   HOST_FRAME_STATE Renderer renderer(sdl.renderer, RenderSettings{o.mediaDir + "/art", o.fontFile, true}, pictures);
   HOST_FRAME_STATE PointerInput input(sdl.window, platform);
 

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace host {
 
 namespace {
 
-// Coverage per pixel from 4x4 samples of inside(x, y) on [-1, 1]^2.
+// Coverage per pixel from 4x4 samples of inside(x, y) on [-1, 1]^2, as
+// white ARGB8888 pixels whose alpha is the coverage.
 template <class Inside>
-SDL_Texture* Make(SDL_Renderer* r, int n, Inside inside, SDL_BlendMode mode = SDL_BLENDMODE_BLEND) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return nullptr;
-  for (int y = 0; y < n; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+std::vector<Uint32> Cover(int n, Inside inside) {
+  std::vector<Uint32> px(static_cast<size_t>(n) * n);
+  for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       float cover = 0;
       for (int sy = 0; sy < 4; ++sy)
@@ -23,12 +23,18 @@ SDL_Texture* Make(SDL_Renderer* r, int n, Inside inside, SDL_BlendMode mode = SD
           cover += inside(u, v);
         }
       auto a = static_cast<Uint32>(std::lround(std::clamp(cover / 16, 0.0f, 1.0f) * 255));
-      row[x] = (a << 24) | 0xffffffu;
+      px[static_cast<size_t>(y) * n + x] = (a << 24) | 0xffffffu;
     }
-  }
+  return px;
+}
+
+SDL_Texture* Make(SDL_Renderer* r, int n, const std::vector<Uint32>& px) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(px.data()), n, n, 32, n * 4,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
   SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
   SDL_FreeSurface(s);
-  if (t) SDL_SetTextureBlendMode(t, mode);
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   return t;
 }
 
@@ -62,13 +68,26 @@ float Star(float u, float v) {
   return d <= rEdge ? 1.0f : 0.0f;
 }
 
+struct Pixels {
+  std::vector<Uint32> disc, soft, square, star;
+};
+
+const Pixels& ShapePixels() {
+  static const Pixels p{Cover(Shapes::kSize, Disc), Cover(Shapes::kSize, Soft),
+                        Cover(4, [](float, float) { return 1.0f; }), Cover(Shapes::kSize, Star)};
+  return p;
+}
+
 }  // namespace
 
+void Shapes::Prepare() { ShapePixels(); }
+
 Shapes::Shapes(SDL_Renderer* r) {
-  disc = Make(r, kSize, Disc);
-  soft = Make(r, kSize, Soft);
-  square = Make(r, 4, [](float, float) { return 1.0f; });
-  star = Make(r, kSize, Star);
+  const Pixels& p = ShapePixels();
+  disc = Make(r, kSize, p.disc);
+  soft = Make(r, kSize, p.soft);
+  square = Make(r, 4, p.square);
+  star = Make(r, kSize, p.star);
 }
 
 Shapes::~Shapes() {

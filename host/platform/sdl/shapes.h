@@ -12,10 +12,16 @@ struct Shapes {
   SDL_Texture* star = nullptr;
   static constexpr int kSize = 64;  // disc and star textures are kSize x kSize
 
+  // The textures, made from pixels worked out once a process (by Prepare).
   explicit Shapes(SDL_Renderer* r);
   ~Shapes();
   Shapes(const Shapes&) = delete;
   Shapes& operator=(const Shapes&) = delete;
+
+  // Works the pixels out, some milliseconds of arithmetic, if no call has yet:
+  // the window runtime calls it on a thread of its own while the window opens.
+  // Safe from any thread; a renderer made meanwhile waits for it.
+  static void Prepare();
 };
 
 }  // namespace host
