@@ -64,6 +64,7 @@ DecodedPicture DecodePicture(const std::string& path, float scale) {
   }
   d.pixels = pixels;
   d.opaque = !png.hasAlpha || AllOpaque(d.pixels);
+  d.cover = Measure(d.pixels);
   return d;
 }
 

@@ -16,12 +16,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/platform/sdl/coverage.h"
+
 namespace host {
 
 struct DecodedPicture {
   SDL_Surface* pixels = nullptr;  // ARGB8888, owned by the taker; null when it failed
   int w = 0, h = 0;               // the picture's own size, whatever `pixels` was shrunk to
   bool opaque = false;            // every pixel has alpha 255
+  Coverage cover;                 // of `pixels`, worked out where they were decoded
   bool missing = false;           // no picture there at all
   std::string error;              // else why it cannot be read
 };

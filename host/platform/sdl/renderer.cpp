@@ -140,6 +140,7 @@ Renderer::Picture* Renderer::GetPicture(const std::string& name) {
   if (settings_.fitPictures) {
     // Fit makes the textures this picture is drawn from.
     p.pixels = s;
+    p.pixelsCover = d.cover;
     p.file = path;
     p.loaded = true;
     return &p;
@@ -171,7 +172,11 @@ void Renderer::Fit(Picture& p, float viewPpu) {
     SDL_FreeSurface(p.pixels);
     p.pixels = nullptr;
   }
-  if (!p.pixels && !p.file.empty()) p.pixels = DecodePicture(p.file).pixels;
+  if (!p.pixels && !p.file.empty()) {
+    DecodedPicture again = DecodePicture(p.file);
+    p.pixels = again.pixels;
+    p.pixelsCover = again.cover;
+  }
   if (!p.pixels) {  // unreadable now: drawn from what it has, scaled
     if (p.fitPpu == 0) {
       p.fitW = p.w;
@@ -192,7 +197,7 @@ void Renderer::Fit(Picture& p, float viewPpu) {
   if (p.fitW != p.w || p.fitH != p.h) {
     if (p.pixels->w == p.fitW && p.pixels->h == p.fitH) {  // shrunk by the loader already
       p.fitted = SDL_CreateTextureFromSurface(r_, p.pixels);
-      p.fit = Measure(p.pixels);
+      p.fit = p.pixelsCover;
     } else {
       SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, p.fitW, p.fitH, 32, SDL_PIXELFORMAT_ARGB8888);
       if (d && ShrinkPicture(p.pixels, d)) {
@@ -210,7 +215,7 @@ void Renderer::Fit(Picture& p, float viewPpu) {
     // The full size is the right size, or no smaller copy could be made.
     p.fitW = p.pixels->w;
     p.fitH = p.pixels->h;
-    p.fit = Measure(p.pixels);
+    p.fit = p.pixelsCover;
     if (!p.tex) p.tex = SDL_CreateTextureFromSurface(r_, p.pixels);
     if (p.tex) SDL_SetTextureScaleMode(p.tex, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   }

@@ -62,6 +62,7 @@ class Renderer {
     // fitted (read again from `file` if the view's scale changes), and the
     // full-size texture is made only when no smaller copy serves.
     SDL_Surface* pixels = nullptr;  // until fitted; shrunk already if the loader knew the scale
+    Coverage pixelsCover;           // of `pixels`, measured by the loader
     SDL_Texture* tex = nullptr;     // full size
     SDL_Texture* fitted = nullptr;  // scaled to fitPpu
     std::string file;
