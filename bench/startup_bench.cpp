@@ -1,10 +1,11 @@
 // The game as a user starts it, each command timed from its spawn to its exit
 // (start-up included) with its peak memory, beside its reference in the same run:
-//   FirstFrame/Game     brickling --frames 1 under Xvfb: the window, the menu
-//                       scene and its first present;
-//   FirstFrame/BareSdl  bench/bare/bare_window.c, a bare SDL2 window that
-//                       clears and presents once (the reference);
-//   FirstFrame/BareSdlTexture  bench/bare/bare_texture.c, the same window
+//   FirstFrame          three programs in turn, each round starting with the
+//                       next of them (counters game_, bare_ and texture_):
+//                       brickling --frames 1 under Xvfb: the window, the menu
+//                       scene and its first present; bench/bare/bare_window.c,
+//                       a bare SDL2 window that clears and presents once (the
+//                       reference); bench/bare/bare_texture.c, the same window
 //                       drawing one small texture once: the GL driver's fixed
 //                       cost of a first textured draw, for comparison;
 //   Window/Menu2s       brickling --frames 120: two seconds of the menu, its
@@ -135,14 +136,16 @@ Display& Screen() {
   return d;
 }
 
-void Report(benchmark::State& state, std::vector<Ran>& runs) {
+// The runs' min and median time and their peak memory, as counters named
+// after `prefix`.
+void Report(benchmark::State& state, std::vector<Ran>& runs, const std::string& prefix = "") {
   double peak = 0;
   for (const Ran& r : runs) peak = std::max(peak, r.peakMiB);
   std::sort(runs.begin(), runs.end(), [](const Ran& a, const Ran& b) { return a.ms < b.ms; });
   if (runs.empty()) return;
-  state.counters["min_ms"] = runs.front().ms;
-  state.counters["median_ms"] = runs[runs.size() / 2].ms;
-  state.counters["peak_MiB"] = peak;
+  state.counters[prefix + "min_ms"] = runs.front().ms;
+  state.counters[prefix + "median_ms"] = runs[runs.size() / 2].ms;
+  state.counters[prefix + "peak_MiB"] = peak;
 }
 
 void Timed(benchmark::State& state, const std::vector<std::string>& argv, const std::vector<std::string>& env) {
@@ -162,19 +165,37 @@ void Timed(benchmark::State& state, const std::vector<std::string>& argv, const 
 // No sound card on a test machine: both window programs get SDL's silent driver.
 std::vector<std::string> WindowEnv() { return {"DISPLAY=" + Screen().name, "SDL_AUDIODRIVER=dummy"}; }
 
-void BM_FirstFrame_BareSdl(benchmark::State& state) {
+// The bare window, the bare window drawing a texture, and the game's first
+// frame, one after another in every iteration, each iteration starting with
+// the next of them: the load of a shared machine, which changes from second
+// to second, falls on the game and its references alike.
+void BM_FirstFrame(benchmark::State& state) {
   if (!Screen().ok()) return state.SkipWithError("no Xvfb");
-  Timed(state, {kBare}, WindowEnv());
-}
-
-void BM_FirstFrame_BareSdlTexture(benchmark::State& state) {
-  if (!Screen().ok()) return state.SkipWithError("no Xvfb");
-  Timed(state, {kBareTexture}, WindowEnv());
-}
-
-void BM_FirstFrame_Game(benchmark::State& state) {
-  if (!Screen().ok()) return state.SkipWithError("no Xvfb");
-  Timed(state, {kGame, "--frames", "1"}, WindowEnv());
+  struct Program {
+    std::string name;
+    std::vector<std::string> argv;
+    std::vector<Ran> runs;
+  };
+  std::vector<Program> programs = {{"bare_", {kBare}, {}},
+                                   {"texture_", {kBareTexture}, {}},
+                                   {"game_", {kGame, "--frames", "1"}, {}}};
+  size_t turn = 0;
+  for (auto _ : state) {
+    double ms = 0;
+    for (size_t k = 0; k < programs.size(); ++k) {
+      Program& p = programs[(turn + k) % programs.size()];
+      Ran r = Run(p.argv, WindowEnv());
+      if (r.status != 0) {
+        state.SkipWithError(("exit status " + std::to_string(r.status) + ": " + p.argv[0]).c_str());
+        return;
+      }
+      ms += r.ms;
+      p.runs.push_back(r);
+    }
+    ++turn;
+    state.SetIterationTime(ms / 1000.0);
+  }
+  for (Program& p : programs) Report(state, p.runs, p.name);
 }
 
 void BM_Window_Menu2s(benchmark::State& state) {
@@ -299,9 +320,7 @@ void BM_Headless_Walk(benchmark::State& state) {
   state.counters["x_real_time_median"] = gameSeconds * 1000.0 / state.counters["median_ms"];
 }
 
-BENCHMARK(BM_FirstFrame_BareSdl)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstFrame_BareSdlTexture)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstFrame_Game)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrame)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Window_Menu2s)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 // A start is a few milliseconds on a shared machine: enough runs for a steady median.
 BENCHMARK(BM_Headless_Start)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);

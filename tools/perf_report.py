@@ -97,18 +97,19 @@ def main():
               "Each command is timed from its spawn to its exit, start-up included, under one Xvfb",
               "(1280x720, SDL's silent audio driver for both programs); peak memory is the process's",
               "maximum resident set, each command forked from a small launcher (`bench/launch.c`) so",
-              "that the bench's own memory is not counted.", "",
+              "that the bench's own memory is not counted. The first frame's three programs run one",
+              "after another in each of 15 rounds, each round starting with the next of them.", "",
               "| Figure | Brickling | Reference (same run) | Goal | Met |", "|---|---|---|---|---|"]
-    g, b = c("BM_FirstFrame_Game", "median_ms"), c("BM_FirstFrame_BareSdl", "median_ms")
+    g, b = c("BM_FirstFrame", "game_median_ms"), c("BM_FirstFrame", "bare_median_ms")
     if g and b:
-        lines.append(f"| First frame, `brickling --frames 1`, median (min) | {fmt(g, ' ms', 0)} ({fmt(c('BM_FirstFrame_Game', 'min_ms'), ' ms', 0)}) "
-                     f"| bare SDL2 window `bench/bare/bare_window.c`: {fmt(b, ' ms', 0)} ({fmt(c('BM_FirstFrame_BareSdl', 'min_ms'), ' ms', 0)}) "
+        lines.append(f"| First frame, `brickling --frames 1`, median (min) | {fmt(g, ' ms', 0)} ({fmt(c('BM_FirstFrame', 'game_min_ms'), ' ms', 0)}) "
+                     f"| bare SDL2 window `bench/bare/bare_window.c`: {fmt(b, ' ms', 0)} ({fmt(c('BM_FirstFrame', 'bare_min_ms'), ' ms', 0)}) "
                      f"| at most 1.25x: {fmt(1.25 * b, ' ms', 0)} | {verdict(g <= 1.25 * b)} ({g / b:.2f}x) |")
-    gm, bm = c("BM_FirstFrame_Game", "peak_MiB"), c("BM_FirstFrame_BareSdl", "peak_MiB")
+    gm, bm = c("BM_FirstFrame", "game_peak_MiB"), c("BM_FirstFrame", "bare_peak_MiB")
     if gm and bm:
         lines.append(f"| Window peak memory (first frame) | {fmt(gm, ' MiB', 1)} | bare SDL2 window: {fmt(bm, ' MiB', 1)} "
                      f"| at most 20 MB above | {verdict(gm - bm <= 20 * 1e6 / 2**20)} (+{gm - bm:.1f} MiB) |")
-        tm = c("BM_FirstFrame_BareSdlTexture", "peak_MiB")
+        tm = c("BM_FirstFrame", "texture_peak_MiB")
         if tm:
             lines.append(f"| Window peak memory above the GL driver's fixed cost | {fmt(gm, ' MiB', 1)} "
                          f"| bare window drawing one small texture `bench/bare/bare_texture.c`: {fmt(tm, ' MiB', 1)} "
