@@ -20,12 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Waits (up to ten seconds) until the workers hold n pictures.
-bool WaitHeld(const host::PictureLoader& loader, size_t n) {
-  for (int i = 0; i < 10000 && loader.Held() < n; ++i) SDL_Delay(1);
-  return loader.Held() >= n;
-}
-
 class PictureLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,7 +67,8 @@ TEST_F(PictureLoaderTest, ATakenPictureIsTheSameHoweverFarTheWorkersGot) {
     host::PictureLoader loader(dir_.string());
     if (round < 2) loader.Queue(names);
     if (round == 0) {
-      ASSERT_TRUE(WaitHeld(loader, names.size()));  // all decoded ahead
+      loader.WaitIdle();
+      ASSERT_EQ(loader.Held(), names.size());  // all decoded ahead
     }
     for (const std::string& n : names) {
       host::DecodedPicture ahead = loader.Take(n);
@@ -158,7 +153,7 @@ TEST_F(PictureLoaderTest, KeepOnlyDropsWhatTheSceneNoLongerNames) {
   host::PictureLoader loader(dir_.string());
   loader.Queue({"keep", "drop1", "drop2"});
   loader.KeepOnly([](const std::string& n) { return n == "keep"; });
-  ASSERT_TRUE(WaitHeld(loader, 1));
+  loader.WaitIdle();
   EXPECT_EQ(loader.Held(), 1u) << "a worker that was on a dropped one frees it when done";
   host::DecodedPicture k = loader.Take("keep");
   EXPECT_NE(k.pixels, nullptr);
@@ -186,7 +181,8 @@ TEST_F(PictureLoaderTest, QueueFromRunsOffTheCallerAndQueuesItsNames) {
   Write("a", 30, 30);
   host::PictureLoader loader(dir_.string());
   loader.QueueFrom([] { return std::vector<std::string>{"a"}; });
-  ASSERT_TRUE(WaitHeld(loader, 1));
+  loader.WaitIdle();
+  ASSERT_EQ(loader.Held(), 1u);
   host::DecodedPicture a = loader.Take("a");
   EXPECT_NE(a.pixels, nullptr);
   SDL_FreeSurface(a.pixels);

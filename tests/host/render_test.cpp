@@ -691,10 +691,10 @@ TEST_F(RenderTest, HiddenPicturesDecodeAheadAfterTheFirstFrame) {
     host_->LoadFileNow((dir_ / "scene.json").string(), 0);
     r.Draw(*host_);
     EXPECT_EQ(r.ResidentPictures(), 2u);
-    for (int i = 0; i < 50 && pictures->Held() == 0; ++i) SDL_Delay(1);  // time a worker would need
+    pictures->WaitIdle();
     EXPECT_EQ(pictures->Held(), 0u) << "nothing hidden decoded before the first frame";
     r.Draw(*host_);
-    for (int i = 0; i < 10000 && pictures->Held() < 2; ++i) SDL_Delay(1);
+    pictures->WaitIdle();
     EXPECT_EQ(pictures->Held(), 2u) << "blue and halves, decoded ahead after it";
     host::SetActive(host::Find("later"), true);
     r.Draw(*host_);
@@ -727,7 +727,7 @@ TEST_F(RenderTest, APreloadedStagesPicturesAreDecodedBeforeItLoads) {
     host_->RequestPreload(1);
     r.Draw(*host_);
     EXPECT_EQ(host_->TakePreload(), -1) << "the renderer took it";
-    for (int i = 0; i < 10000 && pictures->Held() < 2; ++i) SDL_Delay(1);
+    pictures->WaitIdle();
     ASSERT_EQ(pictures->Held(), 2u) << "blue and white, decoded ahead";
     host_->RequestLoad(1);
     host_->Frame(1.0f / 60);
@@ -929,7 +929,7 @@ TEST_F(RenderTest, PicturesShrunkByTheLoaderDrawAsThoseFittedHere) {
       auto pictures = std::make_shared<host::PictureLoader>((dir_ / "art").string());
       pictures->SetScale(loaderScale);
       pictures->Queue({"detail"});
-      for (int i = 0; i < 10000 && pictures->Held() < 1; ++i) SDL_Delay(1);
+      pictures->WaitIdle();
       EXPECT_EQ(pictures->Held(), 1u) << "decoded at the loader's scale before the first frame";
       host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true}, pictures);
       host_->LoadFileNow((dir_ / "scene.json").string(), 0);

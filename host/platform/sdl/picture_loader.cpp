@@ -162,22 +162,31 @@ void PictureLoader::Work() {
     if (!jobs_.empty()) {
       auto job = std::move(jobs_.front());
       jobs_.pop_front();
+      ++busy_;
       lock.unlock();
       std::vector<std::string> names = job();
       lock.lock();
+      --busy_;
       Enqueue(names);
       work_.notify_all();
+      done_.notify_all();
       continue;
     }
     const std::string name = std::move(queue_.front());
     queue_.pop_front();
     auto it = entries_.find(name);
-    if (it == entries_.end() || it->second.state != State::kQueued) continue;  // taken or dropped
+    if (it == entries_.end() || it->second.state != State::kQueued) {  // taken or dropped
+      if (queue_.empty()) done_.notify_all();
+      continue;
+    }
     it->second.state = State::kDecoding;
     const float scale = scale_;
+    ++busy_;
     lock.unlock();
     DecodedPicture d = DecodePicture(dir_ + "/" + name + ".png", scale);
     lock.lock();
+    --busy_;
+    done_.notify_all();
     it = entries_.find(name);
     if (it == entries_.end() || it->second.state == State::kDone) {
       SDL_FreeSurface(d.pixels);  // dropped while it was being decoded
@@ -185,7 +194,6 @@ void PictureLoader::Work() {
     }
     it->second.picture = std::move(d);
     it->second.state = State::kDone;
-    done_.notify_all();
   }
 }
 
@@ -208,6 +216,11 @@ DecodedPicture PictureLoader::Take(const std::string& name) {
   const float scale = scale_;
   lock.unlock();
   return DecodePicture(dir_ + "/" + name + ".png", scale);
+}
+
+void PictureLoader::WaitIdle() {
+  std::unique_lock<std::mutex> lock(mu_);
+  done_.wait(lock, [&] { return queue_.empty() && jobs_.empty() && busy_ == 0; });
 }
 
 void PictureLoader::SetScale(float scale) {

@@ -69,6 +69,10 @@ class PictureLoader {
   void KeepOnly(const std::function<bool(const std::string&)>& keep);
   // Pictures decoded and not taken yet.
   size_t Held() const;
+  // Waits until nothing is queued and no worker is busy: for a test, or a
+  // bench that stands in for a player, whose scenes last long enough for the
+  // workers to finish.
+  void WaitIdle();
 
   const std::string& artDir() const { return dir_; }
 
@@ -91,6 +95,7 @@ class PictureLoader {
   std::unordered_map<std::string, Entry> entries_;
   std::vector<std::thread> workers_;
   float scale_ = 1;
+  int busy_ = 0;  // workers running a job or decoding
   bool stopping_ = false;
 };
 
