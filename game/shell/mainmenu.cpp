@@ -67,6 +67,8 @@ void mainmenu::step3() {
 void mainmenu::step4() {
   host::EnableButton("play", true);
   host::EnableButton("rate", true);
+  // The loading scene's pictures decode while the menu waits for a tap.
+  host::PreloadStage(game::kLoadingIndex);
   Schedule("exit1", 1);
 }
 

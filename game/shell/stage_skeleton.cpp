@@ -32,6 +32,9 @@ const StageEnding& EndingOf(const std::string& script) {
 
 void SkeletonStep20(host::Behaviour& script, const StageEnding& e) {
   host::Log(e.log);
+  // The stage is done: the next one's pictures decode while "next" comes in
+  // and waits for a tap, so that its first frame does not wait for them.
+  if (e.loadsNext) host::PreloadStage(host::BuildIndex() + 1);
   script.Schedule(e.then, 1);
 }
 

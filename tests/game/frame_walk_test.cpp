@@ -4,6 +4,7 @@
 // the playtest, so it follows the stages as they land; this test reads what
 // happened from the trace.
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -80,6 +81,26 @@ TEST(FrameWalk, BannerOverOneWalkOfAllFourteenScenes) {
   EXPECT_EQ(run.Count("interstitial.create"), 3u);
   EXPECT_EQ(run.Count("interstitial.show"), 3u);
   EXPECT_TRUE(run.diags.empty()) << run.diags.front();
+}
+
+// Each scene asks for the pictures of the one it leads to before it ends (the
+// menu once its buttons are on, a stage once it is done), so that the next
+// scene's first frame in the window does not wait for them to decode.
+TEST(FrameWalk, EachSceneAsksForTheNextOnesPicturesBeforeItEnds) {
+  Game run;
+  const std::vector<host::PlaytestLine> lines = support::ReadPlaytest(kWalk);
+  host::Playtest play(run.h(), kWalk, run.dt());
+  std::map<int, int> asked;  // build index -> the one it asked for last
+  run.h().onFrameBegin = [&] {
+    if (const int next = run.h().TakePreload(); next >= 0) asked[run.h().sceneIndex()] = next;
+  };
+  run.h().LoadNow(host::Playtest::InitialScene(lines, 0));
+  const host::PlaytestResult result = play.Run(lines);
+  run.h().onFrameBegin = nullptr;
+  ASSERT_TRUE(result.passed) << result.message;
+  std::map<int, int> want;
+  for (int index = 0; index < 13; ++index) want[index] = index + 1;  // the finale leads back by a choice
+  EXPECT_EQ(asked, want);
 }
 
 }  // namespace
