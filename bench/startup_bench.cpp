@@ -37,6 +37,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/xvfb.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -97,45 +99,6 @@ Ran Run(const std::vector<std::string>& argv, const std::vector<std::string>& en
   return r;
 }
 
-// One Xvfb for the whole run.
-struct Display {
-  pid_t pid = -1;
-  std::string name;
-  Display() {
-    const std::string xvfb = "/usr/bin/Xvfb";
-    if (!fs::exists(xvfb)) return;
-    for (int n = 90 + getpid() % 50; n < 200; ++n) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        continue;
-      name = ":" + std::to_string(n);
-      std::vector<std::string> argv = {xvfb, name, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
-      std::vector<char*> a;
-      for (auto& s : argv) a.push_back(s.data());
-      a.push_back(nullptr);
-      posix_spawn_file_actions_t fa;
-      posix_spawn_file_actions_init(&fa);
-      posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-      if (posix_spawn(&pid, a[0], &fa, nullptr, a.data(), environ) != 0) pid = -1;
-      posix_spawn_file_actions_destroy(&fa);
-      for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      break;
-    }
-  }
-  ~Display() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-  bool ok() const { return pid > 0; }
-};
-
-Display& Screen() {
-  static Display d;
-  return d;
-}
-
 // The runs' min and median time and their peak memory, as counters named
 // after `prefix`.
 void Report(benchmark::State& state, std::vector<Ran>& runs, const std::string& prefix = "") {
@@ -163,14 +126,14 @@ void Timed(benchmark::State& state, const std::vector<std::string>& argv, const 
 }
 
 // No sound card on a test machine: both window programs get SDL's silent driver.
-std::vector<std::string> WindowEnv() { return {"DISPLAY=" + Screen().name, "SDL_AUDIODRIVER=dummy"}; }
+std::vector<std::string> WindowEnv() { return {"DISPLAY=" + bench::Screen().name, "SDL_AUDIODRIVER=dummy"}; }
 
 // The bare window, the bare window drawing a texture, and the game's first
 // frame, one after another in every iteration, each iteration starting with
 // the next of them: the load of a shared machine, which changes from second
 // to second, falls on the game and its references alike.
 void BM_FirstFrame(benchmark::State& state) {
-  if (!Screen().ok()) return state.SkipWithError("no Xvfb");
+  if (!bench::Screen().ok()) return state.SkipWithError("no Xvfb");
   struct Program {
     std::string name;
     std::vector<std::string> argv;
@@ -199,7 +162,7 @@ void BM_FirstFrame(benchmark::State& state) {
 }
 
 void BM_Window_Menu2s(benchmark::State& state) {
-  if (!Screen().ok()) return state.SkipWithError("no Xvfb");
+  if (!bench::Screen().ok()) return state.SkipWithError("no Xvfb");
   Timed(state, {kGame, "--frames", "120"}, WindowEnv());
 }
 

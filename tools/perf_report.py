@@ -166,6 +166,25 @@ def main():
             lines.append(f"| {idx} | {fmt(p, ' µs', 2)} | {fmt(first, ' µs', 0)} "
                          f"| {fmt(loading, ' µs', 0) if loading is not None else 'n/a (the run begins in it)'} |")
 
+    win = runs(load(results, "window_bench"), "BM_WindowWalk")
+    if win:
+        wb = next(iter(win.values()))
+        scenes = sorted((int(k.split("_")[1]), v) for k, v in wb.items()
+                        if k.startswith("scene_") and k.endswith("_first_ms"))
+        worst = wb.get("worst_first_ms")
+        lines += ["", "## Each scene's first frame in the window (`bench/window_bench.cpp`)", "",
+                  "The whole walk played in-process, its frames drawn by the game's renderer into a 1280x720",
+                  "window under Xvfb (the GL driver) and presented, the picture loader's workers as in the game.",
+                  "Before each drawn frame the workers finish what they were given, as the seconds a child",
+                  "spends in a scene would; a scene's first frame still waits for what it asks for only then.",
+                  "Each figure is the time of `Draw` and the present, the median over three walks of the",
+                  "slowest arrival in each (the menu's first arrival is the game's start, timed above).", "",
+                  "| Scene (build index) | first frame | Goal | Met |", "|---|---|---|---|"]
+        for idx, ms in scenes:
+            lines.append(f"| {idx} | {fmt(ms, ' ms', 1)} | under one frame at 60 fps (16.7 ms) | {verdict(ms < 1000 / 60)} |")
+        lines.append(f"| every drawn frame of the walk, p50 / slowest | {fmt(wb.get('frame_p50_ms'), ' ms', 1)} / "
+                     f"{fmt(wb.get('worst_frame_ms'), ' ms', 1)} | | |")
+
     lines += ["", "## Software renderer at 1280x720 (`bench/render_bench.cpp`)", "",
               "Each scene plays its first four seconds (intros, tweens, turning and fading sprites,",
               "particles); every frame is drawn with SDL's software renderer into a 1280x720 surface.",
