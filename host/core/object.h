@@ -15,8 +15,10 @@ namespace host {
 
 // 64-byte aligned, so that its first cache line holds what a frame reads of
 // most objects: the transform, the handles, the activity flags and the
-// collider (the trigger step reads nothing else of an object that has not
-// moved). The name, the other parts and the lists follow.
+// sprite (most objects are pictures). The
+// collider (inline: the trigger step reads it of every box) and the name
+// (which a lookup by name compares) fill the second; the other parts and the
+// lists follow.
 class alignas(64) Object {
  public:
   // Local transform, relative to the parent (or the world for a root).
@@ -33,10 +35,10 @@ class alignas(64) Object {
   bool destroying_ = false;
 
  public:
-  Part<BoxCollider> collider;
+  Part<Sprite> sprite;
+  alignas(64) InlinePart<BoxCollider> collider;
 
   std::string name;  // set once by World::Create: the world indexes objects by it
-  Part<Sprite> sprite;
   Part<Text> text;
   Part<Button> button;
   Part<AudioSource> audio;
