@@ -377,8 +377,11 @@ void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint6
       flags_.push_back(static_cast<uint8_t>((o.collider->trigger ? kTrigger : 0) | (o.collider->is2D ? k2D : 0)));
     }
   };
-  for (size_t i = 0; i < candidates.size(); ++i)
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (i + kAhead < candidates.size()) world.Prefetch(candidates[i + kAhead]);
     if (Object* o = world.Get(candidates[i])) take(*o, i);
+  }
   size_t place = candidates.size();
   world.EachSince(mark, [&](Object& o) { take(o, place++); });
   // Nothing moved, came or went since the pairs were found: they stand, and
