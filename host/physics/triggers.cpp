@@ -391,7 +391,7 @@ void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint6
   if (unchanged) {
     now_.assign(pairs_.begin(), pairs_.end());
   } else {
-    lastLive_.assign(live_.begin(), live_.end());
+    if (!sameLive) lastLive_.assign(live_.begin(), live_.end());
     lastFlags_.assign(flags_.begin(), flags_.end());  // before the grid marks its big boxes
     FindPairs();
   }
