@@ -115,7 +115,7 @@ void SetSpriteColor(const Target& obj, float r, float g, float b, float a) {
 
 Color GetSpriteColor(const Target& obj) {
   Object& o = obj.Resolve();
-  if (o.text && !o.sprite) return o.text->color;
+  if (!o.sprite && o.text) return o.text->color;  // the sprite first: it sits on the object's first line
   return SpriteOf(o).color;
 }
 

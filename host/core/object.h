@@ -15,8 +15,10 @@ namespace host {
 
 // 64-byte aligned, so that its first cache line holds what a frame reads of
 // most objects: the transform, the handles, the activity flags and the
-// collider (the trigger step reads nothing else of an object that has not
-// moved). The name, the other parts and the lists follow.
+// sprite (most objects are pictures). The second holds what the trigger step
+// reads of every box and pair: the collider (inline) and the behaviours. The
+// name (which a lookup by name compares) begins the third; the other parts
+// and the lists follow.
 class alignas(64) Object {
  public:
   // Local transform, relative to the parent (or the world for a root).
@@ -33,10 +35,16 @@ class alignas(64) Object {
   bool destroying_ = false;
 
  public:
-  Part<BoxCollider> collider;
-
-  std::string name;  // set once by World::Create: the world indexes objects by it
   Part<Sprite> sprite;
+  alignas(64) InlinePart<BoxCollider> collider;
+
+ private:
+  friend class World;
+  std::vector<std::unique_ptr<Behaviour>> behaviours_;
+  uint64_t order_ = 0;
+
+ public:
+  alignas(64) std::string name;  // set once by World::Create: the world indexes objects by it
   Part<Text> text;
   Part<Button> button;
   Part<AudioSource> audio;
@@ -77,10 +85,7 @@ class alignas(64) Object {
   }
 
  private:
-  friend class World;
-  std::vector<std::unique_ptr<Behaviour>> behaviours_;
   std::vector<ObjectId> children_;
-  uint64_t order_ = 0;
 
  public:
   std::string tag = "Untagged";

@@ -1,9 +1,12 @@
 #pragma once
 // An optional part of an object, kept on the heap so that an object stays
 // small (the transform and handles share a cache line; most objects carry one
-// or two parts). Reads like std::optional.
+// or two parts). Reads like std::optional. InlinePart is the same for a small
+// part that a frame reads of many objects: kept inside the object, so reading
+// it costs no further trip to memory.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace host {
@@ -58,6 +61,59 @@ class Part {
 
  private:
   std::unique_ptr<T> p_;
+};
+
+template <class T>
+class InlinePart {
+ public:
+  InlinePart() = default;
+  InlinePart(const InlinePart& o) : v_(o.v_) { ++g_partChanges; }
+  // A part moved from is left empty, as with Part.
+  InlinePart(InlinePart&& o) noexcept : v_(std::move(o.v_)) {
+    o.v_.reset();
+    ++g_partChanges;
+  }
+  InlinePart& operator=(const InlinePart& o) {
+    v_ = o.v_;
+    ++g_partChanges;
+    return *this;
+  }
+  InlinePart& operator=(InlinePart&& o) noexcept {
+    if (this != &o) {
+      v_ = std::move(o.v_);
+      o.v_.reset();
+    }
+    ++g_partChanges;
+    return *this;
+  }
+  InlinePart& operator=(const T& v) {
+    v_ = v;
+    ++g_partChanges;
+    return *this;
+  }
+  InlinePart& operator=(T&& v) {
+    v_ = std::move(v);
+    ++g_partChanges;
+    return *this;
+  }
+  template <class... A>
+  T& emplace(A&&... a) {
+    ++g_partChanges;
+    return v_.emplace(std::forward<A>(a)...);
+  }
+  void reset() {
+    v_.reset();
+    ++g_partChanges;
+  }
+  bool has_value() const { return v_.has_value(); }
+  explicit operator bool() const { return v_.has_value(); }
+  T* operator->() { return &*v_; }
+  const T* operator->() const { return &*v_; }
+  T& operator*() { return *v_; }
+  const T& operator*() const { return *v_; }
+
+ private:
+  std::optional<T> v_;
 };
 
 }  // namespace host

@@ -28,6 +28,15 @@ class World {
     const Slot& s = slots_[id.index];
     return (s.gen == id.gen && s.obj) ? s.obj.get() : nullptr;
   }
+  // Asks for an object's first two lines ahead of a walk's reaching it: a walk
+  // over scattered objects then waits on several at once, not each in turn.
+  void Prefetch(ObjectId id) const {
+    if (id.index >= slots_.size()) return;
+    if (const Object* o = slots_[id.index].obj.get()) {
+      __builtin_prefetch(o);
+      __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
+    }
+  }
   Object& Require(ObjectId id, std::string_view what) const;  // throws HostError
   // First match in scene order; active objects win over inactive ones.
   Object* Find(std::string_view name) const;

@@ -316,8 +316,42 @@ void Triggers::FindPairs() {
     const bool is2D = flags_[i] & k2D;
     if (is2D != bool(flags_[j] & k2D)) continue;
     bool hit = is2D ? Overlap2D(boxes_[i], boxes_[j]) : Overlap3D(boxes_[i], boxes_[j]);
-    if (hit) now_.push_back({live_[i], live_[j], is2D});
+    if (hit) now_.push_back({live_[i], live_[j], is2D, i, j});
   }
+}
+
+// Which pairs of the last step touch now, and which of now touched then. The
+// search gives pairs in the order of their places in live_, so while the live
+// boxes are those of the last step, both lists are in one order and a merge
+// tells it; otherwise each list is sorted by handle and searched.
+void Triggers::Match(bool unchanged, bool sameLive) {
+  const std::vector<Pair>& previous = previous_;
+  stillTouching_.assign(previous.size(), unchanged);
+  wasTouching_.assign(now_.size(), unchanged);
+  if (unchanged) return;
+  if (sameLive) {
+    for (size_t p = 0, q = 0; p < previous.size() && q < now_.size();) {
+      const Pair &was = previous[p], &is = now_[q];
+      if (was.i == is.i && was.j == is.j)
+        stillTouching_[p++] = wasTouching_[q++] = 1;
+      else if (std::tie(was.i, was.j) < std::tie(is.i, is.j))
+        ++p;
+      else
+        ++q;
+    }
+    return;
+  }
+  auto byKey = [&](const Pair& p, const Pair& q) {
+    return std::tie(p.a.index, p.a.gen, p.b.index, p.b.gen) < std::tie(q.a.index, q.a.gen, q.b.index, q.b.gen);
+  };
+  sortedNow_.assign(now_.begin(), now_.end());
+  std::sort(sortedNow_.begin(), sortedNow_.end(), byKey);
+  sortedPrev_.assign(previous.begin(), previous.end());
+  std::sort(sortedPrev_.begin(), sortedPrev_.end(), byKey);
+  for (size_t k = 0; k < previous.size(); ++k)
+    stillTouching_[k] = std::binary_search(sortedNow_.begin(), sortedNow_.end(), previous[k], byKey);
+  for (size_t k = 0; k < now_.size(); ++k)
+    wasTouching_[k] = std::binary_search(sortedPrev_.begin(), sortedPrev_.end(), now_[k], byKey);
 }
 
 void Triggers::Step(World& world) {
@@ -343,46 +377,41 @@ void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint6
       flags_.push_back(static_cast<uint8_t>((o.collider->trigger ? kTrigger : 0) | (o.collider->is2D ? k2D : 0)));
     }
   };
-  for (size_t i = 0; i < candidates.size(); ++i)
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (i + kAhead < candidates.size()) world.Prefetch(candidates[i + kAhead]);
     if (Object* o = world.Get(candidates[i])) take(*o, i);
+  }
   size_t place = candidates.size();
   world.EachSince(mark, [&](Object& o) { take(o, place++); });
   // Nothing moved, came or went since the pairs were found: they stand, and
   // every one of them stays.
-  const bool unchanged = !retaken_ && live_ == lastLive_ && flags_ == lastFlags_;
+  const bool sameLive = live_ == lastLive_;
+  const bool unchanged = !retaken_ && sameLive && flags_ == lastFlags_;
   if (unchanged) {
     now_.assign(pairs_.begin(), pairs_.end());
   } else {
-    lastLive_.assign(live_.begin(), live_.end());
+    if (!sameLive) lastLive_.assign(live_.begin(), live_.end());
     lastFlags_.assign(flags_.begin(), flags_.end());  // before the grid marks its big boxes
     FindPairs();
   }
-  auto byKey = [&](const Pair& p, const Pair& q) {
-    return std::tie(p.a.index, p.a.gen, p.b.index, p.b.gen) < std::tie(q.a.index, q.a.gen, q.b.index, q.b.gen);
-  };
-  std::vector<Pair>& previous = previous_;
-  previous.swap(pairs_);
+  previous_.swap(pairs_);
   pairs_.assign(now_.begin(), now_.end());
-  if (!unchanged) {
-    sortedNow_.assign(now_.begin(), now_.end());
-    std::sort(sortedNow_.begin(), sortedNow_.end(), byKey);
-    sortedPrev_.assign(previous.begin(), previous.end());
-    std::sort(sortedPrev_.begin(), sortedPrev_.end(), byKey);
-  }
-  auto contains = [&](const std::vector<Pair>& sorted, const Pair& p) {
-    return unchanged || std::binary_search(sorted.begin(), sorted.end(), p, byKey);
-  };
+  Match(unchanged, sameLive);
+  const std::vector<Pair>& previous = previous_;
   // Exits: pairs that were touching and are still both live but apart now.
-  for (const Pair& p : previous) {
-    if (contains(sortedNow_, p) || p.is2D) continue;
+  for (size_t k = 0; k < previous.size(); ++k) {
+    const Pair& p = previous[k];
+    if (stillTouching_[k] || p.is2D) continue;
     Object* a = world.Get(p.a);
     Object* b = world.Get(p.b);
     if (!a || !b || !Live(*a) || !Live(*b)) continue;  // gone or switched off: no exit
     Send(world, p.a, p.b, [](Behaviour& h, Object& other) { h.OnTriggerExit(other); });
     Send(world, p.b, p.a, [](Behaviour& h, Object& other) { h.OnTriggerExit(other); });
   }
-  for (const Pair& p : now_) {
-    bool was = contains(sortedPrev_, p);
+  for (size_t k = 0; k < now_.size(); ++k) {
+    const Pair& p = now_[k];
+    const bool was = wasTouching_[k];
     if (p.is2D) {
       if (!was) {
         Send(world, p.a, p.b, [](Behaviour& h, Object& other) { h.OnTriggerEnter2D(other); });

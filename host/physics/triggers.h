@@ -32,6 +32,8 @@ class Triggers {
     for (auto* v : {&pairs_, &now_, &previous_, &sortedNow_, &sortedPrev_}) v->reserve(64);
     for (auto* v : {&lo_, &hi_}) v->reserve(128);
     for (auto* v : {&big_, &order_, &openTriggers_, &openOthers_}) v->reserve(128);
+    stillTouching_.reserve(64);
+    wasTouching_.reserve(64);
     sizes_.reserve(128);
     flags_.reserve(128);
     lastFlags_.reserve(128);
@@ -64,6 +66,7 @@ class Triggers {
   struct Pair {
     ObjectId a, b;
     bool is2D;
+    uint32_t i, j;  // a's and b's places in live_ of the step that found the pair
   };
   std::vector<Pair> pairs_;
   std::vector<Pair> now_;
@@ -99,6 +102,9 @@ class Triggers {
   void SweepNear();
   void GridNear();
   std::vector<Pair> sortedNow_, sortedPrev_;
+  // Of each pair of previous_, whether it touches now; of each of now_, whether it touched.
+  std::vector<uint8_t> stillTouching_, wasTouching_;
+  void Match(bool unchanged, bool sameLive);
   // Each box's transform chain as last taken, from its object up to the root:
   // every level's local transform and the product of the chain up to it. A step
   // multiplies again only from the lowest level that changed, the same products

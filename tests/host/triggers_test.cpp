@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -445,5 +446,65 @@ TEST_F(Triggers3D, AnUnmovedBoxThatChangesItsKindIsMetAgain) {
     Frames(10);
     EXPECT_EQ(AB().enter, 2) << r.name;
     EXPECT_GT(AB().stay, apart.stay) << r.name;
+  }
+}
+
+// Step after step, boxes drift and a few are switched off and on again: every
+// enter, stay and exit is what comparing each step's touching pairs with the
+// last step's gives, for a stage's few boxes and for a world of many.
+TEST_F(Triggers3D, EventsFollowTheTouchingPairsFromStepToStep) {
+  for (int count : {10, 150}) {
+    nlohmann::json objects = nlohmann::json::array();
+    uint32_t seed = 777u + static_cast<uint32_t>(count);
+    auto next = [&](float lo, float hi) {
+      seed = seed * 1664525u + 1013904223u;
+      return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    const float side = std::sqrt(static_cast<float>(count)) * 0.8f;
+    for (int i = 0; i < count; ++i)
+      objects.push_back({{"name", "o" + std::to_string(i)},
+                         {"position", {next(-side, side), next(-side, side)}},
+                         {"collider", {{"size", {1, 1, 1}}, {"trigger", i % 3 == 0}}},
+                         {"behaviours", {"TriggerCounter"}}});
+    g_counts.clear();
+    Start(nlohmann::json{{"objects", objects}}.dump());
+    std::vector<Object*> boxes;
+    host->world().Each([&](Object& o) { boxes.push_back(&o); });
+    auto live = [](const Object* o) { return o->collider->enabled; };
+    auto touching = [&] {
+      std::set<std::pair<size_t, size_t>> pairs;
+      for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+          if (live(boxes[i]) && live(boxes[j]) && (boxes[i]->collider->trigger || boxes[j]->collider->trigger) &&
+              Overlap3D(WorldBox(host->world(), *boxes[i]), WorldBox(host->world(), *boxes[j])))
+            pairs.insert({i, j});
+      return pairs;
+    };
+    std::map<std::string, Counts> expected;
+    auto both = [&](std::pair<size_t, size_t> p, int Counts::*field) {
+      ++(expected[boxes[p.first]->name + "<-" + boxes[p.second]->name].*field);
+      ++(expected[boxes[p.second]->name + "<-" + boxes[p.first]->name].*field);
+    };
+    std::set<std::pair<size_t, size_t>> before;
+    for (int step = 0; step < 40; ++step) {
+      // A third of the boxes drift; now and then one is switched off or on.
+      for (size_t i = 0; i < boxes.size(); i += 3)
+        boxes[i]->localPosition = boxes[i]->localPosition + Vec3{next(-0.4f, 0.4f), next(-0.4f, 0.4f), 0};
+      if (step % 7 == 3) {
+        BoxCollider& c = *boxes[static_cast<size_t>(next(0, static_cast<float>(count)))]->collider;
+        c.enabled = !c.enabled;
+      }
+      Frames(1);
+      const auto now = touching();
+      for (auto p : before)
+        if (!now.count(p) && live(boxes[p.first]) && live(boxes[p.second])) both(p, &Counts::exit);
+      for (auto p : now) both(p, before.count(p) ? &Counts::stay : &Counts::enter);
+      before = now;
+      std::map<std::string, Counts> got;
+      for (auto& [k, c] : g_counts)
+        if (!(c == Counts{})) got[k] = c;
+      ASSERT_EQ(got, expected) << count << " boxes, step " << step;
+    }
+    EXPECT_GT(expected.size(), 0u) << count << " boxes";
   }
 }
