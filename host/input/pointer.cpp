@@ -37,6 +37,18 @@ bool PointInBox(const Box& b, Vec3 p) {
   return true;
 }
 
+// Whether the view-plane outline of a root object (its collider's or button's,
+// `half` about `offset`) is surely nowhere near p. A turn keeps lengths, so
+// every point of it is within the scaled half sides and offset of the object's
+// position; the slack covers the rounding of the matrix the full test builds.
+bool FarFrom(const Object& o, Vec3 offset, Vec2 half, Vec3 p) {
+  const Vec3 s = o.localScale;
+  const float reach = std::fabs(s.x * half.x) + std::fabs(s.y * half.y) + std::fabs(s.x * offset.x) +
+                      std::fabs(s.y * offset.y) + std::fabs(s.z * offset.z);
+  const float limit = reach * 1.001f + 1e-4f;
+  return std::fabs(p.x - o.localPosition.x) > limit || std::fabs(p.y - o.localPosition.y) > limit;
+}
+
 // Pointer events reach enabled behaviours of an active object whose collider is on.
 bool Receives(const Object& o) {
   return o.activeInHierarchy() && !o.destroying() && o.collider && o.collider->enabled;
@@ -91,6 +103,9 @@ Object* Pointer::HitTest(Host& h, Vec2 screen) {
     } else {
       return;
     }
+    // A root's outline lies within its reach of its position however it is
+    // turned: most are told to be elsewhere from that, without their matrix.
+    if (!w.Get(o->parent()) && FarFrom(*o, offset, half, p)) return;
     const Mat4 m = w.WorldMatrix(*o);
     Box box;
     box.c = m.Point(offset);

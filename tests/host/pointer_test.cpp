@@ -343,6 +343,30 @@ TEST_F(Pointers, PressOnAChildOfATurnedParentUsesItsWorldBox) {
   EXPECT_EQ(C("bar").down, 1);
 }
 
+// A turned, stretched root whose collider sits off its centre: its outline is
+// found at its far ends, and not at the object's own position.
+TEST_F(Pointers, PressOnATurnedScaledRootWithAnOffsetColliderUsesItsWorldBox) {
+  // Offset (1.5, 0) scaled to (3, 0) and turned to (0, 3): the box covers
+  // x in [1.5, 2.5], y in [-1, 3].
+  Scene(R"({ "name": "slab", "position": [2, -2], "rotation": 90, "scale": [2, 0.5],
+             "collider": { "size": [2, 2, 1], "offset": [1.5, 0, 0] }, "behaviours": [ "PointerProbe" ] })");
+  struct Row {
+    float x, y;
+    bool hit;
+  };
+  const Row rows[] = {{2, 2.95f, true}, {2, 3.05f, false}, {2.45f, -0.95f, true},
+                      {2.55f, 1, false}, {1.55f, 1, true},  {2, -2, false}};
+  int downs = 0;
+  for (const Row& r : rows) {
+    Press(r.x, r.y);
+    Frames(1);
+    Release();
+    Frames(1);
+    downs += r.hit;
+    EXPECT_EQ(C("slab").down, downs) << r.x << ", " << r.y;
+  }
+}
+
 TEST_F(Pointers, BackKeyIsReleasedForOneFrame) {
   Scene(kTwo);
   host->pointer().Back();
