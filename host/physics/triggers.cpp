@@ -102,11 +102,21 @@ bool SameBits(const Vec2& a, const Vec2& b) { return std::memcmp(&a, &b, sizeof 
 // which one at least is a trigger, as (lower, higher) indices in scene order.
 void Triggers::FindNear() {
   const size_t n = live_.size();
-  // Most steps move one box or a few of a stage's tens: the last pairs of the
+  near_.clear();
+  // A stage's few boxes are swept along x, which costs less than keeping
+  // anything for the next step.
+  if (n <= kSweepMax) {
+    lastLo_.clear();
+    SweepNear();
+    std::sort(near_.begin(), near_.end());
+    return;
+  }
+  // More boxes go on a grid, which may be tall as well as wide. But most
+  // steps move one box or a few of a stage's tens: the last pairs of the
   // boxes that kept their bounds stand, and only the moved ones are tested,
-  // against every box. The same boxes in the same places with the same flags
-  // give the same pairs, whatever world they came from. Bounds that are not
-  // finite (never in a stage) go to the full search, which has its own rule.
+  // against every box. The same bounds and flags give the same pairs,
+  // whatever world they came from. Bounds that are not finite (never in a
+  // stage) go to the grid, which has its own rule for them.
   size_t moved = 0;
   bool again = n == lastLo_.size() && flags_ == lastNearFlags_;
   if (again) {
@@ -120,7 +130,6 @@ void Triggers::FindNear() {
   lastLo_.assign(lo_.begin(), lo_.end());
   lastHi_.assign(hi_.begin(), hi_.end());
   lastNearFlags_.assign(flags_.begin(), flags_.end());  // before the grid marks its big boxes
-  near_.clear();
   if (again) {
     for (const auto& pr : lastNear_)
       if (!moved_[pr.first] && !moved_[pr.second]) near_.push_back(pr);
@@ -135,11 +144,6 @@ void Triggers::FindNear() {
     sortedNear_.resize(near_.size() + fresh_.size());
     std::merge(near_.begin(), near_.end(), fresh_.begin(), fresh_.end(), sortedNear_.begin());
     near_.swap(sortedNear_);
-  } else if (n <= kSweepMax) {
-    // A stage's few boxes are swept along x; a world of many, which may be
-    // tall as well as wide, goes on a grid.
-    SweepNear();
-    std::sort(near_.begin(), near_.end());
   } else {
     GridNear();
   }
