@@ -136,7 +136,7 @@ void Triggers::FindNear() {
     fresh_.clear();
     for (size_t i = 0; i < n; ++i) {
       if (!moved_[i]) continue;
-      for (size_t j = 0; j < n; ++j)  // a pair of two moved boxes is tested once, from the later one
+      for (size_t j = 0; j < n; ++j)  // a pair of two moved boxes is tested once, from the earlier one
         if (j != i && !(moved_[j] && j < i) && Meet(lo_, hi_, flags_, kTrigger, i, j))
           fresh_.push_back({static_cast<uint32_t>(std::min(i, j)), static_cast<uint32_t>(std::max(i, j))});
     }
