@@ -114,18 +114,16 @@ void Triggers::FindNear() {
   // More boxes go on a grid, which may be tall as well as wide. But most
   // steps move one box or a few of a stage's tens: the last pairs of the
   // boxes that kept their bounds stand, and only the moved ones are tested,
-  // against every box. The same bounds and flags give the same pairs,
-  // whatever world they came from. Bounds that are not finite (never in a
-  // stage) go to the grid, which has its own rule for them.
+  // against every box, as the grid tests its boxes that are too big for it
+  // or not finite. The same bounds and flags give the same pairs, whatever
+  // world they came from.
   size_t moved = 0;
   bool again = n == lastLo_.size() && flags_ == lastNearFlags_;
   if (again) {
     moved_.assign(n, 0);
-    for (size_t i = 0; i < n && again; ++i) {
-      again = std::isfinite(lo_[i].x + lo_[i].y + hi_[i].x + hi_[i].y);
+    for (size_t i = 0; i < n; ++i)
       if (!SameBits(lo_[i], lastLo_[i]) || !SameBits(hi_[i], lastHi_[i])) moved_[i] = 1, ++moved;
-    }
-    again = again && moved * 4 <= n;
+    again = moved * 4 <= n;
   }
   lastLo_.assign(lo_.begin(), lo_.end());
   lastHi_.assign(hi_.begin(), hi_.end());
