@@ -81,13 +81,41 @@ void FireButton(Host& h, Object& o) {
 
 }  // namespace
 
+template <class F>
+void Pointer::EachPointable(const World& w, F&& f) {
+  // Only an object with a collider or a button can be hit: those of the
+  // world, found again in the same walk when a part has come or gone
+  // anywhere, or the world is another. Objects made since are visited
+  // whatever they carry.
+  if (pointableWorld_ == &w && pointableParts_ == g_partChanges) {
+    for (size_t i = 0, n = pointable_.size(); i < n; ++i)
+      if (Object* o = w.Get(pointable_[i])) f(*o);
+    w.EachSince(pointableMark_, [&](Object& o) {
+      if (!o.collider && !o.button) return;
+      pointable_.push_back(o.id());
+      f(o);
+    });
+    pointableMark_ = w.LastOrder();
+    return;
+  }
+  pointable_.clear();
+  w.Each([&](Object& o) {
+    if (!o.collider && !o.button) return;
+    pointable_.push_back(o.id());
+    f(o);
+  });
+  pointableWorld_ = &w;
+  pointableParts_ = g_partChanges;
+  pointableMark_ = w.LastOrder();
+}
+
 Object* Pointer::HitTest(Host& h, Vec2 screen) {
   World& w = h.world();
   Vec3 p = h.ScreenToWorld({screen.x, screen.y, 0});
   Object* best = nullptr;
   float bestZ = 0;
   int bestOrder = 0;
-  w.Each([&](Object& obj) {
+  h.pointer().EachPointable(w, [&](Object& obj) {
     Object* o = &obj;
     if (!o->activeInHierarchy() || o->destroying()) return;
     // The outline in the view plane: a collider's, or a button's hit area. The

@@ -367,6 +367,44 @@ TEST_F(Pointers, PressOnATurnedScaledRootWithAnOffsetColliderUsesItsWorldBox) {
   }
 }
 
+// What may be hit is kept from one press to the next: a collider or button
+// that comes, goes or is switched on in between, and an object made since,
+// are seen by the next press.
+TEST_F(Pointers, WhatCanBeHitFollowsPartsAndObjectsThatComeAndGo) {
+  Scene(R"({ "name": "a", "position": [-3, 0], "collider": { "size": [2, 2, 1] } },
+           { "name": "b", "position": [3, 0] })");
+  auto hit = [&](float x) {
+    Object* o = Pointer::HitTest(*host, Screen(x, 0));
+    return o ? o->name : std::string("nothing");
+  };
+  struct Row {
+    const char* name;
+    std::function<void(World&)> change;
+    float x;
+    const char* expect;
+  };
+  const Row rows[] = {
+      {"as loaded", [](World&) {}, -3, "a"},
+      {"no collider yet", [](World&) {}, 3, "nothing"},
+      {"a collider given", [](World& w) { w.Find("b")->collider = BoxCollider{}; }, 3, "b"},
+      {"a collider taken", [](World& w) { w.Find("a")->collider.reset(); }, -3, "nothing"},
+      {"an object made since",
+       [](World& w) {
+         Object& c = *w.Get(w.Create("c"));
+         c.localPosition = {0, 0, 0};
+         c.button = Button{};
+       },
+       0, "c"},
+      {"its button switched off", [](World& w) { w.Find("c")->button->interactable = false; }, 0, "nothing"},
+      {"a collider given back", [](World& w) { w.Find("a")->collider = BoxCollider{}; }, -3, "a"},
+  };
+  for (const Row& r : rows) {
+    r.change(host->world());
+    Frames(1);
+    EXPECT_EQ(hit(r.x), r.expect) << r.name;
+  }
+}
+
 TEST_F(Pointers, BackKeyIsReleasedForOneFrame) {
   Scene(kTwo);
   host->pointer().Back();
