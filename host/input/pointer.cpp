@@ -37,6 +37,18 @@ bool PointInBox(const Box& b, Vec3 p) {
   return true;
 }
 
+// Whether the view-plane outline of a root object (its collider's or button's,
+// `half` about `offset`) is surely nowhere near p. A turn keeps lengths, so
+// every point of it is within the scaled half sides and offset of the object's
+// position; the slack covers the rounding of the matrix the full test builds.
+bool FarFrom(const Object& o, Vec3 offset, Vec2 half, Vec3 p) {
+  const Vec3 s = o.localScale;
+  const float reach = std::fabs(s.x * half.x) + std::fabs(s.y * half.y) + std::fabs(s.x * offset.x) +
+                      std::fabs(s.y * offset.y) + std::fabs(s.z * offset.z);
+  const float limit = reach * 1.001f + 1e-4f;
+  return std::fabs(p.x - o.localPosition.x) > limit || std::fabs(p.y - o.localPosition.y) > limit;
+}
+
 // Pointer events reach enabled behaviours of an active object whose collider is on.
 bool Receives(const Object& o) {
   return o.activeInHierarchy() && !o.destroying() && o.collider && o.collider->enabled;
@@ -69,13 +81,41 @@ void FireButton(Host& h, Object& o) {
 
 }  // namespace
 
+template <class F>
+void Pointer::EachPointable(const World& w, F&& f) {
+  // Only an object with a collider or a button can be hit: those of the
+  // world, found again in the same walk when a part has come or gone
+  // anywhere, or the world is another. Objects made since are visited
+  // whatever they carry.
+  if (pointableWorld_ == &w && pointableParts_ == g_partChanges) {
+    for (size_t i = 0, n = pointable_.size(); i < n; ++i)
+      if (Object* o = w.Get(pointable_[i])) f(*o);
+    w.EachSince(pointableMark_, [&](Object& o) {
+      if (!o.collider && !o.button) return;
+      pointable_.push_back(o.id());
+      f(o);
+    });
+    pointableMark_ = w.LastOrder();
+    return;
+  }
+  pointable_.clear();
+  w.Each([&](Object& o) {
+    if (!o.collider && !o.button) return;
+    pointable_.push_back(o.id());
+    f(o);
+  });
+  pointableWorld_ = &w;
+  pointableParts_ = g_partChanges;
+  pointableMark_ = w.LastOrder();
+}
+
 Object* Pointer::HitTest(Host& h, Vec2 screen) {
   World& w = h.world();
   Vec3 p = h.ScreenToWorld({screen.x, screen.y, 0});
   Object* best = nullptr;
   float bestZ = 0;
   int bestOrder = 0;
-  w.Each([&](Object& obj) {
+  h.pointer().EachPointable(w, [&](Object& obj) {
     Object* o = &obj;
     if (!o->activeInHierarchy() || o->destroying()) return;
     // The outline in the view plane: a collider's, or a button's hit area. The
@@ -91,6 +131,9 @@ Object* Pointer::HitTest(Host& h, Vec2 screen) {
     } else {
       return;
     }
+    // A root's outline lies within its reach of its position however it is
+    // turned: most are told to be elsewhere from that, without their matrix.
+    if (!w.Get(o->parent()) && FarFrom(*o, offset, half, p)) return;
     const Mat4 m = w.WorldMatrix(*o);
     Box box;
     box.c = m.Point(offset);

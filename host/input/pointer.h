@@ -9,9 +9,11 @@ namespace host {
 
 class Host;
 class Object;
+class World;
 
 class Pointer {
  public:
+  Pointer() { pointable_.reserve(256); }  // a busy stage's, so the first press allocates nothing
   void Press(Vec2 screen);
   void MoveTo(Vec2 screen);
   void Release();
@@ -44,6 +46,13 @@ class Pointer {
   bool backReleased_ = false;
   ObjectId captured_{};
   uint64_t downFrame_ = 0;
+  // The objects that may be hit, in scene order, and when they were found:
+  // in which world, at which g_partChanges and World::LastOrder.
+  std::vector<ObjectId> pointable_;
+  const World* pointableWorld_ = nullptr;
+  uint64_t pointableParts_ = 0, pointableMark_ = 0;
+  template <class F>
+  void EachPointable(const World& w, F&& f);
 };
 
 }  // namespace host

@@ -212,8 +212,8 @@ int Move(size_t n, float* __restrict x, float* __restrict y, float* __restrict v
 
 // Starting values for particles [first, first + n) of a burst, a block at a
 // time: the draws in one pass, then each field in a plain loop of its own,
-// which the compiler runs several particles at a time. Particle k takes draws
-// 2k and 2k + 1, as one particle at a time would.
+// which the compiler runs several particles at a time. Particle k takes draw
+// k, as one particle at a time would.
 void Emit(const ParticleSystem& p, ParticleList& all, size_t first, size_t n, Vec3 origin, bool colourful,
           FastRandom& rng) {
   static const Color palette[] = {{1, 0.82f, 0.4f, 1}, {0.94f, 0.29f, 0.29f, 1}, {0.31f, 0.56f, 0.97f, 1},
@@ -223,10 +223,18 @@ void Emit(const ParticleSystem& p, ParticleList& all, size_t first, size_t n, Ve
   const bool small = std::fabs(direction) + std::fabs(spread) < 1e9f;
   for (size_t done = 0; done < n; done += kBlock) {
     const size_t m = std::min(kBlock, n - done), at = first + done;
-    float u[6][kBlock];
+    // One draw a particle, its halves apart; then each value over the block.
+    uint32_t high[kBlock], low[kBlock];
     for (size_t i = 0; i < m; ++i) {
-      rng.Units(u[0][i], u[1][i], u[2][i]);
-      rng.Units(u[3][i], u[4][i], u[5][i]);
+      const uint64_t d = rng.Next();
+      high[i] = static_cast<uint32_t>(d >> 32);
+      low[i] = static_cast<uint32_t>(d);
+    }
+    float u[6][kBlock];
+    for (int k = 0; k < 6; ++k) {
+      const FastRandom::Field& f = FastRandom::kParticle[k];
+      const uint32_t* __restrict half = f.high ? high : low;
+      for (size_t i = 0; i < m; ++i) u[k][i] = FastRandom::Unit(half[i], f);
     }
     if (small)
       Aim<int32_t>(m, u[0], u[1], direction, spread, speed, all.vx.data() + at, all.vy.data() + at);

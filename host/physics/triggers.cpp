@@ -86,18 +86,66 @@ bool Overlap2D(const Box& a, const Box& b) {
   return true;
 }
 
+namespace {
+// Whether boxes i and j may touch: one at least a trigger, their bounds meeting
+// (edges touching count; a bound that is not a number meets nothing).
+bool Meet(const std::vector<Vec2>& lo, const std::vector<Vec2>& hi, const std::vector<uint8_t>& flags, uint8_t trigger,
+          size_t i, size_t j) {
+  return ((flags[i] | flags[j]) & trigger) && lo[i].x <= hi[j].x && lo[j].x <= hi[i].x && lo[i].y <= hi[j].y &&
+         lo[j].y <= hi[i].y;
+}
+
+bool SameBits(const Vec2& a, const Vec2& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
 // The pairs of live boxes whose bounds meet (edges touching count) and of
 // which one at least is a trigger, as (lower, higher) indices in scene order.
 void Triggers::FindNear() {
+  const size_t n = live_.size();
   near_.clear();
-  // A stage's few boxes are swept along x; a world of many, which may be
-  // tall as well as wide, goes on a grid.
-  if (live_.size() <= kSweepMax) {
+  // A stage's few boxes are swept along x, which costs less than keeping
+  // anything for the next step.
+  if (n <= kSweepMax) {
+    lastLo_.clear();
     SweepNear();
     std::sort(near_.begin(), near_.end());
+    return;
+  }
+  // More boxes go on a grid, which may be tall as well as wide. But most
+  // steps move one box or a few of a stage's tens: the last pairs of the
+  // boxes that kept their bounds stand, and only the moved ones are tested,
+  // against every box, as the grid tests its boxes that are too big for it
+  // or not finite. The same bounds and flags give the same pairs, whatever
+  // world they came from.
+  size_t moved = 0;
+  bool again = n == lastLo_.size() && flags_ == lastNearFlags_;
+  if (again) {
+    moved_.assign(n, 0);
+    for (size_t i = 0; i < n; ++i)
+      if (!SameBits(lo_[i], lastLo_[i]) || !SameBits(hi_[i], lastHi_[i])) moved_[i] = 1, ++moved;
+    again = moved * 4 <= n;
+  }
+  lastLo_.assign(lo_.begin(), lo_.end());
+  lastHi_.assign(hi_.begin(), hi_.end());
+  lastNearFlags_.assign(flags_.begin(), flags_.end());  // before the grid marks its big boxes
+  if (again) {
+    for (const auto& pr : lastNear_)
+      if (!moved_[pr.first] && !moved_[pr.second]) near_.push_back(pr);
+    fresh_.clear();
+    for (size_t i = 0; i < n; ++i) {
+      if (!moved_[i]) continue;
+      for (size_t j = 0; j < n; ++j)  // a pair of two moved boxes is tested once, from the earlier one
+        if (j != i && !(moved_[j] && j < i) && Meet(lo_, hi_, flags_, kTrigger, i, j))
+          fresh_.push_back({static_cast<uint32_t>(std::min(i, j)), static_cast<uint32_t>(std::max(i, j))});
+    }
+    std::sort(fresh_.begin(), fresh_.end());
+    sortedNear_.resize(near_.size() + fresh_.size());
+    std::merge(near_.begin(), near_.end(), fresh_.begin(), fresh_.end(), sortedNear_.begin());
+    near_.swap(sortedNear_);
   } else {
     GridNear();
   }
+  lastNear_.assign(near_.begin(), near_.end());
 }
 
 // Sweep along x: only boxes whose x ranges meet are tested.
@@ -141,9 +189,7 @@ void Triggers::GridNear() {
   const size_t n = live_.size();
   // Pairs go in as (earlier, later), box by box: ordered by the later one.
   auto test = [&](size_t j, size_t i) {
-    if (((flags_[i] | flags_[j]) & kTrigger) && lo_[i].x <= hi_[j].x && lo_[j].x <= hi_[i].x &&
-        lo_[i].y <= hi_[j].y && lo_[j].y <= hi_[i].y)
-      near_.push_back({static_cast<uint32_t>(j), static_cast<uint32_t>(i)});
+    if (Meet(lo_, hi_, flags_, kTrigger, i, j)) near_.push_back({static_cast<uint32_t>(j), static_cast<uint32_t>(i)});
   };
   // The grid: its corner at the lowest bounds, its cell the median box size.
   double ox = 0, oy = 0;

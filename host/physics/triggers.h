@@ -45,6 +45,9 @@ class Triggers {
     heads_.reserve(1024);
     counts_.reserve(256);
     sortedNear_.reserve(256);
+    for (auto* v : {&lastLo_, &lastHi_}) v->reserve(128);
+    for (auto* v : {&lastNearFlags_, &moved_}) v->reserve(128);
+    for (auto* v : {&lastNear_, &fresh_}) v->reserve(256);
   }
   // One physics step over every live box of the world.
   void Step(World& world);
@@ -82,6 +85,11 @@ class Triggers {
   static constexpr uint8_t kTrigger = 1, k2D = 2, kBig = 4;  // kBig: off the grid
   std::vector<uint8_t> flags_;  // of each live box
   std::vector<std::pair<uint32_t, uint32_t>> near_;
+  // The near pairs are a function of the bounds and flags alone: those of the
+  // last search, and its pairs, so a step that moved a few boxes tests only those.
+  std::vector<Vec2> lastLo_, lastHi_;
+  std::vector<uint8_t> lastNearFlags_, moved_;
+  std::vector<std::pair<uint32_t, uint32_t>> lastNear_, fresh_;
   // The broad phase's grid: a hash table of chains of (cell, box) entries;
   // boxes too big for it; box sizes, to choose the cell; the sort of pairs.
   struct Entry {

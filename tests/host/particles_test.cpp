@@ -207,8 +207,7 @@ TEST(ParticleStep, EachParticleOfABurstTakesItsOwnDraws) {
     const bool colourful = std::string(c.preset) != "sparks";
     for (size_t i = static_cast<size_t>(c.live); i < p.particles.count(); ++i) {
       float u[6];
-      expect.Units(u[0], u[1], u[2]);
-      expect.Units(u[3], u[4], u[5]);
+      expect.Particle(u);
       const host::Particle q = p.particles[i];
       const std::string at = std::string(c.preset) + " " + std::to_string(c.count) + " #" + std::to_string(i);
       EXPECT_EQ(q.pos.x, 2.0f) << at;
@@ -249,6 +248,23 @@ TEST(ParticleStep, BurstsStopAtTwoThousandLive) {
     host::StepParticles(p, {}, 0.02f, rng);
     EXPECT_EQ(p.particles.count(), c.after) << c.live << " live, burst of " << c.count;
   }
+}
+
+// A particle's six values share no bit of its draw (shared bits would tie,
+// say, its life to its size), use every bit, and each covers [0, 1) in
+// 2^bits steps.
+TEST(FastRandom, ParticleValuesTakeApartBitsOfOneDraw) {
+  uint32_t used[2] = {0, 0};
+  for (const auto& f : host::FastRandom::kParticle) {
+    const uint32_t mask = static_cast<uint32_t>(((uint64_t{1} << f.bits) - 1) << f.shift);
+    EXPECT_EQ(used[f.high] & mask, 0u) << f.shift;
+    used[f.high] |= mask;
+    EXPECT_EQ(host::FastRandom::Unit(0, f), 0.0f);
+    EXPECT_EQ(host::FastRandom::Unit(mask, f), 1.0f - 1.0f / static_cast<float>(1u << f.bits));
+    EXPECT_EQ(host::FastRandom::Unit(~mask, f), 0.0f) << "reads only its own bits";
+  }
+  EXPECT_EQ(used[0], 0xffffffffu);
+  EXPECT_EQ(used[1], 0xffffffffu);
 }
 
 // The split-mix reference output for seed 1234567: a slip in a shift or a

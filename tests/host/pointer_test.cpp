@@ -343,6 +343,68 @@ TEST_F(Pointers, PressOnAChildOfATurnedParentUsesItsWorldBox) {
   EXPECT_EQ(C("bar").down, 1);
 }
 
+// A turned, stretched root whose collider sits off its centre: its outline is
+// found at its far ends, and not at the object's own position.
+TEST_F(Pointers, PressOnATurnedScaledRootWithAnOffsetColliderUsesItsWorldBox) {
+  // Offset (1.5, 0) scaled to (3, 0) and turned to (0, 3): the box covers
+  // x in [1.5, 2.5], y in [-1, 3].
+  Scene(R"({ "name": "slab", "position": [2, -2], "rotation": 90, "scale": [2, 0.5],
+             "collider": { "size": [2, 2, 1], "offset": [1.5, 0, 0] }, "behaviours": [ "PointerProbe" ] })");
+  struct Row {
+    float x, y;
+    bool hit;
+  };
+  const Row rows[] = {{2, 2.95f, true}, {2, 3.05f, false}, {2.45f, -0.95f, true},
+                      {2.55f, 1, false}, {1.55f, 1, true},  {2, -2, false}};
+  int downs = 0;
+  for (const Row& r : rows) {
+    Press(r.x, r.y);
+    Frames(1);
+    Release();
+    Frames(1);
+    downs += r.hit;
+    EXPECT_EQ(C("slab").down, downs) << r.x << ", " << r.y;
+  }
+}
+
+// What may be hit is kept from one press to the next: a collider or button
+// that comes, goes or is switched on in between, and an object made since,
+// are seen by the next press.
+TEST_F(Pointers, WhatCanBeHitFollowsPartsAndObjectsThatComeAndGo) {
+  Scene(R"({ "name": "a", "position": [-3, 0], "collider": { "size": [2, 2, 1] } },
+           { "name": "b", "position": [3, 0] })");
+  auto hit = [&](float x) {
+    Object* o = Pointer::HitTest(*host, Screen(x, 0));
+    return o ? o->name : std::string("nothing");
+  };
+  struct Row {
+    const char* name;
+    std::function<void(World&)> change;
+    float x;
+    const char* expect;
+  };
+  const Row rows[] = {
+      {"as loaded", [](World&) {}, -3, "a"},
+      {"no collider yet", [](World&) {}, 3, "nothing"},
+      {"a collider given", [](World& w) { w.Find("b")->collider = BoxCollider{}; }, 3, "b"},
+      {"a collider taken", [](World& w) { w.Find("a")->collider.reset(); }, -3, "nothing"},
+      {"an object made since",
+       [](World& w) {
+         Object& c = *w.Get(w.Create("c"));
+         c.localPosition = {0, 0, 0};
+         c.button = Button{};
+       },
+       0, "c"},
+      {"its button switched off", [](World& w) { w.Find("c")->button->interactable = false; }, 0, "nothing"},
+      {"a collider given back", [](World& w) { w.Find("a")->collider = BoxCollider{}; }, -3, "a"},
+  };
+  for (const Row& r : rows) {
+    r.change(host->world());
+    Frames(1);
+    EXPECT_EQ(hit(r.x), r.expect) << r.name;
+  }
+}
+
 TEST_F(Pointers, BackKeyIsReleasedForOneFrame) {
   Scene(kTwo);
   host->pointer().Back();

@@ -406,6 +406,60 @@ TEST_F(Triggers3D, BroadPhaseFindsWhatTestingEveryPairFinds) {
   }
 }
 
+// Step after step a few boxes move (into, along and out of others, one onto
+// another's very place, some onto whole numbers so edges touch) while the rest
+// stay: the touching pairs are always those a test of every pair finds, for a
+// stage's few boxes and for tens of them.
+TEST_F(Triggers3D, PairsFollowTheBoxesThatMoveWhileTheRestStay) {
+  for (int count : {12, 48}) {
+    nlohmann::json objects = nlohmann::json::array();
+    uint32_t seed = 777u + static_cast<uint32_t>(count);
+    auto next = [&](float lo, float hi) {
+      seed = seed * 1664525u + 1013904223u;
+      return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    const float side = std::sqrt(static_cast<float>(count)) * 1.2f;
+    for (int i = 0; i < count; ++i)
+      objects.push_back({{"name", "o" + std::to_string(i)},
+                         {"position", {std::round(next(-side, side)), next(-side, side)}},
+                         {"rotation", {0, 0, i % 4 == 0 ? next(0, 90) : 0}},
+                         {"collider", {{"size", {next(0.5f, 2.5f), next(0.5f, 2.5f), 1}}, {"trigger", i % 3 == 0}}},
+                         {"behaviours", {"TriggerCounter"}}});
+    g_counts.clear();
+    Start(nlohmann::json{{"objects", objects}}.dump());
+    std::vector<Object*> all;
+    host->world().Each([&](Object& o) { all.push_back(&o); });
+    for (int step = 0; step < 40; ++step) {
+      const int moving = 1 + step % 3;
+      for (int k = 0; k < moving; ++k) {
+        Object& o = *all[static_cast<size_t>(next(0, static_cast<float>(count) - 0.01f))];
+        if (step % 7 == 6)
+          o.localPosition = all[static_cast<size_t>(step) % all.size()]->localPosition;
+        else
+          o.localPosition = {std::round(next(-side, side)), next(-side, side), 0};
+      }
+      Frames(2);
+      std::set<std::pair<std::string, std::string>> expected, heard;
+      for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j) {
+          const BoxCollider &a = *all[i]->collider, &b = *all[j]->collider;
+          if (!a.trigger && !b.trigger) continue;
+          if (Overlap3D(WorldBox(host->world(), *all[i]), WorldBox(host->world(), *all[j])))
+            expected.insert({all[i]->name, all[j]->name});
+        }
+      for (const auto& [key, c] : g_counts) {
+        const size_t at = key.find("<-");
+        const std::string self = key.substr(0, at), other = key.substr(at + 2);
+        if (self < other && c.enter > c.exit) heard.insert({self, other});
+      }
+      std::set<std::pair<std::string, std::string>> expectedByName;
+      for (const auto& [a, b] : expected) expectedByName.insert(a < b ? std::pair{a, b} : std::pair{b, a});
+      ASSERT_EQ(heard, expectedByName) << count << " boxes, step " << step;
+      ASSERT_EQ(host->triggers().PairCount(), expected.size()) << count << " boxes, step " << step;
+    }
+  }
+}
+
 // Events go out pair by pair in scene order, whatever the boxes' places.
 TEST_F(Triggers3D, PairsEnterInSceneOrder) {
   g_enters.clear();
