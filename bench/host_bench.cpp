@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -113,4 +114,19 @@ BENCHMARK(BM_HeadlessFrame)->RangeMultiplier(2)->Range(1, 64)->Arg(100)->Repetit
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The sizes' repetitions in a random order through the run, not each size's
+// five in a row: on a shared machine a core can run at half speed for a while
+// (its twin busy with another program), and that spell then falls on some
+// repetitions of every size rather than on all of one. A flag given on the
+// command line still wins.
+int main(int argc, char** argv) {
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, interleave.data());
+  int n = static_cast<int>(args.size());
+  benchmark::Initialize(&n, args.data());
+  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
