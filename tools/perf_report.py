@@ -234,7 +234,9 @@ def main():
               "A stage-sized cell (100 sprites, 20 box colliders of which 8 triggers and 10 moving through",
               "the rest, 10 behaviours that look a peer up by name each frame) laid side by side: a larger",
               "world, not a denser one.", "",
-              "Each size runs five times: the min and the median frame; the growth is taken from the mins",
+              "Each size runs five times, the repetitions of all sizes in a random order through the run",
+              "(a core of this shared machine can run at half speed for a while, its twin busy elsewhere):",
+              "the min and the median frame; the growth is taken from the mins",
               "(the least disturbed by other work on the machine), the medians' in brackets.", "",
               "| Objects | Frame, min (median) | Per object, min | Growth per doubling (goal at most 2.2) |", "|---|---|---|---|"]
     import math
