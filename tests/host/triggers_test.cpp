@@ -61,6 +61,27 @@ class Triggers3D : public HostTest {
   void SetUp() override { g_counts.clear(); }
   Counts AB() { return g_counts["a<-b"]; }
   Counts BA() { return g_counts["b<-a"]; }
+  // A fixed stream of floats in [lo, hi), for worlds of boxes laid out at random.
+  struct Random {
+    uint32_t seed;
+    float operator()(float lo, float hi) {
+      seed = seed * 1664525u + 1013904223u;
+      return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    }
+  };
+  // The pairs (by place in `boxes`) that touch now, by a test of every pair:
+  // both colliders on, a trigger among them.
+  std::set<std::pair<size_t, size_t>> TouchingPairs(const std::vector<Object*>& boxes) {
+    std::set<std::pair<size_t, size_t>> pairs;
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const BoxCollider &a = *boxes[i]->collider, &b = *boxes[j]->collider;
+        if (a.enabled && b.enabled && (a.trigger || b.trigger) &&
+            Overlap3D(WorldBox(host->world(), *boxes[i]), WorldBox(host->world(), *boxes[j])))
+          pairs.insert({i, j});
+      }
+    return pairs;
+  }
   // a and b apart, then meeting once `change` is made, then apart once it is undone.
   void ExpectMeetOnlyWhileChanged(const char* name, const std::function<void(World&)>& change,
                                   const std::function<void(World&)>& undo) {
@@ -413,11 +434,7 @@ TEST_F(Triggers3D, BroadPhaseFindsWhatTestingEveryPairFinds) {
 TEST_F(Triggers3D, PairsFollowTheBoxesThatMoveWhileTheRestStay) {
   for (int count : {12, 48}) {
     nlohmann::json objects = nlohmann::json::array();
-    uint32_t seed = 777u + static_cast<uint32_t>(count);
-    auto next = [&](float lo, float hi) {
-      seed = seed * 1664525u + 1013904223u;
-      return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-    };
+    Random next{777u + static_cast<uint32_t>(count)};
     const float side = std::sqrt(static_cast<float>(count)) * 1.2f;
     for (int i = 0; i < count; ++i)
       objects.push_back({{"name", "o" + std::to_string(i)},
@@ -439,21 +456,17 @@ TEST_F(Triggers3D, PairsFollowTheBoxesThatMoveWhileTheRestStay) {
           o.localPosition = {std::round(next(-side, side)), next(-side, side), 0};
       }
       Frames(2);
-      std::set<std::pair<std::string, std::string>> expected, heard;
-      for (size_t i = 0; i < all.size(); ++i)
-        for (size_t j = i + 1; j < all.size(); ++j) {
-          const BoxCollider &a = *all[i]->collider, &b = *all[j]->collider;
-          if (!a.trigger && !b.trigger) continue;
-          if (Overlap3D(WorldBox(host->world(), *all[i]), WorldBox(host->world(), *all[j])))
-            expected.insert({all[i]->name, all[j]->name});
-        }
+      const auto expected = TouchingPairs(all);
+      std::set<std::pair<std::string, std::string>> heard, expectedByName;
       for (const auto& [key, c] : g_counts) {
         const size_t at = key.find("<-");
         const std::string self = key.substr(0, at), other = key.substr(at + 2);
         if (self < other && c.enter > c.exit) heard.insert({self, other});
       }
-      std::set<std::pair<std::string, std::string>> expectedByName;
-      for (const auto& [a, b] : expected) expectedByName.insert(a < b ? std::pair{a, b} : std::pair{b, a});
+      for (const auto& [i, j] : expected) {
+        const std::string &a = all[i]->name, &b = all[j]->name;
+        expectedByName.insert(a < b ? std::pair{a, b} : std::pair{b, a});
+      }
       ASSERT_EQ(heard, expectedByName) << count << " boxes, step " << step;
       ASSERT_EQ(host->triggers().PairCount(), expected.size()) << count << " boxes, step " << step;
     }
@@ -509,11 +522,7 @@ TEST_F(Triggers3D, AnUnmovedBoxThatChangesItsKindIsMetAgain) {
 TEST_F(Triggers3D, EventsFollowTheTouchingPairsFromStepToStep) {
   for (int count : {10, 150}) {
     nlohmann::json objects = nlohmann::json::array();
-    uint32_t seed = 777u + static_cast<uint32_t>(count);
-    auto next = [&](float lo, float hi) {
-      seed = seed * 1664525u + 1013904223u;
-      return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-    };
+    Random next{777u + static_cast<uint32_t>(count)};
     const float side = std::sqrt(static_cast<float>(count)) * 0.8f;
     for (int i = 0; i < count; ++i)
       objects.push_back({{"name", "o" + std::to_string(i)},
@@ -525,15 +534,6 @@ TEST_F(Triggers3D, EventsFollowTheTouchingPairsFromStepToStep) {
     std::vector<Object*> boxes;
     host->world().Each([&](Object& o) { boxes.push_back(&o); });
     auto live = [](const Object* o) { return o->collider->enabled; };
-    auto touching = [&] {
-      std::set<std::pair<size_t, size_t>> pairs;
-      for (size_t i = 0; i < boxes.size(); ++i)
-        for (size_t j = i + 1; j < boxes.size(); ++j)
-          if (live(boxes[i]) && live(boxes[j]) && (boxes[i]->collider->trigger || boxes[j]->collider->trigger) &&
-              Overlap3D(WorldBox(host->world(), *boxes[i]), WorldBox(host->world(), *boxes[j])))
-            pairs.insert({i, j});
-      return pairs;
-    };
     std::map<std::string, Counts> expected;
     auto both = [&](std::pair<size_t, size_t> p, int Counts::*field) {
       ++(expected[boxes[p.first]->name + "<-" + boxes[p.second]->name].*field);
@@ -549,7 +549,7 @@ TEST_F(Triggers3D, EventsFollowTheTouchingPairsFromStepToStep) {
         c.enabled = !c.enabled;
       }
       Frames(1);
-      const auto now = touching();
+      const auto now = TouchingPairs(boxes);
       for (auto p : before)
         if (!now.count(p) && live(boxes[p.first]) && live(boxes[p.second])) both(p, &Counts::exit);
       for (auto p : now) both(p, before.count(p) ? &Counts::stay : &Counts::enter);
