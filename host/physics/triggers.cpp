@@ -123,7 +123,9 @@ void Triggers::FindNear() {
     moved_.assign(n, 0);
     for (size_t i = 0; i < n; ++i)
       if (!SameBits(lo_[i], lastLo_[i]) || !SameBits(hi_[i], lastHi_[i])) moved_[i] = 1, ++moved;
-    again = moved * 4 <= n;
+    // Each moved box meets every box: worth it for a few, where the grid's
+    // cost grows with all of them; never for a growing share of a big world.
+    again = moved * 4 <= n && moved <= kFewMoved;
   }
   lastLo_.assign(lo_.begin(), lo_.end());
   lastHi_.assign(hi_.begin(), hi_.end());

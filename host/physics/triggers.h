@@ -105,6 +105,7 @@ class Triggers {
   // The sweep's boxes by their left edge, and those whose x range it has not passed.
   std::vector<uint32_t> order_, openTriggers_, openOthers_;
   static constexpr size_t kSweepMax = 16;
+  static constexpr size_t kFewMoved = 16;  // moved boxes tested against all, the rest keeping their pairs
   void FindPairs();
   void FindNear();
   void SweepNear();
