@@ -124,6 +124,8 @@ struct TweenService::Impl {
     counts.resize(1024);  // by object slot: more objects than a scene has
     matsAt.resize(1024);
     mats.reserve(128);    // parents with children moved in world values
+    order.resize(hot.capacity());
+    shapes.resize(1);
   }
 
   World& world;
@@ -386,6 +388,7 @@ struct TweenService::Impl {
   }
 
   void Compact() {
+    Moved(0);
     size_t w = 0;
     for (size_t r = 0; r < hot.size(); ++r)
       if (!(hot[r].flags & kDead)) {
@@ -400,25 +403,41 @@ struct TweenService::Impl {
   // One frame's walk, in start order, a block of tweens at a time (Run, below).
   static constexpr size_t kBlock = 512;
   static constexpr int kCurves = static_cast<int>(Ease::Punch) + 1;
-  static constexpr uint8_t kSlow = kCurves;  // not in mid-flight: goes through Step
-  static constexpr size_t kFew = 32;         // blocks this small are not sorted by curve
+  static constexpr size_t kFew = 32;  // blocks this small are not sorted by curve
   struct Block {
-    float v[kBlock];        // normalised time, pingPong legs turned
-    float e[kBlock];        // curve value
-    uint8_t key[kBlock];    // curve to evaluate, or kSlow
-    uint16_t order[kBlock];  // block indices sorted by curve
+    float v[kBlock];     // normalised time, pingPong legs turned
+    float e[kBlock];     // curve value
+    bool flying[kBlock];  // in mid-flight; the others go through Step
   };
   Block block;
 
-  // Curve values for the tweens at order[from, to), or at [from, to) itself.
+  // How a block's curves are worked out: its tweens' curves change only when
+  // the array's records do (a start, a squeeze), so this is kept from frame
+  // to frame for the leading `shapesKept` blocks.
+  struct Shape {
+    uint32_t end = 0;  // the block's end when this was worked out
+    bool mixed = false;
+    uint8_t first = 0;  // not mixed: the one curve
+    uint32_t begin[kCurves]{};  // mixed: where each curve's run begins in `order`
+  };
+  std::vector<Shape> shapes;
+  std::vector<uint16_t> order;  // by record: block indices, sorted by curve within each block
+  size_t shapesKept = 0;
+
+  // Records from `from` on are no longer where their block's shape saw them.
+  void Moved(size_t from) { shapesKept = std::min(shapesKept, from / kBlock); }
+
+  const Shape& ShapeOf(size_t base, size_t end);
+
+  // Curve values for the tweens at ord[from, to), or at [from, to) itself.
   template <Ease E>
-  static void EvaluateCurve(Block& b, size_t from, size_t to, bool sorted) {
-    if (!sorted) {
+  static void EvaluateCurve(Block& b, const uint16_t* ord, size_t from, size_t to) {
+    if (!ord) {
       for (size_t i = from; i < to; ++i) b.e[i] = curves::CurveIn01(E, b.v[i]);
       return;
     }
     for (size_t k = from; k < to; ++k) {
-      const uint16_t i = b.order[k];
+      const uint16_t i = ord[k];
       b.e[i] = curves::CurveIn01(E, b.v[i]);
     }
   }
@@ -483,6 +502,12 @@ struct TweenService::Impl {
   }
 };
 
+// The curve a tween's time goes through.
+inline Ease CurveOf(const Hot& h) {
+  // A punch runs its shake on the eased time; "ease punch" means the bare shake.
+  return h.kind == TweenKind::Punch && h.ease == Ease::Punch ? Ease::Linear : h.ease;
+}
+
 // Each block is planned first: which tweens are in mid-flight, at what time,
 // and their curve values, worked out curve by curve so that a mix of curves
 // does not cost a mispredicted jump per tween; a block of a few tweens, as a
@@ -491,11 +516,50 @@ struct TweenService::Impl {
 // Then the block is walked in start order to write the values and to do
 // everything else (delays ending, ends of cycles, completions) through Step.
 // The block stays in cache between the two.
+// The block's curves, sorted once and kept while its records stay put.
+// Counted in four lanes (by index mod 4), so that a run on one curve does not
+// make every count wait for the one before.
+const TweenService::Impl::Shape& TweenService::Impl::ShapeOf(size_t base, size_t end) {
+  const size_t b = base / kBlock;
+  if (b < shapesKept && shapes[b].end == end) return shapes[b];
+  if (shapes.size() <= b) shapes.resize(b + 1);
+  if (order.size() < end) order.resize(hot.capacity());
+  Shape& sh = shapes[b];
+  sh.end = static_cast<uint32_t>(end);
+  const size_t m = end - base;
+  uint8_t curve[kBlock];
+  const auto first = static_cast<uint8_t>(CurveOf(hot[base]));
+  uint8_t mixed = 0;
+  for (size_t i = 0; i < m; ++i) {
+    curve[i] = static_cast<uint8_t>(CurveOf(hot[base + i]));
+    mixed |= static_cast<uint8_t>(curve[i] ^ first);
+  }
+  sh.mixed = mixed != 0;
+  sh.first = first;
+  if (sh.mixed) {
+    constexpr size_t kLanes = 4;
+    uint32_t count[kLanes][kCurves]{};
+    for (size_t i = 0; i < m; ++i) ++count[i % kLanes][curve[i]];
+    uint32_t at[kLanes][kCurves];
+    uint32_t sum = 0;
+    for (int k = 0; k < kCurves; ++k) {
+      sh.begin[k] = sum;
+      for (size_t l = 0; l < kLanes; ++l) {
+        at[l][k] = sum;
+        sum += count[l][k];
+      }
+    }
+    uint16_t* ord = order.data() + base;
+    for (size_t i = 0; i < m; ++i) ord[at[i % kLanes][curve[i]]++] = static_cast<uint16_t>(i);
+  }
+  if (b == shapesKept) shapesKept = b + 1;
+  return sh;
+}
+
 void TweenService::Impl::Plan(size_t base, size_t end) {
   const Hot* const hs = hot.data();
   const double now = clock;
   const size_t m = end - base;
-  uint8_t first = 0, mixed = 0;
   for (size_t i = 0; i < m; ++i) {
     if (base + i + 8 < end) __builtin_prefetch(&hs[base + i + 8]);
     const Hot& h = hs[base + i];
@@ -503,51 +567,31 @@ void TweenService::Impl::Plan(size_t base, size_t end) {
     float v = std::min(time * h.inv, 1.0f);
     if (h.flags & kBackward) v = 1.0f - v;
     block.v[i] = v;
-    // A punch runs its shake on the eased time; "ease punch" means the bare shake.
-    const auto curve = static_cast<uint8_t>(h.kind == TweenKind::Punch && h.ease == Ease::Punch ? Ease::Linear : h.ease);
-    if (i == 0) first = curve;
-    mixed |= static_cast<uint8_t>(curve ^ first);
-    const bool flying = (h.flags & (kDead | kPending | kPaused)) == 0 && time < h.duration;
-    block.key[i] = flying ? curve : kSlow;
+    block.flying[i] = (h.flags & (kDead | kPending | kPaused)) == 0 && time < h.duration;
   }
 
-  using EvalFn = void (*)(Block&, size_t, size_t, bool);
+  // A few tweens, as a stage has: a jump per tween costs less than the sort.
+  if (m <= kFew) {
+    for (size_t i = 0; i < m; ++i)
+      if (block.flying[i]) block.e[i] = curves::CurveIn01(CurveOf(hs[base + i]), block.v[i]);
+    return;
+  }
+  // Otherwise curve by curve; the values of tweens not in mid-flight are
+  // worked out too and never used.
+  using EvalFn = void (*)(Block&, const uint16_t*, size_t, size_t);
   static constexpr auto kEval = []<size_t... I>(std::index_sequence<I...>) {
     return std::array<EvalFn, sizeof...(I)>{&EvaluateCurve<static_cast<Ease>(I)>...};
   }(std::make_index_sequence<kCurves>{});
-  // A block on one curve, the usual case, is done in order; the values of
-  // tweens not in mid-flight are worked out too and never used.
-  if (!mixed) {
-    kEval[first](block, 0, m, false);
+  const Shape& sh = ShapeOf(base, end);
+  if (!sh.mixed) {
+    kEval[sh.first](block, nullptr, 0, m);
     return;
   }
-  // A few tweens, as a stage has: a jump per tween costs less than the
-  // sort's fixed work (its counts, offsets and one call per curve).
-  if (m <= kFew) {
-    for (size_t i = 0; i < m; ++i)
-      if (block.key[i] != kSlow) block.e[i] = curves::CurveIn01(static_cast<Ease>(block.key[i]), block.v[i]);
-    return;
+  const uint16_t* ord = order.data() + base;
+  for (int k = 0; k < kCurves; ++k) {
+    const uint32_t to = k + 1 < kCurves ? sh.begin[k + 1] : static_cast<uint32_t>(m);
+    if (sh.begin[k] != to) kEval[static_cast<size_t>(k)](block, ord, sh.begin[k], to);
   }
-  // Otherwise sorted by curve. Counted in four lanes (by index mod 4), so that
-  // a run on one curve does not make every count wait for the one before.
-  constexpr size_t kLanes = 4;
-  uint32_t count[kLanes][kCurves + 1]{};
-  for (size_t i = 0; i < m; ++i) ++count[i % kLanes][block.key[i]];
-  // Where each curve's run begins in `order`, and where each lane writes in it.
-  uint32_t begin[kCurves + 2];
-  uint32_t at[kLanes][kCurves + 1];
-  uint32_t sum = 0;
-  for (int k = 0; k <= kCurves; ++k) {
-    begin[k] = sum;
-    for (size_t l = 0; l < kLanes; ++l) {
-      at[l][k] = sum;
-      sum += count[l][k];
-    }
-  }
-  begin[kCurves + 1] = sum;
-  for (size_t i = 0; i < m; ++i) block.order[at[i % kLanes][block.key[i]]++] = static_cast<uint16_t>(i);
-  for (int k = 0; k < kCurves; ++k)
-    if (begin[k] != begin[k + 1]) kEval[static_cast<size_t>(k)](block, begin[k], begin[k + 1], true);
 }
 
 void TweenService::Impl::Walk(size_t base, size_t end, size_t& w) {
@@ -566,13 +610,13 @@ void TweenService::Impl::Walk(size_t base, size_t end, size_t& w) {
         __builtin_prefetch(reinterpret_cast<const void*>(at + offParent), 0);
       }
       // Step reads the rest of the record (a cycle's end, its completion).
-      if (r + kAhead < end && block.key[i + kAhead] == kSlow) __builtin_prefetch(&cs[r + kAhead], 1);
+      if (r + kAhead < end && !block.flying[i + kAhead]) __builtin_prefetch(&cs[r + kAhead], 1);
     }
     Hot& h = hs[r];
     bool done = false;
     // Planned as in mid-flight, and no completion has since stopped, paused or
     // resumed it: the planned value stands.
-    if (block.key[i] != kSlow && !resumed && !(h.flags & (kDead | kPaused))) [[likely]] {
+    if (block.flying[i] && !resumed && !(h.flags & (kDead | kPaused))) [[likely]] {
       Object* o = world.Get(h.obj);
       if (h.hint != o) h.hint = o;  // kept clean when it stays, so the record is only read
       if (o) [[likely]] {
@@ -583,6 +627,7 @@ void TweenService::Impl::Walk(size_t base, size_t end, size_t& w) {
     if (!done && !(h.flags & kDead)) Step(r, w);
     if (!(h.flags & kDead)) {
       if (w != r) {
+        Moved(w);
         hs[w] = h;
         cs[w] = cs[r];
       }
@@ -659,6 +704,7 @@ void TweenService::Start(TweenKind kind, ObjectId target, Axes axes, TweenOpts o
     m.inHot.push_back(h);
     m.inCold.push_back(c);
   } else {
+    m.Moved(m.hot.size());
     m.hot.push_back(h);
     m.cold.push_back(c);
   }
@@ -694,6 +740,7 @@ void TweenService::Update(float dt) {
   if (dt > 0) m.clock += dt;
   m.updating = true;
   m.Run();
+  m.Moved(m.hot.size());
   for (size_t i = 0; i < m.inHot.size(); ++i)
     if (!(m.inHot[i].flags & kDead)) {
       m.hot.push_back(m.inHot[i]);
@@ -721,6 +768,7 @@ void TweenService::Clear() {
   }
   m.hot.clear();
   m.cold.clear();
+  m.shapesKept = 0;
   m.mats.clear();
   std::fill(m.matsAt.begin(), m.matsAt.end(), 0);
   std::fill(m.counts.begin(), m.counts.end(), Counts{});
