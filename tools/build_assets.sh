@@ -42,10 +42,12 @@ build_svg() {
 
 # ----------------------------------------------------------- sound helpers
 # Runs sox, failing on any error. Warnings about clipping fail too: a clipped
-# intermediate means the recipe's levels are wrong.
+# intermediate means the recipe's levels are wrong. -R: noise and dither from
+# a fixed seed, so a build gives the same sounds every time (and a recipe near
+# the clipping line does not pass on one build and fail on the next).
 run_sox() {
   local err
-  if ! err=$(sox -V2 "$@" 2>&1 >/dev/null); then
+  if ! err=$(sox -V2 -R "$@" 2>&1 >/dev/null); then
     echo "sox $*: $err" >&2; return 1
   fi
   if grep -qi 'clipped' <<<"$err"; then
