@@ -415,7 +415,9 @@ struct TweenService::Impl {
   // the array's records do (a start, a squeeze), so this is kept from frame
   // to frame for the leading `shapesKept` blocks.
   struct Shape {
-    uint32_t end = 0;  // the block's end when this was worked out
+    // The block's end when this was worked out: tweens ending at the array's
+    // tail shorten the last block without moving a record.
+    uint32_t end = 0;
     bool mixed = false;
     uint8_t first = 0;  // not mixed: the one curve
     uint32_t begin[kCurves]{};  // mixed: where each curve's run begins in `order`
@@ -508,14 +510,6 @@ inline Ease CurveOf(const Hot& h) {
   return h.kind == TweenKind::Punch && h.ease == Ease::Punch ? Ease::Linear : h.ease;
 }
 
-// Each block is planned first: which tweens are in mid-flight, at what time,
-// and their curve values, worked out curve by curve so that a mix of curves
-// does not cost a mispredicted jump per tween; a block of a few tweens, as a
-// stage has, is done in order. The time and value are the ones
-// Step would work out (CurveNow), so which path a tween takes never shows.
-// Then the block is walked in start order to write the values and to do
-// everything else (delays ending, ends of cycles, completions) through Step.
-// The block stays in cache between the two.
 // The block's curves, sorted once and kept while its records stay put.
 // Counted in four lanes (by index mod 4), so that a run on one curve does not
 // make every count wait for the one before.
@@ -556,6 +550,14 @@ const TweenService::Impl::Shape& TweenService::Impl::ShapeOf(size_t base, size_t
   return sh;
 }
 
+// Each block is planned first: which tweens are in mid-flight, at what time,
+// and their curve values, worked out curve by curve so that a mix of curves
+// does not cost a mispredicted jump per tween; a block of a few tweens, as a
+// stage has, is done in order. The time and value are the ones
+// Step would work out (CurveNow), so which path a tween takes never shows.
+// Then the block is walked in start order to write the values and to do
+// everything else (delays ending, ends of cycles, completions) through Step.
+// The block stays in cache between the two.
 void TweenService::Impl::Plan(size_t base, size_t end) {
   const Hot* const hs = hot.data();
   const double now = clock;
@@ -740,7 +742,7 @@ void TweenService::Update(float dt) {
   if (dt > 0) m.clock += dt;
   m.updating = true;
   m.Run();
-  m.Moved(m.hot.size());
+  if (!m.inHot.empty()) m.Moved(m.hot.size());
   for (size_t i = 0; i < m.inHot.size(); ++i)
     if (!(m.inHot[i].flags & kDead)) {
       m.hot.push_back(m.inHot[i]);
