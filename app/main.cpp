@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <string>
 
+#include "host/platform/sdl/screenshot.h"
 #include "host/runtime/options.h"
+#include "host/runtime/window.h"
 
 int main(int argc, char** argv) {
   host::RunOptions o;
@@ -17,9 +19,5 @@ int main(int argc, char** argv) {
     std::fputs(host::Usage(), stdout);
     return 0;
   }
-#ifdef BRICKLING_SDL_PROGRAM
-  // This program maps no SDL library: what needs one runs in the SDL program.
-  if (host::NeedsSdlLayer(o)) return host::RunSdlProgram(BRICKLING_SDL_PROGRAM, argv);
-#endif
-  return o.headless ? host::RunHeadless(o) : host::RunWindow(o);
+  return o.headless ? host::RunHeadless(o, host::Screenshot) : host::RunWindow(o);
 }

@@ -12,9 +12,9 @@
 //                       sound opened and its tune playing, for the peak
 //                       memory once the run is under way;
 //   Headless/Start      brickling --headless --frames 0: start-up alone;
-//   Headless/BareCpp    bench/bare/bare_cpp.cpp, a C++ program linked as
-//                       brickling is that only starts and exits (the
-//                       reference: the floor of a start on this machine);
+//   Headless/BareCpp    bench/bare/bare_cpp.cpp, a C++ program without SDL
+//                       that only starts and exits (the reference: the
+//                       floor of a C++ start on this machine);
 //   Headless/Walk       brickling --headless --playtest walk.play: the whole
 //                       play-through, as times faster than real time.
 // Xvfb is started once for the run on a free display; without Xvfb the two

@@ -121,7 +121,7 @@ def main():
     hs = c("BM_Headless_Start", "median_ms")
     if hs:
         bare = c("BM_Headless_BareCpp", "median_ms")
-        ref = (f"C++ program that only starts and exits, linked alike `bench/bare/bare_cpp.cpp`: {fmt(bare, ' ms')} "
+        ref = (f"C++ program without SDL that only starts and exits, `bench/bare/bare_cpp.cpp`: {fmt(bare, ' ms')} "
                f"({fmt(c('BM_Headless_BareCpp', 'min_ms'), ' ms')})") if bare else ""
         lines.append(f"| Headless start-up, `brickling --headless --frames 0`, median (min) | {fmt(hs, ' ms')} "
                      f"({fmt(c('BM_Headless_Start', 'min_ms'), ' ms')}) | {ref} | at most 3 ms | {verdict(hs <= 3)} |")

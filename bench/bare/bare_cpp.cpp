@@ -1,5 +1,5 @@
 // The reference for a headless start: a C++ program that does nothing but
-// start and exit, linked as brickling is (the C++ library in, no SDL).
+// start and exit, linked the ordinary way (the shared C++ library, no SDL).
 #include <string>
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the host needs from the machine it runs on. The headless runtime and the
-// SDL window runtime each provide one.
+// What the host needs from the machine it runs on: the backends. The headless
+// runtime and the SDL window runtime each provide them.
 #include <string>
 
 #include "host/core/types.h"
@@ -33,21 +33,5 @@ class AudioBackend {
   // 0 silences every voice without stopping any; 1 is full volume.
   virtual void SetMasterVolume(float /*volume*/) {}
 };
-
-struct RunOptions;
-class Host;
-
-// The SDL layer: the window runtime and headless screenshots, the only code
-// that needs the SDL libraries. Only the programs that link it in have it;
-// `brickling` hands a window or a screenshot to one of them (see
-// host/runtime/sdl_layer.cpp), so headless runs start without SDL.
-struct SdlLayer {
-  int (*runWindow)(const RunOptions& o);
-  // Writes a PNG of the current view; "" or an error text.
-  std::string (*screenshot)(Host& h, const std::string& file, const RunOptions& o);
-};
-
-// The one symbol the layer exports; it returns the layer's table.
-inline constexpr const char* kSdlLayerEntry = "BricklingSdlLayer";
 
 }  // namespace host

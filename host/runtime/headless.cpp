@@ -33,7 +33,7 @@ void PrintStats(const std::vector<double>& frameMs) {
 }
 
 namespace {
-int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lines);
+int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lines, ScreenshotFn shot);
 
 // --stats per scene: each scene's frames (by the scene running when the frame
 // ends) and, apart, its arrival: the frame that read and built it and the
@@ -88,7 +88,7 @@ class SceneFrames {
 };
 }  // namespace
 
-int RunHeadless(const RunOptions& o) {
+int RunHeadless(const RunOptions& o, ScreenshotFn shot) {
   std::unique_ptr<Host> hp = MakeHost(o);
   if (!hp) return 2;
   Host& h = *hp;
@@ -137,7 +137,7 @@ int RunHeadless(const RunOptions& o) {
     return 2;
   }
 
-  const int rc = RunLoaded(h, o, lines);
+  const int rc = RunLoaded(h, o, lines, shot);
   PrintRepeatedDiagnostics(h);
   // A lost log or trace fails the run, whatever the game did.
   if (std::string lost = sinks.Failure(h); !lost.empty()) {
@@ -149,7 +149,7 @@ int RunHeadless(const RunOptions& o) {
 
 namespace {
 
-int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lines) {
+int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lines, ScreenshotFn shot) {
   std::unique_ptr<SceneFrames> stats;
   auto printStats = [&] {
     if (!stats) return;
@@ -166,7 +166,7 @@ int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lin
         return 1;
       }
       h.LoadNow(Playtest::InitialScene(lines, o.start));
-      pt.SetScreenshot([&](const std::string& file) { return Screenshot(h, file, o); });
+      if (shot) pt.SetScreenshot([&, shot](const std::string& file) { return shot(h, file, o); });
       if (o.stats) {
         stats = std::make_unique<SceneFrames>(h);
         pt.SetFrameTimer([&](double ms) { stats->Add(ms); });

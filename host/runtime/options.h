@@ -31,14 +31,11 @@ struct RunOptions {
 bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error);
 const char* Usage();
 
-int RunHeadless(const RunOptions& o);
-int RunWindow(const RunOptions& o);  // through the SDL layer (host/runtime/sdl_layer.cpp)
+class Host;
+// Writes a PNG of the current view; "" or an error text.
+using ScreenshotFn = std::string (*)(Host& h, const std::string& file, const RunOptions& o);
 
-// A window, or a headless playtest with a screenshot line (or from a pipe,
-// which cannot be read twice to find out), needs the SDL layer.
-bool NeedsSdlLayer(const RunOptions& o);
-// Replaces this process with the SDL program (found beside this one, else at
-// `program`) on the same command line; returns 2 with a message if it cannot.
-int RunSdlProgram(const std::string& program, char** argv);
+// A playtest's screenshot lines go to `shot`; without one they fail, saying so.
+int RunHeadless(const RunOptions& o, ScreenshotFn shot = nullptr);
 
 }  // namespace host

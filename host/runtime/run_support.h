@@ -1,5 +1,5 @@
 #pragma once
-// Pieces both runtimes share: the log, trace and diagnostic sinks, screenshots.
+// Pieces both runtimes share: the log, trace and diagnostic sinks, statistics.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -36,13 +36,6 @@ std::string ChooseLanguage(const RunOptions& o, const std::vector<std::string>& 
 // The diagnostics that came more than once, with their counts, on stderr.
 void PrintRepeatedDiagnostics(const Host& h);
 
-// Writes a PNG of the current view (SDL software renderer, through the SDL
-// layer); "" or an error text.
-std::string Screenshot(Host& h, const std::string& file, const RunOptions& o);
-
-struct SdlLayer;
-// The SDL layer when this program links it in; null with the reason in `error`.
-const SdlLayer* LoadSdlLayer(std::string& error);
 void PrintStats(const std::vector<double>& frameMs);
 
 }  // namespace host

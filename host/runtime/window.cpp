@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/core/boundary.h"
@@ -24,9 +25,8 @@
 #include "host/platform/sdl/png_file.h"
 #include "host/platform/sdl/renderer.h"
 #include "host/platform/sdl/shapes.h"
-#include "host/runtime/options.h"
-#include "host/platform/sdl/layer.h"
 #include "host/runtime/run_support.h"
+#include "host/runtime/window.h"
 #include "host/scene/loader.h"
 
 namespace host {
@@ -155,9 +155,52 @@ void PrintWorkStats(std::vector<double> ms, const char* renderer, bool vsync) {
                renderer, vsync ? ", vsync" : ", paced by waiting");
 }
 
-}  // namespace
+using Clock = std::chrono::steady_clock;
 
-int RunWindowRuntime(const RunOptions& o) {
+// Everything a window run keeps from one frame to the next. Members are torn
+// down in reverse: the platform and the sound outlive the host, whose teardown
+// may still use them. In a page the browser calls each frame after RunWindow
+// has returned, so the frame callback holds this.
+class WindowRun {
+ public:
+  // A copy of the options: in a page, main's are gone by the first frame.
+  explicit WindowRun(const RunOptions& o) : o_(o) {}
+  // Opens the window and loads the first scene: 0, or the exit status.
+  int Open();
+  // One frame; false when the run ends.
+  bool Frame();
+  // After the last frame: the exit status.
+  int Finish();
+
+ private:
+  void StartSound();
+
+  const RunOptions o_;
+  SdlSession sdl_;
+  std::shared_ptr<PictureLoader> pictures_;
+  SDL_RendererInfo info_{};
+  bool vsync_ = false;
+  std::optional<WindowPlatform> platform_;
+  // The sound device opens with the second frame (StartSound); without one
+  // the game still runs, its sounds timed as in tests.
+  std::unique_ptr<MixerAudio> mixer_ = std::make_unique<MixerAudio>();
+  ModelAudio model_;
+  LateAudio sound_;
+  std::string lang_;
+  std::unique_ptr<Host> host_;
+  RunSinks sinks_;
+  std::optional<Renderer> renderer_;
+  std::optional<PointerInput> input_;
+  double period_ = 1.0 / 60;
+  std::vector<double> frameMs_, workMs_;
+  Clock::time_point last_;
+  float dt_ = 0;
+  long n_ = 0;
+  int rc_ = 0;
+};
+
+int WindowRun::Open() {
+  const RunOptions& o = o_;
 #ifdef __GLIBC__
   // Pictures are decoded on worker threads and freed on this one once they are
   // textures: with one malloc arena the textures reuse that memory, where each
@@ -168,19 +211,18 @@ int RunWindowRuntime(const RunOptions& o) {
   // the first large free and later pictures leave resident holes in the heap.
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
 #endif
-  HOST_FRAME_STATE SdlSession sdl;
   if (const std::string& e = InitPng(); !e.empty()) {
     std::fprintf(stderr, "brickling: %s\n", e.c_str());
     return 2;
   }
   // The first scene's shown pictures decode while the window and its renderer
   // open; its hidden ones wait until the first frame is on the screen.
-  HOST_FRAME_STATE auto pictures = std::make_shared<PictureLoader>(o.mediaDir + "/art");
+  pictures_ = std::make_shared<PictureLoader>(o.mediaDir + "/art");
   // Fitted to the window the options ask for, as a camera of size 5 sees it;
   // the renderer corrects the scale with its first frame if that guess is off.
   const Vec2 half = ViewHalfExtents(5, 16.0f / 9.0f, {static_cast<float>(o.width), static_cast<float>(o.height)});
-  pictures->SetScale(static_cast<float>(o.height) / (2 * half.y) / Renderer::kPixelsPerUnit);
-  pictures->QueueFrom([scenes = o.scenesDir, start = o.start] {
+  pictures_->SetScale(static_cast<float>(o.height) / (2 * half.y) / Renderer::kPixelsPerUnit);
+  pictures_->QueueFrom([scenes = o.scenesDir, start = o.start] {
     try {
       const std::vector<std::string> table = LoadBuildTable(scenes);
       if (start >= 0 && static_cast<size_t>(start) < table.size()) return ScenePictures(table[static_cast<size_t>(start)], false);
@@ -201,153 +243,157 @@ int RunWindowRuntime(const RunOptions& o) {
     std::fprintf(stderr, "brickling: cannot start the video system: %s\n", SDL_GetError());
     return 2;
   }
-  sdl.window = SDL_CreateWindow("Brickling", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!sdl.window) {
+  sdl_.window = SDL_CreateWindow("Brickling", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!sdl_.window) {
     std::fprintf(stderr, "brickling: cannot open the window: %s\n", SDL_GetError());
     return 2;
   }
-  SDL_SetWindowMinimumSize(sdl.window, 480, 270);
-  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_SetWindowMinimumSize(sdl_.window, 480, 270);
+  sdl_.renderer = SDL_CreateRenderer(sdl_.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   bool software = false;
-  if (!sdl.renderer) {
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl_.renderer) {
+    sdl_.renderer = SDL_CreateRenderer(sdl_.window, -1, SDL_RENDERER_SOFTWARE);
     software = true;
   }
-  if (!sdl.renderer) {
+  if (!sdl_.renderer) {
     std::fprintf(stderr, "brickling: cannot draw into the window: %s\n", SDL_GetError());
     return 2;
   }
-  HOST_FRAME_STATE SDL_RendererInfo info{};
-  SDL_GetRendererInfo(sdl.renderer, &info);
-  software = software || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  HOST_FRAME_STATE const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_GetRendererInfo(sdl_.renderer, &info_);
+  software = software || (info_.flags & SDL_RENDERER_SOFTWARE) != 0;
+  vsync_ = (info_.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   // Smooth scaling where it is cheap; the software renderer's is not.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, software ? "0" : "1");
 
-  // The platform and the sound outlive the host, whose teardown may still use them.
-  HOST_FRAME_STATE WindowPlatform platform(sdl.window, sdl.renderer);
-  // The sound device opens with the second frame (startSound below); without
-  // one the game still runs, its sounds timed as in tests.
-  HOST_FRAME_STATE auto mixer = std::make_unique<MixerAudio>();
-  HOST_FRAME_STATE ModelAudio model;
-  HOST_FRAME_STATE LateAudio sound;
-  HOST_FRAME_STATE const std::string lang = ChooseLanguage(o, PreferredLocales());
+  platform_.emplace(sdl_.window, sdl_.renderer);
+  lang_ = ChooseLanguage(o, PreferredLocales());
 
-  HOST_FRAME_STATE std::unique_ptr<Host> hp = MakeHost(o);
-  if (!hp) return 2;
-  HOST_FRAME_STATE Host& h = *hp;
+  host_ = MakeHost(o);
+  if (!host_) return 2;
+  Host& h = *host_;
   h.SetKeepLog(false);
-  if (!lang.empty()) h.SetSetting("lang", lang);
-  HOST_FRAME_STATE RunSinks sinks;
-  if (!sinks.Open(h, o)) return 2;
-  h.SetPlatform(&platform);
-  h.SetAudio(&sound);
-  HOST_FRAME_STATE auto startSound = [&] {
-    std::string error;
-    if (mixer->Open(o.mediaDir + "/sounds", error)) {
-      mixer->SetLanguage(lang);
-      sound.Start(*mixer);
-      return;
-    }
-    mixer.reset();
-    model.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
-    if (!lang.empty()) model.LoadLengths(o.mediaDir + "/sounds/lang/" + lang + "/lengths.txt");
-    sound.Start(model);
-    h.Diagnostic("no sound device (" + error + "); the game runs silent");
-  };
+  if (!lang_.empty()) h.SetSetting("lang", lang_);
+  if (!sinks_.Open(h, o)) return 2;
+  h.SetPlatform(&*platform_);
+  h.SetAudio(&sound_);
 
   // Pictures fitted to the view: the software renderer copies them unscaled,
   // and a GPU holds none larger than a screen with fewer pixels per unit shows.
   if (shapes.valid()) shapes.get();
-  HOST_FRAME_STATE Renderer renderer(sdl.renderer, RenderSettings{o.mediaDir + "/art", o.fontFile, true}, pictures);
-  HOST_FRAME_STATE PointerInput input(sdl.window, platform);
+  renderer_.emplace(sdl_.renderer, RenderSettings{o.mediaDir + "/art", o.fontFile, true}, pictures_);
+  input_.emplace(sdl_.window, *platform_);
 
   // The display's rate, for pacing frames when vsync does not.
   int hz = 60;
   SDL_DisplayMode mode{};
-  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(sdl.window)), &mode) == 0 && mode.refresh_rate > 0)
+  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(sdl_.window)), &mode) == 0 && mode.refresh_rate > 0)
     hz = mode.refresh_rate;
-  HOST_FRAME_STATE const double period = 1.0 / hz;
+  period_ = 1.0 / hz;
 
-  HOST_FRAME_STATE std::vector<double> frameMs, workMs;
   if (o.stats) {
-    frameMs.reserve(1 << 16);
-    workMs.reserve(1 << 16);
+    frameMs_.reserve(1 << 16);
+    workMs_.reserve(1 << 16);
   }
-  using Clock = std::chrono::steady_clock;
   try {
     h.LoadNow(o.start);
   } catch (const SceneError& e) {
     std::fprintf(stderr, "brickling: %s\n", e.what());
     return 2;
   }
-  HOST_FRAME_STATE Clock::time_point last = Clock::now();
-  HOST_FRAME_STATE float dt = static_cast<float>(period);
-  HOST_FRAME_STATE long n = 0;
-  HOST_FRAME_STATE int rc = 0;
-  // One frame; false when the run ends.
-  auto frame = [&]() -> bool {
-    if (o.frames >= 0 && n >= o.frames) return false;
-    ++n;
-    if (n == 2) startSound();  // the first frame is on the screen
-    try {
-      SDL_Event e;
-      bool closed = false;
-      while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) closed = true;
-        else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
-          platform.SetFullScreen(!platform.fullScreen());
-        else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_M && !e.key.repeat)
-          h.SetMuted(!h.muted());
-        else if (e.type == SDL_KEYUP &&
-                 (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-          h.pointer().Back();
-        else
-          input.Handle(e, h.pointer());
-      }
-      if (closed) {
-        h.RequestQuit();
-        return false;
-      }
-      Clock::time_point t0 = Clock::now();
-      h.Frame(dt);
-      if (h.quitRequested() && !QuitGoesToMenu(h)) return false;
-      renderer.Draw(h);
-      Clock::time_point t1 = Clock::now();
-      SDL_RenderPresent(sdl.renderer);
-      // Without vsync, or when it does not hold (a hidden window), wait out the
-      // frame. A page must not wait: the browser paces its frames.
-      double spent = std::chrono::duration<double>(Clock::now() - last).count();
-      if (!kInBrowser && (!vsync || spent < period * 0.5) && spent < period)
-        SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
-      Clock::time_point now = Clock::now();
-      double real = std::chrono::duration<double>(now - last).count();
-      last = now;
-      dt = static_cast<float>(std::clamp(real, 0.0, 0.1));  // a stall is not a leap
-      if (o.stats) {
-        frameMs.push_back(real * 1000);
-        workMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-      }
-      return true;
-    } catch (const SceneError& e) {
-      std::fprintf(stderr, "brickling: %s\n", e.what());
-      rc = 2;
+  last_ = Clock::now();
+  dt_ = static_cast<float>(period_);
+  return 0;
+}
+
+void WindowRun::StartSound() {
+  Host& h = *host_;
+  std::string error;
+  if (mixer_->Open(o_.mediaDir + "/sounds", error)) {
+    mixer_->SetLanguage(lang_);
+    sound_.Start(*mixer_);
+    return;
+  }
+  mixer_.reset();
+  model_.LoadLengths(o_.mediaDir + "/sounds/lengths.txt");
+  if (!lang_.empty()) model_.LoadLengths(o_.mediaDir + "/sounds/lang/" + lang_ + "/lengths.txt");
+  sound_.Start(model_);
+  h.Diagnostic("no sound device (" + error + "); the game runs silent");
+}
+
+bool WindowRun::Frame() {
+  if (o_.frames >= 0 && n_ >= o_.frames) return false;
+  ++n_;
+  if (n_ == 2) StartSound();  // the first frame is on the screen
+  Host& h = *host_;
+  try {
+    SDL_Event e;
+    bool closed = false;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) closed = true;
+      else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
+        platform_->SetFullScreen(!platform_->fullScreen());
+      else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_M && !e.key.repeat)
+        h.SetMuted(!h.muted());
+      else if (e.type == SDL_KEYUP &&
+               (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+        h.pointer().Back();
+      else
+        input_->Handle(e, h.pointer());
+    }
+    if (closed) {
+      h.RequestQuit();
       return false;
     }
-  };
-  RunFrames(frame);
-  if (rc != 0) return rc;
-  if (o.stats) {
-    PrintStats(frameMs);
-    PrintWorkStats(workMs, info.name ? info.name : "?", vsync);
+    Clock::time_point t0 = Clock::now();
+    h.Frame(dt_);
+    if (h.quitRequested() && !QuitGoesToMenu(h)) return false;
+    renderer_->Draw(h);
+    Clock::time_point t1 = Clock::now();
+    SDL_RenderPresent(sdl_.renderer);
+    // Without vsync, or when it does not hold (a hidden window), wait out the
+    // frame. A page must not wait: the browser paces its frames.
+    double spent = std::chrono::duration<double>(Clock::now() - last_).count();
+    if (!kInBrowser && (!vsync_ || spent < period_ * 0.5) && spent < period_)
+      SDL_Delay(static_cast<Uint32>((period_ - spent) * 1000));
+    Clock::time_point now = Clock::now();
+    double real = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    dt_ = static_cast<float>(std::clamp(real, 0.0, 0.1));  // a stall is not a leap
+    if (o_.stats) {
+      frameMs_.push_back(real * 1000);
+      workMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    return true;
+  } catch (const SceneError& e) {
+    std::fprintf(stderr, "brickling: %s\n", e.what());
+    rc_ = 2;
+    return false;
   }
-  PrintRepeatedDiagnostics(h);
-  if (std::string lost = sinks.Failure(h); !lost.empty()) {
+}
+
+int WindowRun::Finish() {
+  if (rc_ != 0) return rc_;
+  if (o_.stats) {
+    PrintStats(frameMs_);
+    PrintWorkStats(workMs_, info_.name ? info_.name : "?", vsync_);
+  }
+  PrintRepeatedDiagnostics(*host_);
+  if (std::string lost = sinks_.Failure(*host_); !lost.empty()) {
     std::fprintf(stderr, "%s\n", lost.c_str());
     return 2;
   }
   return 0;
+}
+
+}  // namespace
+
+int RunWindow(const RunOptions& o) {
+  auto run = std::make_shared<WindowRun>(o);
+  if (const int rc = run->Open(); rc != 0) return rc;
+  // The frames' callback holds the run: in a page it outlives this call.
+  RunFrames([run] { return run->Frame(); });
+  return run->Finish();
 }
 
 }  // namespace host

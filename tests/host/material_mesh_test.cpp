@@ -13,7 +13,7 @@
 #include "host/host.h"
 #include "host/media/material.h"
 #include "host/platform/sdl/png_file.h"
-#include "host/runtime/run_support.h"
+#include "host/platform/sdl/screenshot.h"
 #include "host/scene/loader.h"
 
 using namespace host;

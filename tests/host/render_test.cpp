@@ -31,8 +31,8 @@
 #include "host/platform/sdl/png_file.h"
 #include "host/platform/sdl/picture_loader.h"
 #include "host/platform/sdl/renderer.h"
+#include "host/platform/sdl/screenshot.h"
 #include "host/platform/sdl/turned_cache.h"
-#include "host/runtime/run_support.h"
 #include "host/scene/loader.h"
 
 extern char** environ;

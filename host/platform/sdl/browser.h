@@ -17,18 +17,9 @@ inline constexpr bool kInBrowser = true;
 inline constexpr bool kInBrowser = false;
 #endif
 
-// For the locals of the window runtime that its frames use. In a page the
-// browser calls every frame after RunWindow has been left (the page cannot
-// block), and its stack is reused: they must not live there. A page runs it
-// once, so static storage does.
-#ifdef __EMSCRIPTEN__
-#define HOST_FRAME_STATE static
-#else
-#define HOST_FRAME_STATE
-#endif
-
 // Calls frame() once per display frame until it returns false. In a page the
-// browser's animation frames drive it and this never returns.
+// browser's animation frames drive it and this never returns: the loop keeps
+// frame, and whatever it holds, for as long as the page runs.
 void RunFrames(std::function<bool()> frame);
 
 // After a frame in which the game quit: true when the run goes on instead, at

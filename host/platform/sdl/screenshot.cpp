@@ -1,5 +1,7 @@
 // Headless screenshots: the renderer drawing into a surface through SDL's
 // software renderer, so no display or video driver is needed.
+#include "host/platform/sdl/screenshot.h"
+
 #include <SDL2/SDL.h>
 
 #include <memory>
@@ -7,8 +9,6 @@
 #include "host/host.h"
 #include "host/platform/sdl/png_file.h"
 #include "host/platform/sdl/renderer.h"
-#include "host/platform/sdl/layer.h"
-#include "host/runtime/options.h"
 
 namespace host {
 
@@ -41,7 +41,7 @@ ShotTarget& Shot() {
 
 }  // namespace
 
-std::string SdlScreenshot(Host& h, const std::string& file, const RunOptions& o) {
+std::string Screenshot(Host& h, const std::string& file, const RunOptions& o) {
   if (const std::string& e = InitPng(); !e.empty()) return e;
   ShotTarget& t = Shot();
   // A new host (or one that went back in time) starts with fresh caches.
