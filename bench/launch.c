@@ -3,8 +3,9 @@
    held just before: spawned straight from the bench, every figure would
    carry the bench's own memory. Forked from this small program instead, the
    child starts from almost nothing, as under /usr/bin/time.
-   Usage: launch REPORT PROGRAM [ARGS...]; writes "PEAK_KIB ELAPSED_NS" to
-   REPORT and exits with the command's status (128 + signal if killed). */
+   Usage: launch REPORT PROGRAM [ARGS...]; writes "PEAK_KIB ELAPSED_NS
+   START_NS" to REPORT (START_NS: CLOCK_MONOTONIC just before the fork) and
+   exits with the command's status (128 + signal if killed). */
 #define _GNU_SOURCE
 #include <stdio.h>
 #include <stdlib.h>
@@ -36,6 +37,6 @@ int main(int argc, char** argv) {
   if (wait4(pid, &st, 0, &ru) != pid) return 126;
   const long long ns = Now() - t0;
   FILE* f = fopen(argv[1], "w");
-  if (!f || fprintf(f, "%ld %lld\n", ru.ru_maxrss, ns) < 0 || fclose(f) != 0) return 126;
+  if (!f || fprintf(f, "%ld %lld %lld\n", ru.ru_maxrss, ns, t0) < 0 || fclose(f) != 0) return 126;
   return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }

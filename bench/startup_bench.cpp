@@ -1,7 +1,11 @@
 // The game as a user starts it, each command timed from its spawn to its exit
 // (start-up included) with its peak memory, beside its reference in the same run:
 //   FirstFrame          three programs in turn, each round starting with the
-//                       next of them (counters game_, bare_ and texture_):
+//                       next of them (counters game_, bare_ and texture_;
+//                       *_present_* from the exec to the first present
+//                       returning, bench/first_present.c, without the
+//                       teardown; present_ratio_median the median of the
+//                       rounds' game/bare present ratios):
 //                       brickling --frames 1 under Xvfb: the window, the menu
 //                       scene and its first present; bench/bare/bare_window.c,
 //                       a bare SDL2 window that clears and presents once (the
@@ -50,12 +54,14 @@ const std::string kGame = BRICKLING_GAME;
 const std::string kBare = BRICKLING_BARE_WINDOW;
 const std::string kBareTexture = BRICKLING_BARE_TEXTURE;
 const std::string kBareCpp = BRICKLING_BARE_CPP;
+const std::string kFirstPresent = BRICKLING_FIRST_PRESENT_LIB;
 const std::string kWalk = BRICKLING_ASSETS_SRC "/../tests/playtests/walk.play";
 
 struct Ran {
   int status = -1;
   double ms = 0;
   double peakMiB = 0;
+  double presentMs = -1;  // from the fork to the first present; -1 when none was noted
 };
 
 // Runs argv with `env` added, output to `out` (or /dev/null), and waits. The
@@ -65,9 +71,11 @@ Ran Run(const std::vector<std::string>& argv, const std::vector<std::string>& en
         const std::string& out = "/dev/null") {
   static const std::string report =
       (fs::temp_directory_path() / ("brickling-launch-" + std::to_string(getpid()))).string();
+  static const std::string present = report + "-present";
   std::vector<std::string> envs;
   for (char** e = environ; *e; ++e) envs.emplace_back(*e);
   envs.insert(envs.end(), env.begin(), env.end());
+  envs.push_back("BRICKLING_FIRST_PRESENT=" + present);
   std::vector<std::string> args = {kLaunch, report};
   args.insert(args.end(), argv.begin(), argv.end());
   std::vector<char*> a, en;
@@ -82,21 +90,30 @@ Ran Run(const std::vector<std::string>& argv, const std::vector<std::string>& en
   Ran r;
   pid_t pid;
   fs::remove(report);
+  fs::remove(present);
   if (posix_spawn(&pid, a[0], &fa, nullptr, a.data(), en.data()) == 0) {
     int st = 0;
     waitpid(pid, &st, 0);
     std::ifstream in(report);
-    long long kib = -1, ns = -1;
+    long long kib = -1, ns = -1, start = -1, shown = -1;
     // No report: the launcher itself failed, whatever its status says.
-    if (in >> kib >> ns) {
+    if (in >> kib >> ns >> start) {
       r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
       r.ms = static_cast<double>(ns) / 1e6;
       r.peakMiB = static_cast<double>(kib) / 1024.0;
+      if (std::ifstream p(present); p >> shown) r.presentMs = static_cast<double>(shown - start) / 1e6;
     }
   }
   posix_spawn_file_actions_destroy(&fa);
   fs::remove(report);
+  fs::remove(present);
   return r;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 // The runs' min and median time and their peak memory, as counters named
@@ -109,6 +126,13 @@ void Report(benchmark::State& state, std::vector<Ran>& runs, const std::string& 
   state.counters[prefix + "min_ms"] = runs.front().ms;
   state.counters[prefix + "median_ms"] = runs[runs.size() / 2].ms;
   state.counters[prefix + "peak_MiB"] = peak;
+  std::vector<double> shown;
+  for (const Ran& r : runs)
+    if (r.presentMs >= 0) shown.push_back(r.presentMs);
+  if (shown.size() != runs.size()) return;  // not a window, or a run without a noted present
+  std::sort(shown.begin(), shown.end());
+  state.counters[prefix + "present_min_ms"] = shown.front();
+  state.counters[prefix + "present_median_ms"] = shown[shown.size() / 2];
 }
 
 void Timed(benchmark::State& state, const std::vector<std::string>& argv, const std::vector<std::string>& env) {
@@ -142,12 +166,14 @@ void BM_FirstFrame(benchmark::State& state) {
   std::vector<Program> programs = {{"bare_", {kBare}, {}},
                                    {"texture_", {kBareTexture}, {}},
                                    {"game_", {kGame, "--frames", "1"}, {}}};
+  std::vector<std::string> env = WindowEnv();
+  env.push_back("LD_PRELOAD=" + kFirstPresent);
   size_t turn = 0;
   for (auto _ : state) {
     double ms = 0;
     for (size_t k = 0; k < programs.size(); ++k) {
       Program& p = programs[(turn + k) % programs.size()];
-      Ran r = Run(p.argv, WindowEnv());
+      Ran r = Run(p.argv, env);
       if (r.status != 0) {
         state.SkipWithError(("exit status " + std::to_string(r.status) + ": " + p.argv[0]).c_str());
         return;
@@ -158,6 +184,14 @@ void BM_FirstFrame(benchmark::State& state) {
     ++turn;
     state.SetIterationTime(ms / 1000.0);
   }
+  // Round by round, before Report sorts the runs: the load of a shared machine
+  // falls on both programs of a round alike.
+  std::vector<double> ratios;
+  for (size_t k = 0; k < programs[0].runs.size(); ++k) {
+    const double bare = programs[0].runs[k].presentMs, game = programs[2].runs[k].presentMs;
+    if (bare > 0 && game >= 0) ratios.push_back(game / bare);
+  }
+  if (!ratios.empty()) state.counters["present_ratio_median"] = Median(ratios);
   for (Program& p : programs) Report(state, p.runs, p.name);
 }
 
@@ -212,12 +246,6 @@ bool StatsWalk(WalkStats& w) {
     w.scenes[index] = {p50 / 1000.0, p99 / 1000.0, first / 1000.0, load / 1000.0};
   }
   return true;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 void BM_Headless_Walk(benchmark::State& state) {

@@ -105,6 +105,11 @@ def main():
         lines.append(f"| First frame, `brickling --frames 1`, median (min) | {fmt(g, ' ms', 0)} ({fmt(c('BM_FirstFrame', 'game_min_ms'), ' ms', 0)}) "
                      f"| bare SDL2 window `bench/bare/bare_window.c`: {fmt(b, ' ms', 0)} ({fmt(c('BM_FirstFrame', 'bare_min_ms'), ' ms', 0)}) "
                      f"| at most 1.25x: {fmt(1.25 * b, ' ms', 0)} | {verdict(g <= 1.25 * b)} ({g / b:.2f}x) |")
+    gp, bp, pr = (c("BM_FirstFrame", k) for k in ("game_present_median_ms", "bare_present_median_ms", "present_ratio_median"))
+    if gp and bp and pr:
+        lines.append(f"| First present from the exec (no teardown), median (min) | {fmt(gp, ' ms', 0)} ({fmt(c('BM_FirstFrame', 'game_present_min_ms'), ' ms', 0)}) "
+                     f"| bare SDL2 window: {fmt(bp, ' ms', 0)} ({fmt(c('BM_FirstFrame', 'bare_present_min_ms'), ' ms', 0)}) "
+                     f"| at most 1.25x, round by round | {verdict(pr <= 1.25)} ({pr:.2f}x, the rounds' median) |")
     gm, bm = c("BM_FirstFrame", "game_peak_MiB"), c("BM_FirstFrame", "bare_peak_MiB")
     if gm and bm:
         lines.append(f"| Window peak memory (first frame) | {fmt(gm, ' MiB', 1)} | bare SDL2 window: {fmt(bm, ' MiB', 1)} "
