@@ -2,12 +2,18 @@
 #include <cstdio>
 #include <string>
 
+#include "host/runtime/install_dir.h"
 #include "host/runtime/options.h"
 
 int main(int argc, char** argv) {
   host::RunOptions o;
   o.scenesDir = std::string(BRICKLING_ASSETS_SRC) + "/scenes";
   o.mediaDir = BRICKLING_ASSETS_OUT;
+  // An installed copy finds its data beside it; --scenes and --media still win.
+  if (const std::string data = host::InstalledDataDir(); !data.empty()) {
+    o.scenesDir = data + "/scenes";
+    o.mediaDir = data;
+  }
   std::string error;
   if (!host::ParseOptions(argc, argv, o, error)) {
     std::fprintf(stderr, "brickling: %s\n%s", error.c_str(), host::Usage());
