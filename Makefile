@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup configure build play test sanitize bench clean monkey mutate soak fuzz fuzz-short web play-web test-web
+.PHONY: setup configure build play test sanitize bench clean install deb monkey mutate soak fuzz fuzz-short web play-web test-web
 
 setup:
 	bash tools/setup.sh
@@ -51,6 +51,18 @@ bench:
 	  $$b --benchmark_out=build-rel/bench-results/$$(basename $$b).json --benchmark_out_format=json || exit 1; \
 	done
 	python3 tools/perf_report.py build-rel/bench-results docs/PERFORMANCE.md
+
+# Installs into $(DESTDIR)$(PREFIX): bin/, share/brickling/, the menu entry,
+# icons, AppStream metadata and the man page.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package, build-deb/brickling_VERSION_ARCH.deb, for `apt install ./...`.
+deb:
+	$(MAKE) build BUILD=build-deb CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release -DBRICKLING_BENCH=OFF -DBRICKLING_TESTS=OFF"
+	cd build-deb && cpack -G DEB
+	dpkg-deb -I build-deb/brickling_*.deb
 
 clean:
 	rm -rf $(BUILD)

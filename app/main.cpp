@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/platform/sdl/screenshot.h"
+#include "host/runtime/install_dir.h"
 #include "host/runtime/options.h"
 #include "host/runtime/window.h"
 
@@ -10,6 +11,11 @@ int main(int argc, char** argv) {
   host::RunOptions o;
   o.scenesDir = std::string(BRICKLING_ASSETS_SRC) + "/scenes";
   o.mediaDir = BRICKLING_ASSETS_OUT;
+  // An installed copy finds its data beside it; --scenes and --media still win.
+  if (const std::string data = host::InstalledDataDir(); !data.empty()) {
+    o.scenesDir = data + "/scenes";
+    o.mediaDir = data;
+  }
   std::string error;
   if (!host::ParseOptions(argc, argv, o, error)) {
     std::fprintf(stderr, "brickling: %s\n%s", error.c_str(), host::Usage());

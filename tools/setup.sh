@@ -10,6 +10,7 @@ packages=(
   xvfb xauth imagemagick
   libtweeny-dev
   clang libclang-rt-14-dev time
+  desktop-file-utils appstream dpkg-dev fakeroot file
 )
 missing=()
 for p in "${packages[@]}"; do
