@@ -35,6 +35,7 @@ mutate: build
 
 soak: build
 	./$(BUILD)/tests/abuse/brickling_abuse soak --replays 50
+	bash tests/abuse/window_starts.sh ./$(BUILD)/brickling 50
 
 FUZZ_SECONDS ?= 600
 fuzz: setup
