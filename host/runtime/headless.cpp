@@ -178,12 +178,13 @@ int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lin
         return 1;
       }
       if (o.failOnDiag && h.diagCount() > 0) {
-        std::fprintf(stderr, "%s: %llu host diagnostic(s) during the run\n", o.playtest.c_str(),
+        std::fprintf(stderr, "%s: %llu host diagnostic(s) during the run\n", EscapeControls(o.playtest).c_str(),
                      static_cast<unsigned long long>(h.diagCount()));
         return 1;
       }
       if (r.quit && r.linesLeft > 0)
-        std::fprintf(stderr, "%s: the game quit; %d line(s) left unrun\n", o.playtest.c_str(), r.linesLeft);
+        std::fprintf(stderr, "%s: the game quit; %d line(s) left unrun\n", EscapeControls(o.playtest).c_str(),
+                     r.linesLeft);
       return 0;
     }
     h.LoadNow(o.start);
@@ -198,7 +199,7 @@ int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lin
       stats->Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
   } catch (const SceneError& e) {
-    std::fprintf(stderr, "brickling: %s\n", e.what());
+    std::fprintf(stderr, "brickling: %s\n", EscapeControls(e.what()).c_str());
     return 2;
   }
   printStats();

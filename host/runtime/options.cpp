@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/core/quote.h"
+
 namespace host {
 
 const char* Usage() {
@@ -72,7 +74,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       if (!strArg(i, o.mediaDir)) return false;
       // Without its folder every picture and sound would be silently missing.
       std::error_code ec;
-      if (!std::filesystem::is_directory(o.mediaDir, ec)) return error = "--media " + o.mediaDir + ": no such folder", false;
+      if (!std::filesystem::is_directory(o.mediaDir, ec)) return error = "--media " + EscapeControls(o.mediaDir) + ": no such folder", false;
     }
     else if (a == "--font") { if (!strArg(i, o.fontFile)) return false; }
     else if (a == "--start") { if (!intArg(i, 0, 999, v)) return false; o.start = static_cast<int>(v); }
@@ -84,7 +86,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       if (!ParseSize(wh, o.width, o.height)) return error = "--size takes WxH, e.g. 1024x768 (each 16 to 8192)", false;
     }
     else if (a == "--frames") { if (!intArg(i, 0, 100000000L, v)) return false; o.frames = v; }
-    else return error = "unknown option " + a, false;
+    else return error = "unknown option " + EscapeControls(a), false;
   }
   if (!o.playtest.empty() && !o.headless) return error = "--playtest needs --headless", false;
   return true;

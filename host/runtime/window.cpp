@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/core/boundary.h"
+#include "host/core/quote.h"
 #include "host/core/view.h"
 #include "host/host.h"
 #include "host/media/model_audio.h"
@@ -279,7 +280,7 @@ int RunWindowRuntime(const RunOptions& o) {
   try {
     h.LoadNow(o.start);
   } catch (const SceneError& e) {
-    std::fprintf(stderr, "brickling: %s\n", e.what());
+    std::fprintf(stderr, "brickling: %s\n", EscapeControls(e.what()).c_str());
     return 2;
   }
   HOST_FRAME_STATE Clock::time_point last = Clock::now();
@@ -331,7 +332,7 @@ int RunWindowRuntime(const RunOptions& o) {
       }
       return true;
     } catch (const SceneError& e) {
-      std::fprintf(stderr, "brickling: %s\n", e.what());
+      std::fprintf(stderr, "brickling: %s\n", EscapeControls(e.what()).c_str());
       rc = 2;
       return false;
     }
