@@ -53,9 +53,12 @@ bool ParsePlaytest(const std::string& text, std::vector<PlaytestLine>& out, std:
 
 namespace {
 
-// What std::stod accepts, without its exceptions: most words a check asks
-// about are names, and a throw for each costs more than the whole check.
+// A decimal number as a script writes it (-1, 2.5, .5, 1e3), without
+// std::stod's exceptions: most words a check asks about are names, and a throw
+// for each costs more than the whole check. strtod alone would also take
+// " 1", "0x10" and "infinity".
 bool Number(const std::string& s, double& v) {
+  if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
   const char* begin = s.c_str();
   char* end = nullptr;
   const int saved = errno;

@@ -181,6 +181,12 @@ TEST_F(Playtests, MalformedLinesFailBeforeTheRunStarts) {
       {"wait 1e-400", "wait"},
       {"wait 2s", "wait"},
       {"wait \"\"", "wait"},
+      // Only decimal numbers: not what strtod would also take.
+      {"wait 0x10", "wait"},
+      {"frames 0x10", "frames"},
+      {"wait \" 1\"", "wait"},
+      {"wait infinity", "wait"},
+      {"press 0x1p2 1", "press"},
   };
   for (const Row& r : rows) {
     PlaytestResult res = Play(std::string("wait 1\n# then\n") + r.bad + "\n");
