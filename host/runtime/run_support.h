@@ -43,6 +43,8 @@ std::string Screenshot(Host& h, const std::string& file, const RunOptions& o);
 struct SdlLayer;
 // The SDL layer when this program links it in; null with the reason in `error`.
 const SdlLayer* LoadSdlLayer(std::string& error);
-void PrintStats(const std::vector<double>& frameMs);
+class FrameHistogram;
+// The frame-time percentiles and peak memory, on stderr.
+void PrintStats(const FrameHistogram& frames);
 
 }  // namespace host

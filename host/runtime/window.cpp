@@ -25,6 +25,7 @@
 #include "host/platform/sdl/png_file.h"
 #include "host/platform/sdl/renderer.h"
 #include "host/platform/sdl/shapes.h"
+#include "host/runtime/frame_stats.h"
 #include "host/runtime/options.h"
 #include "host/platform/sdl/layer.h"
 #include "host/runtime/run_support.h"
@@ -148,12 +149,10 @@ struct SdlSession {
 };
 
 // The host's own share of a frame, without the wait for the display.
-void PrintWorkStats(std::vector<double> ms, const char* renderer, bool vsync) {
-  if (ms.empty()) return;
-  std::sort(ms.begin(), ms.end());
-  auto pct = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<size_t>(p * ms.size()))]; };
-  std::fprintf(stderr, "update+draw ms p50 %.3f p95 %.3f p99 %.3f  renderer %s%s\n", pct(0.5), pct(0.95), pct(0.99),
-               renderer, vsync ? ", vsync" : ", paced by waiting");
+void PrintWorkStats(const FrameHistogram& ms, const char* renderer, bool vsync) {
+  if (ms.count() == 0) return;
+  std::fprintf(stderr, "update+draw ms p50 %.3f p95 %.3f p99 %.3f  renderer %s%s\n", ms.Percentile(0.5),
+               ms.Percentile(0.95), ms.Percentile(0.99), renderer, vsync ? ", vsync" : ", paced by waiting");
 }
 
 }  // namespace
@@ -271,11 +270,7 @@ int RunWindowRuntime(const RunOptions& o) {
     hz = mode.refresh_rate;
   HOST_FRAME_STATE const double period = 1.0 / hz;
 
-  HOST_FRAME_STATE std::vector<double> frameMs, workMs;
-  if (o.stats) {
-    frameMs.reserve(1 << 16);
-    workMs.reserve(1 << 16);
-  }
+  HOST_FRAME_STATE FrameHistogram frameMs, workMs;
   using Clock = std::chrono::steady_clock;
   try {
     h.LoadNow(o.start);
@@ -327,8 +322,8 @@ int RunWindowRuntime(const RunOptions& o) {
       last = now;
       dt = static_cast<float>(std::clamp(real, 0.0, 0.1));  // a stall is not a leap
       if (o.stats) {
-        frameMs.push_back(real * 1000);
-        workMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        frameMs.Add(real * 1000);
+        workMs.Add(std::chrono::duration<double, std::milli>(t1 - t0).count());
       }
       return true;
     } catch (const SceneError& e) {
