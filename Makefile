@@ -35,6 +35,8 @@ mutate: build
 
 soak: build
 	./$(BUILD)/tests/abuse/brickling_abuse soak --replays 50
+	./$(BUILD)/tests/abuse/brickling_abuse walks --replays 200 tests/playtests/walk.play
+	bash tests/abuse/window_starts.sh ./$(BUILD)/brickling 50
 
 FUZZ_SECONDS ?= 600
 fuzz: setup

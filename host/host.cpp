@@ -88,6 +88,7 @@ Host::~Host() {
 
 void Host::GameLog(const std::string& text) {
   if (keepLog_) logLines_.push_back(text);
+  if (onLog) onLog(text);
   if (trace_.on()) trace_.Event(frame_, time_, "log", {{"text", text}});
   if (logSink_) logSink_(text);
 }

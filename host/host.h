@@ -63,6 +63,8 @@ class Host {
   void Frame(float dt);
   // Called as each frame begins, for tests that measure what a frame does.
   std::function<void()> onFrameBegin;
+  // Told each game log line as it is logged (a playtest's log checks).
+  std::function<void(const std::string&)> onLog;
   uint64_t frame() const { return frame_; }
   double time() const { return time_; }
   float deltaTime() const { return dt_; }
@@ -106,8 +108,8 @@ class Host {
   // Each diagnostic that came more than once, with how many more times; a
   // runtime prints these at the end of a run.
   std::vector<std::string> RepeatedDiagnostics() const;
-  // Every Log line of the run, for playtests and tests. The window runtime turns
-  // this off: handlers that log every frame would grow it without end.
+  // Every Log line of the run, for tests. The runtimes turn this off: handlers
+  // that log every frame would grow it without end.
   const std::vector<std::string>& logLines() const { return logLines_; }
   void SetKeepLog(bool on) { keepLog_ = on; }
 

@@ -53,9 +53,12 @@ bool ParsePlaytest(const std::string& text, std::vector<PlaytestLine>& out, std:
 
 namespace {
 
-// What std::stod accepts, without its exceptions: most words a check asks
-// about are names, and a throw for each costs more than the whole check.
+// A decimal number as a script writes it (-1, 2.5, .5, 1e3), without
+// std::stod's exceptions: most words a check asks about are names, and a throw
+// for each costs more than the whole check. strtod alone would also take
+// " 1", "0x10" and "infinity".
 bool Number(const std::string& s, double& v) {
+  if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
   const char* begin = s.c_str();
   char* end = nullptr;
   const int saved = errno;
@@ -160,15 +163,7 @@ struct PlaytestRun {
     if (!pt.shot_) return "screenshots need the renderer, which this build lacks";
     return pt.shot_(file);
   }
-  bool LogSince(const std::string& text) {
-    const auto& lines = h().logLines();
-    for (size_t k = pt.logMark_; k < lines.size(); ++k)
-      if (lines[k] == text) {
-        pt.logMark_ = k + 1;
-        return true;
-      }
-    return false;
-  }
+  bool LogSince(const std::string& text) { return pt.LogSince(text); }
 };
 
 namespace {
@@ -422,9 +417,35 @@ std::string Malformed(const PlaytestLine& l, int sceneCount) {
   return c->check(Args{l, sceneCount});
 }
 
+// The commands whose checks look at past log lines.
+bool ReadsLog(const std::string& cmd) { return cmd == "until-log" || cmd == "expect-log"; }
+
 }  // namespace
 
-Playtest::Playtest(Host& host, std::string file, float dt) : h_(host), file_(std::move(file)), dt_(dt) {}
+Playtest::Playtest(Host& host, std::string file, float dt) : h_(host), file_(std::move(file)), dt_(dt) {
+  for (const std::string& t : h_.logLines()) Logged(t);
+  h_.onLog = [this](const std::string& t) { Logged(t); };
+}
+
+Playtest::~Playtest() { h_.onLog = nullptr; }
+
+void Playtest::Logged(const std::string& text) {
+  if (knowsScript_ && std::find(asked_.begin(), asked_.end(), text) == asked_.end()) return;
+  if (!log_.empty() && log_.back().text == text)
+    ++log_.back().count;
+  else
+    log_.push_back({text, 1});
+}
+
+bool Playtest::LogSince(const std::string& text) {
+  for (auto it = log_.begin(); it != log_.end(); ++it) {
+    if (it->text != text) continue;
+    if (--it->count == 0) ++it;
+    log_.erase(log_.begin(), it);
+    return true;
+  }
+  return false;
+}
 
 int Playtest::InitialScene(const std::vector<PlaytestLine>& lines, int fallback) {
   double v;
@@ -460,6 +481,20 @@ PlaytestResult Playtest::Run(const std::vector<PlaytestLine>& lines) {
   // line has the shape its command's check accepts.
   r.message = Check(lines);
   if (!r.message.empty()) return r;
+  // From here the log keeps only what this script's log commands ask for.
+  for (const PlaytestLine& l : lines)
+    if (ReadsLog(l.words[0]) && std::find(asked_.begin(), asked_.end(), l.words[1]) == asked_.end())
+      asked_.push_back(l.words[1]);
+  knowsScript_ = true;
+  std::vector<LogRun> kept;
+  for (LogRun& run : log_) {
+    if (std::find(asked_.begin(), asked_.end(), run.text) == asked_.end()) continue;
+    if (!kept.empty() && kept.back().text == run.text)
+      kept.back().count += run.count;
+    else
+      kept.push_back(std::move(run));
+  }
+  log_ = std::move(kept);
   for (size_t i = 0; i < lines.size(); ++i) {
     const PlaytestLine& l = lines[i];
     // The leading start was done before the run began.

@@ -34,7 +34,11 @@ bool ParsePlaytest(const std::string& text, std::vector<PlaytestLine>& out, std:
 
 class Playtest {
  public:
+  // Watches the host's game log from here on (and takes the lines it kept).
   Playtest(Host& host, std::string file, float dt);
+  ~Playtest();
+  Playtest(const Playtest&) = delete;
+  Playtest& operator=(const Playtest&) = delete;
   // Writes a PNG of the current view; returns an error text or "".
   void SetScreenshot(std::function<std::string(const std::string&)> shot) { shot_ = std::move(shot); }
   // Told the wall-clock milliseconds of every frame (for --stats).
@@ -49,11 +53,24 @@ class Playtest {
  private:
   friend struct PlaytestRun;  // the command handlers (playtest.cpp)
   bool Step();  // one frame; false once QuitApp has ended the run
+  void Logged(const std::string& text);
+  // Whether `text` came since the last match; a match moves the mark past it.
+  bool LogSince(const std::string& text);
 
   Host& h_;  // the runtime that owns the host runs the playtest inside its life
   std::string file_;
   float dt_;
-  size_t logMark_ = 0;
+  // The log lines since the last match that a check may still ask for: once
+  // Run knows the script, only the texts its log commands name, and a line
+  // repeated in a row is one entry with a count. A run of any length keeps
+  // what its checks need, not the whole log.
+  struct LogRun {
+    std::string text;
+    size_t count;
+  };
+  std::vector<LogRun> log_;
+  std::vector<std::string> asked_;  // the texts the script's log commands name
+  bool knowsScript_ = false;
   std::function<std::string(const std::string&)> shot_;
   std::function<void(double)> timer_;
 };

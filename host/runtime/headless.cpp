@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 
@@ -14,84 +13,32 @@
 #include "host/host.h"
 #include "host/media/model_audio.h"
 #include "host/playtest/playtest.h"
+#include "host/runtime/frame_stats.h"
 #include "host/runtime/options.h"
 #include "host/runtime/run_support.h"
 
 namespace host {
 
-void PrintStats(const std::vector<double>& frameMs) {
-  std::vector<double> v = frameMs;
-  std::sort(v.begin(), v.end());
-  auto pct = [&](double p) { return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<size_t>(p * v.size()))]; };
+void PrintStats(const FrameHistogram& frames) {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   // Headless frames take microseconds: the whole nanoseconds follow the
   // millisecond fields, which scripts read as they stand.
-  auto ns = [&](double p) { return static_cast<long long>(std::llround(pct(p) * 1e6)); };
-  std::fprintf(stderr, "frames %zu  frame ms p50 %.3f p95 %.3f p99 %.3f  peak memory %.1f MiB  frame ns p50 %lld p95 %lld p99 %lld\n",
-               v.size(), pct(0.5), pct(0.95), pct(0.99), ru.ru_maxrss / 1024.0, ns(0.5), ns(0.95), ns(0.99));
+  auto ns = [&](double p) { return std::llround(frames.Percentile(p) * 1e6); };
+  std::fprintf(stderr, "frames %llu  frame ms p50 %.3f p95 %.3f p99 %.3f  peak memory %.1f MiB  frame ns p50 %lld p95 %lld p99 %lld\n",
+               static_cast<unsigned long long>(frames.count()), frames.Percentile(0.5), frames.Percentile(0.95),
+               frames.Percentile(0.99), ru.ru_maxrss / 1024.0, ns(0.5), ns(0.95), ns(0.99));
 }
 
 namespace {
 int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lines, ScreenshotFn shot);
-
-// --stats per scene: each scene's frames (by the scene running when the frame
-// ends) and, apart, its arrival: the frame that read and built it and the
-// first frame after, where its behaviours start.
-class SceneFrames {
- public:
-  explicit SceneFrames(const Host& h) : h_(h), scene_(h.sceneIndex()) {}
-  void Add(double ms) {
-    const int now = h_.sceneIndex();
-    Scene& s = scenes_[now];
-    if (now != scene_) {
-      s.loadMs = std::max(s.loadMs, ms);
-      ++s.loads;
-      first_ = true;
-    } else if (first_) {
-      s.firstMs = std::max(s.firstMs, ms);
-      first_ = false;
-    } else {
-      s.ms.push_back(ms);
-    }
-    scene_ = now;
-    all_.push_back(ms);
-  }
-  const std::vector<double>& all() const { return all_; }
-  // One line a scene, in build-index order; the summary line follows them.
-  void Print() const {
-    for (const auto& [index, s] : scenes_) {
-      std::vector<double> v = s.ms;
-      std::sort(v.begin(), v.end());
-      auto ns = [&](double p) {
-        return v.empty() ? 0LL : std::llround(v[std::min(v.size() - 1, static_cast<size_t>(p * v.size()))] * 1e6);
-      };
-      std::fprintf(stderr, "scene %d: %zu frames, ns p50 %lld p95 %lld p99 %lld max %lld", index, v.size(), ns(0.5),
-                   ns(0.95), ns(0.99), v.empty() ? 0LL : std::llround(v.back() * 1e6));
-      std::fprintf(stderr, ", first frame ns %lld", std::llround(s.firstMs * 1e6));
-      if (s.loads > 0) std::fprintf(stderr, ", loading frame ns %lld", std::llround(s.loadMs * 1e6));
-      std::fprintf(stderr, "\n");
-    }
-  }
-
- private:
-  struct Scene {
-    std::vector<double> ms;
-    double loadMs = 0, firstMs = 0;  // the slowest of its loading and first frames
-    int loads = 0;
-  };
-  const Host& h_;
-  int scene_;
-  bool first_ = true;  // the next frame is the first of its scene
-  std::map<int, Scene> scenes_;
-  std::vector<double> all_;
-};
 }  // namespace
 
 int RunHeadless(const RunOptions& o, ScreenshotFn shot) {
   std::unique_ptr<Host> hp = MakeHost(o);
   if (!hp) return 2;
   Host& h = *hp;
+  h.SetKeepLog(false);  // the log goes to its sink; the playtest keeps what its checks need
   ModelAudio audio;
   audio.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
   // Tests stay the same on every machine: only --lang changes the language here.
@@ -178,12 +125,13 @@ int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lin
         return 1;
       }
       if (o.failOnDiag && h.diagCount() > 0) {
-        std::fprintf(stderr, "%s: %llu host diagnostic(s) during the run\n", o.playtest.c_str(),
+        std::fprintf(stderr, "%s: %llu host diagnostic(s) during the run\n", EscapeControls(o.playtest).c_str(),
                      static_cast<unsigned long long>(h.diagCount()));
         return 1;
       }
       if (r.quit && r.linesLeft > 0)
-        std::fprintf(stderr, "%s: the game quit; %d line(s) left unrun\n", o.playtest.c_str(), r.linesLeft);
+        std::fprintf(stderr, "%s: the game quit; %d line(s) left unrun\n", EscapeControls(o.playtest).c_str(),
+                     r.linesLeft);
       return 0;
     }
     h.LoadNow(o.start);
@@ -198,7 +146,7 @@ int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lin
       stats->Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
   } catch (const SceneError& e) {
-    std::fprintf(stderr, "brickling: %s\n", e.what());
+    std::fprintf(stderr, "brickling: %s\n", EscapeControls(e.what()).c_str());
     return 2;
   }
   printStats();

@@ -1,7 +1,10 @@
 #include "host/runtime/options.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
+
+#include "host/core/quote.h"
 
 namespace host {
 
@@ -29,14 +32,31 @@ bool ParseSize(const std::string& s, int& w, int& h) {
   h = static_cast<int>(v[1]);
   return true;
 }
+// Digits only: strtol alone would take "", " 60", "+6" and "0x10".
+bool WholeNumber(const std::string& s, long lo, long hi, long& out) {
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
+  long v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+// What an empty file or folder name would do unasked: "" for none. --font ""
+// is the default font; an empty --log or --trace would write nothing, an
+// empty --scenes or --media would find nothing, an empty --playtest is none.
+std::string EmptyValue(const std::string& option) {
+  if (option == "--log" || option == "--trace" || option == "--playtest") return option + " needs a file name";
+  if (option == "--scenes" || option == "--media") return option + " needs a folder";
+  return "";
+}
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
   auto intArg = [&](int& i, long lo, long hi, long& out) {
     if (i + 1 >= argc) return error = std::string(argv[i]) + " needs a value", false;
-    char* end = nullptr;
-    long v = std::strtol(argv[i + 1], &end, 10);
-    if (!end || *end || v < lo || v > hi)
+    long v = 0;
+    if (!WholeNumber(argv[i + 1], lo, hi, v))
       return error = std::string(argv[i]) + ": expected a whole number from " + std::to_string(lo) + " to " +
                      std::to_string(hi),
              false;
@@ -47,6 +67,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
   auto strArg = [&](int& i, std::string& out) {
     if (i + 1 >= argc) return error = std::string(argv[i]) + " needs a value", false;
     out = argv[++i];
+    if (std::string why = out.empty() ? EmptyValue(argv[i - 1]) : ""; !why.empty()) return error = why, false;
     return true;
   };
   for (int i = 1; i < argc; ++i) {
@@ -72,7 +93,8 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       if (!strArg(i, o.mediaDir)) return false;
       // Without its folder every picture and sound would be silently missing.
       std::error_code ec;
-      if (!std::filesystem::is_directory(o.mediaDir, ec)) return error = "--media " + o.mediaDir + ": no such folder", false;
+      if (!std::filesystem::is_directory(o.mediaDir, ec))
+        return error = "--media " + EscapeControls(o.mediaDir) + ": no such folder", false;
     }
     else if (a == "--font") { if (!strArg(i, o.fontFile)) return false; }
     else if (a == "--start") { if (!intArg(i, 0, 999, v)) return false; o.start = static_cast<int>(v); }
@@ -84,7 +106,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       if (!ParseSize(wh, o.width, o.height)) return error = "--size takes WxH, e.g. 1024x768 (each 16 to 8192)", false;
     }
     else if (a == "--frames") { if (!intArg(i, 0, 100000000L, v)) return false; o.frames = v; }
-    else return error = "unknown option " + a, false;
+    else return error = "unknown option " + EscapeControls(a), false;
   }
   if (!o.playtest.empty() && !o.headless) return error = "--playtest needs --headless", false;
   return true;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/core/quote.h"
 #include "host/host.h"
 
 #include <cctype>
@@ -22,7 +23,7 @@ std::unique_ptr<Host> MakeHost(const RunOptions& o) {
     if (!o.lang.empty()) h->SetSetting("lang", o.lang);
     return h;
   } catch (const SceneError& e) {
-    std::fprintf(stderr, "brickling: %s\n", e.what());
+    std::fprintf(stderr, "brickling: %s\n", EscapeControls(e.what()).c_str());
     return nullptr;
   }
 }
@@ -35,7 +36,7 @@ bool RunSinks::Open(Host& h, const RunOptions& o) {
   if (!o.logFile.empty()) {
     log_ = std::fopen(o.logFile.c_str(), "w");
     if (!log_) {
-      std::fprintf(stderr, "brickling: %s: cannot write the log\n", o.logFile.c_str());
+      std::fprintf(stderr, "brickling: %s: cannot write the log\n", EscapeControls(o.logFile).c_str());
       return false;
     }
     FILE* f = log_;
@@ -50,7 +51,7 @@ bool RunSinks::Open(Host& h, const RunOptions& o) {
   }
   h.SetDiagSink([](const std::string& t) { std::fprintf(stderr, "brickling: %s\n", t.c_str()); });
   if (!o.traceFile.empty() && !h.trace().Open(o.traceFile)) {
-    std::fprintf(stderr, "brickling: %s: cannot write the trace\n", o.traceFile.c_str());
+    std::fprintf(stderr, "brickling: %s: cannot write the trace\n", EscapeControls(o.traceFile).c_str());
     return false;
   }
   logName_ = o.logFile;
@@ -76,8 +77,8 @@ std::string ChooseLanguage(const RunOptions& o, const std::vector<std::string>& 
 }
 
 std::string RunSinks::Failure(const Host& h) const {
-  if (*logFailed_) return "brickling: " + logName_ + ": cannot write the log: " + std::strerror(*logFailed_);
-  if (int e = h.traceError()) return "brickling: " + traceName_ + ": cannot write the trace: " + std::strerror(e);
+  if (*logFailed_) return "brickling: " + EscapeControls(logName_) + ": cannot write the log: " + std::strerror(*logFailed_);
+  if (int e = h.traceError()) return "brickling: " + EscapeControls(traceName_) + ": cannot write the trace: " + std::strerror(e);
   return "";
 }
 

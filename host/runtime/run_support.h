@@ -36,6 +36,8 @@ std::string ChooseLanguage(const RunOptions& o, const std::vector<std::string>& 
 // The diagnostics that came more than once, with their counts, on stderr.
 void PrintRepeatedDiagnostics(const Host& h);
 
-void PrintStats(const std::vector<double>& frameMs);
+class FrameHistogram;
+// The frame-time percentiles and peak memory, on stderr.
+void PrintStats(const FrameHistogram& frames);
 
 }  // namespace host

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/core/boundary.h"
+#include "host/core/quote.h"
 #include "host/core/view.h"
 #include "host/host.h"
 #include "host/media/model_audio.h"
@@ -25,6 +26,7 @@
 #include "host/platform/sdl/png_file.h"
 #include "host/platform/sdl/renderer.h"
 #include "host/platform/sdl/shapes.h"
+#include "host/runtime/frame_stats.h"
 #include "host/runtime/run_support.h"
 #include "host/runtime/window.h"
 #include "host/scene/loader.h"
@@ -147,12 +149,10 @@ struct SdlSession {
 };
 
 // The host's own share of a frame, without the wait for the display.
-void PrintWorkStats(std::vector<double> ms, const char* renderer, bool vsync) {
-  if (ms.empty()) return;
-  std::sort(ms.begin(), ms.end());
-  auto pct = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<size_t>(p * ms.size()))]; };
-  std::fprintf(stderr, "update+draw ms p50 %.3f p95 %.3f p99 %.3f  renderer %s%s\n", pct(0.5), pct(0.95), pct(0.99),
-               renderer, vsync ? ", vsync" : ", paced by waiting");
+void PrintWorkStats(const FrameHistogram& ms, const char* renderer, bool vsync) {
+  if (ms.count() == 0) return;
+  std::fprintf(stderr, "update+draw ms p50 %.3f p95 %.3f p99 %.3f  renderer %s%s\n", ms.Percentile(0.5),
+               ms.Percentile(0.95), ms.Percentile(0.99), renderer, vsync ? ", vsync" : ", paced by waiting");
 }
 
 using Clock = std::chrono::steady_clock;
@@ -192,7 +192,7 @@ class WindowRun {
   std::optional<Renderer> renderer_;
   std::optional<PointerInput> input_;
   double period_ = 1.0 / 60;
-  std::vector<double> frameMs_, workMs_;
+  FrameHistogram frameMs_, workMs_;
   Clock::time_point last_;
   float dt_ = 0;
   long n_ = 0;
@@ -291,14 +291,10 @@ int WindowRun::Open() {
     hz = mode.refresh_rate;
   period_ = 1.0 / hz;
 
-  if (o.stats) {
-    frameMs_.reserve(1 << 16);
-    workMs_.reserve(1 << 16);
-  }
   try {
     h.LoadNow(o.start);
   } catch (const SceneError& e) {
-    std::fprintf(stderr, "brickling: %s\n", e.what());
+    std::fprintf(stderr, "brickling: %s\n", EscapeControls(e.what()).c_str());
     return 2;
   }
   last_ = Clock::now();
@@ -361,12 +357,12 @@ bool WindowRun::Frame() {
     last_ = now;
     dt_ = static_cast<float>(std::clamp(real, 0.0, 0.1));  // a stall is not a leap
     if (o_.stats) {
-      frameMs_.push_back(real * 1000);
-      workMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      frameMs_.Add(real * 1000);
+      workMs_.Add(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
     return true;
   } catch (const SceneError& e) {
-    std::fprintf(stderr, "brickling: %s\n", e.what());
+    std::fprintf(stderr, "brickling: %s\n", EscapeControls(e.what()).c_str());
     rc_ = 2;
     return false;
   }

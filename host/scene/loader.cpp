@@ -605,6 +605,8 @@ std::vector<std::string> LoadBuildTable(const std::string& dir) {
       throw SceneError(path + ": /scenes/" + std::to_string(i) + ": a scene file name, not a path");
     r.push_back(dir + "/" + f);
   }
+  // Every run starts at a build index: an empty table is the file's fault.
+  if (r.empty()) throw SceneError(path + ": /scenes: lists no scene files");
   return r;
 }
 

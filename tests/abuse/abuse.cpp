@@ -8,6 +8,10 @@
 //           played with random input: the loader refuses it or it runs
 //   soak    [--replays N]
 //           the finale's replay N times; objects and heap come back each time
+//   walks   [--replays N] PLAY
+//           PLAY N times in one process as the headless runtime plays it with
+//           --stats (the log to its sink, frame times kept); the resident
+//           memory after each stays within 1 MiB of that after the first
 //   safety  PLAY...
 //           the playtests, watching adverts, URLs and network use
 //
@@ -15,6 +19,7 @@
 // broken check or a leak exits 1. Diagnostics are counted, never fatal.
 #include <malloc.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -36,6 +41,7 @@
 #include "game/shell/GameManager.h"
 #include "host/host.h"
 #include "host/playtest/playtest.h"
+#include "host/runtime/frame_stats.h"
 #include "host/scene/loader.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -437,6 +443,52 @@ int Soak(const Args& a) {
   return diags ? 1 : 0;
 }
 
+// Resident bytes (the sanitizer's heap count under ASan, whose quarantine
+// and shadow memory make the resident size say little).
+long ResidentBytes() {
+#ifdef BRICKLING_ASAN
+  return static_cast<long>(HeapBytes());
+#else
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * sysconf(_SC_PAGESIZE);
+#endif
+}
+
+int Walks(const Args& a) {
+  if (a.plays.size() != 1) return std::fprintf(stderr, "walks: one playtest\n"), 2;
+  std::vector<host::PlaytestLine> lines;
+  if (!ReadPlay(a.plays[0], lines)) return 1;
+  uint64_t diags = 0;
+  auto h = MakeHost(a, a.seed, &diags);
+  const float dt = 1.0f / static_cast<float>(a.fps);
+  host::SceneFrames stats(*h);
+  h->LoadNow(host::Playtest::InitialScene(lines, 0));
+  long base = 0, worst = 0;
+  for (int r = 1; r <= a.replays; ++r) {
+    host::Playtest pt(*h, a.plays[0], dt);
+    pt.SetFrameTimer([&](double ms) { stats.Add(ms); });
+    const host::PlaytestResult res = pt.Run(lines);
+    if (!res.passed) return std::fprintf(stderr, "walks: walk %d: %s\n", r, res.message.c_str()), 1;
+    const long now = ResidentBytes();
+    if (r == 1) base = now;
+    worst = std::max(worst, now - base);
+  }
+  std::printf("walks: %d walks of %s, %llu frames timed; resident %.1f MiB after the first, largest growth since "
+              "%.0f KiB; %llu diagnostics\n",
+              a.replays, a.plays[0].c_str(), static_cast<unsigned long long>(stats.all().count()),
+              static_cast<double>(base) / (1 << 20), static_cast<double>(worst) / 1024,
+              static_cast<unsigned long long>(diags));
+  if (worst > (1 << 20)) {
+    std::fprintf(stderr, "walks: resident memory grew by %ld KiB over the walks\n", worst / 1024);
+    return 1;
+  }
+  return diags ? 1 : 0;
+}
+
 int Safety(const Args& a) {
   int failures = 0;
   auto fail = [&](const std::string& file, const std::string& what) {
@@ -508,6 +560,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: brickling_abuse monkey|mutate [--seconds S] [--seed N] [--fps F] [--scene I]\n"
                  "       brickling_abuse soak [--replays N]\n"
+                 "       brickling_abuse walks [--replays N] PLAY\n"
                  "       brickling_abuse safety PLAY...\n");
     return 2;
   }
@@ -515,6 +568,7 @@ int main(int argc, char** argv) {
     if (a.mode == "monkey") return Monkey_(a);
     if (a.mode == "mutate") return Mutate(a);
     if (a.mode == "soak") return Soak(a);
+    if (a.mode == "walks") return Walks(a);
     if (a.mode == "safety") return Safety(a);
   } catch (const host::SceneError& e) {
     std::fprintf(stderr, "brickling_abuse: %s\n", e.what());

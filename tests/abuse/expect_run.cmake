@@ -1,10 +1,12 @@
 # Runs brickling_fixture headless and checks its exit status and error output:
 #   cmake -DEXE=... -DSCENES=DIR -DSCRATCH=DIR [-DARGS=a|b|c] [-DPLAY_TEXT=TEXT]
 #         -DRC=N -DERR=TEXT [-DONE_LINE=ON] -P expect_run.cmake
-# PLAY_TEXT becomes a playtest file, with <ESC> as the escape character and \n
+# ARGS and PLAY_TEXT take <ESC> for the escape character; PLAY_TEXT becomes a playtest file, with \n
 # as a line break; <EMPTY> makes a file of no bytes. The error output must hold ERR (and be only that line with
 # ONE_LINE) and carry no control characters.
-string(REPLACE "|" ";" args "${ARGS}")
+string(ASCII 27 esc)
+string(REPLACE "<ESC>" "${esc}" args "${ARGS}")
+string(REPLACE "|" ";" args "${args}")
 set(cmd "${EXE}" --headless --scenes "${SCENES}" ${args})
 if(DEFINED PLAY_TEXT)
   string(ASCII 27 esc)

@@ -3,6 +3,9 @@
 // colour bar and brush, played through the pointer at 1/60 s frames.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -405,26 +408,56 @@ TEST(Painting, TheColourChoiceSwitchesBrushBucketAndCoats) {
     int num;
     const char* coat;  // prefix of the coats' pictures afterwards
   };
-  // Any other number asks for "brush4", which the brush does not have: the step
-  // ends there, and the coats keep the pictures the scene gives them.
+  // Any other number asks for "brush4" and "balti4", which the scene does not
+  // have: each is reported and skipped, and the coats keep the scene's pictures.
   const Case cases[] = {{1, "blue"}, {2, "red"}, {3, "pink"}, {4, "blue"}};
   for (const Case& c : cases) {
     SCOPED_TRACE("colour " + N(c.num));
     Finishing run(8);
     ASSERT_TRUE(run.Until([&] { return run.Interactable("house1"); }, 3));
+    const std::string brush = run.Obj("brush").sprite->picture, balti = run.Obj("balti").sprite->picture;
     auto& stage = host::RequireComponent<scene9>("scene9", "scene9");
-    if (c.num <= 3)
-      stage.HouseButton(c.num);
-    else
-      EXPECT_THROW(stage.HouseButton(c.num), host::HostError);
+    stage.HouseButton(c.num);
     EXPECT_EQ(Gm().ColourNumber, c.num);
     EXPECT_EQ(run.LogCount(" Colour Selected is =  " + N(c.num)), 1);
     for (int w = 1; w <= 4; ++w) EXPECT_EQ(run.Obj("colour" + N(w)).sprite->picture, c.coat + N(w));
-    if (c.num <= 3) {
-      EXPECT_EQ(run.Obj("brush").sprite->picture, "brush" + N(c.num));
-      EXPECT_EQ(run.Obj("balti").sprite->picture, "balti" + N(c.num));
-    }
+    EXPECT_EQ(run.Obj("brush").sprite->picture, c.num <= 3 ? "brush" + N(c.num) : brush);
+    EXPECT_EQ(run.Obj("balti").sprite->picture, c.num <= 3 ? "balti" + N(c.num) : balti);
+    EXPECT_EQ(run.diags.size(), c.num <= 3 ? 0u : 2u);
   }
+}
+
+// A changed scene whose third house gives colour 4: tapping it reports the
+// brush and bucket pictures it lacks, and the step carries on as for any
+// colour: the hints go, the houses switch off and the bar leaves.
+TEST(Painting, AColourPastThreeInAChangedSceneStillEndsTheChoice) {
+  const std::string dir = ::testing::TempDir() + "brickling-colour4";
+  std::filesystem::create_directories(dir);
+  std::ifstream in(frame_test::kScenes + "/scene9.json");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string three = R"("target": "scene9", "arg": 3})";
+  ASSERT_NE(text.find(three), std::string::npos);
+  text.replace(text.find(three), three.size(), R"("target": "scene9", "arg": 4})");
+  std::ofstream(dir + "/scene9.json") << text;
+  host::HostConfig cfg = frame_test::TableOf({"mainmenu.json"});
+  cfg.buildTable.push_back(dir + "/scene9.json");
+  frame_test::Game run(cfg);
+  run.h().LoadNow(0);
+  run.Frames(1);  // the adverts exist, as on a real walk
+  run.h().LoadNow(1);
+  run.Frames(1);  // the stage has started: the houses wait for the bar
+  ASSERT_TRUE(run.Until([&] { return run.Interactable("house3"); }, 3));
+  run.Tap("house3");
+  EXPECT_EQ(Gm().ColourNumber, 4);
+  ASSERT_EQ(run.diags.size(), 2u);
+  EXPECT_NE(run.diags[0].find("\"brush4\""), std::string::npos) << run.diags[0];
+  EXPECT_NE(run.diags[1].find("\"balti4\""), std::string::npos) << run.diags[1];
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_FALSE(run.Interactable("house" + N(i)));
+    EXPECT_EQ(Alpha("Arrow" + N(4 + i)), 0);
+  }
+  run.Seconds(2);  // 0.5 s, then the bar's 0.3 + 1 s out
+  EXPECT_NEAR(run.Pos("bar").x, -20, 1e-3);
 }
 
 TEST(Painting, PaintingTakes250StepsAndFinishesOnThe251st) {

@@ -97,6 +97,37 @@ TEST_F(MixerAudioTest, MissingClipIsSilentAndReportedOnce) {
   EXPECT_NE(diags_[0].find("nosuch"), std::string::npos) << diags_[0];
 }
 
+// A clip whose file is there but broken is reported as unreadable, with the
+// decoder's reason and the file, not as missing; it stays silent.
+TEST_F(MixerAudioTest, BrokenFileIsUnreadableNotMissing) {
+  struct Case {
+    const char* name;
+    size_t keep;       // bytes of a good wav kept; 0: write `garbage` instead
+    const char* garbage;
+  } cases[] = {
+      {"cut_in_header", 30, nullptr},
+      {"cut_after_riff", 12, nullptr},
+      {"not_a_wav", 0, "this is no sound at all, just text"},
+      {"empty", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = dir_ / (std::string(c.name) + ".wav");
+    if (c.garbage) {
+      std::ofstream(file, std::ios::binary) << c.garbage;
+    } else {
+      WriteWav(file, 1);
+      fs::resize_file(file, c.keep);
+    }
+    diags_.clear();
+    for (bool loop : {false, true}) EXPECT_FALSE(audio_.IsPlaying(audio_.Play(c.name, loop, 1, 0), 0)) << c.name;
+    ASSERT_EQ(diags_.size(), 1u) << c.name << ": reported once";
+    const std::string& d = diags_[0];
+    EXPECT_EQ(d.find("missing"), std::string::npos) << d;
+    EXPECT_EQ(d.rfind("sound \"" + std::string(c.name) + "\" cannot be read (" + file.string() + ": ", 0), 0u) << d;
+    EXPECT_GT(d.find("): "), d.find(file.string()) + file.string().size() + 1) << "a reason follows the file: " << d;
+  }
+}
+
 // Mute is the mixer's master volume: voices keep playing, and unmuting brings
 // back what was playing without restarting it.
 TEST_F(MixerAudioTest, MuteSilencesTheMixerWithoutStoppingAnything) {

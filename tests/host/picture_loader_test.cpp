@@ -146,6 +146,27 @@ TEST_F(PictureLoaderTest, ReadsEachKindOfPngAsSdlImageDoes) {
   }
 }
 
+// A picture past what the game ever draws is refused by its header, before a
+// pixel is decoded: one line with the file and the size it claims.
+TEST(PictureSize, AHeaderPastTheLimitIsRefusedBeforeDecoding) {
+  struct Case {
+    uint32_t w, h;
+    bool ok;
+  };
+  const Case cases[] = {{3740, 1600, true}, {8192, 2048, true}, {8193, 1, false}, {1, 8193, false},
+                        {8192, 2049, false}, {20000, 20000, false}, {0xffffffffu, 0xffffffffu, false}};
+  for (const Case& c : cases) {
+    const std::string why = host::PictureTooLarge("a.png", c.w, c.h);
+    EXPECT_EQ(why.empty(), c.ok) << c.w << "x" << c.h << ": " << why;
+  }
+  // 397 bytes whose header claims 20000 x 20000 RGBA: 1.6 GB once decoded.
+  const std::string file = TEST_FIXTURES "/huge_header.png";
+  host::PngRead r = host::ReadPng(file);
+  EXPECT_EQ(r.pixels, nullptr);
+  EXPECT_FALSE(r.missing);
+  EXPECT_EQ(r.error, file + " is 20000x20000 pixels, more than a picture may be (8192 a side, 16 Mi pixels)");
+}
+
 // After a scene change the pictures the new scene does not name go, decoded or
 // still queued; a kept one is still there to take.
 TEST_F(PictureLoaderTest, KeepOnlyDropsWhatTheSceneNoLongerNames) {

@@ -88,10 +88,11 @@ const char* kScene1 = R"({ "objects": [
 class Playtests : public HostTest {
  protected:
   // Runs a script as the headless runtime does; scene 0 unless it starts elsewhere.
-  PlaytestResult Play(const std::string& script, const std::string& extra = "") {
+  PlaytestResult Play(const std::string& script, const std::string& extra = "", bool hostKeepsLog = true) {
     std::string scene0 = Scene0();
     if (!extra.empty()) scene0.insert(scene0.rfind(']'), "," + extra);
     Make({scene0, kScene1});
+    host->SetKeepLog(hostKeepsLog);
     std::vector<PlaytestLine> lines;
     std::string err;
     if (!ParsePlaytest(script, lines, err)) {
@@ -181,6 +182,12 @@ TEST_F(Playtests, MalformedLinesFailBeforeTheRunStarts) {
       {"wait 1e-400", "wait"},
       {"wait 2s", "wait"},
       {"wait \"\"", "wait"},
+      // Only decimal numbers: not what strtod would also take.
+      {"wait 0x10", "wait"},
+      {"frames 0x10", "frames"},
+      {"wait \" 1\"", "wait"},
+      {"wait infinity", "wait"},
+      {"press 0x1p2 1", "press"},
   };
   for (const Row& r : rows) {
     PlaytestResult res = Play(std::string("wait 1\n# then\n") + r.bad + "\n");
@@ -261,13 +268,17 @@ TEST_F(Playtests, UntilLogCountsLinesSinceThePreviousMatch) {
       {"times out", "until-log \"never\" 0.5\n", 1, "not logged within"},
       {"a zero limit still looks once", "until-log \"hello\" 0\n", 1, "not logged"},
   };
-  for (const Row& r : rows) {
-    PlaytestResult res = Play(r.script);
-    if (r.failLine == 0)
-      ExpectPass(res, r.name);
-    else
-      ExpectFail(res, r.failLine, r.says, r.name);
-  }
+  // The same whether the host keeps its log (tests) or not (the runtime): the
+  // playtest keeps the lines its own checks name.
+  for (bool keep : {true, false})
+    for (const Row& r : rows) {
+      PlaytestResult res = Play(r.script, "", keep);
+      const std::string what = std::string(r.name) + (keep ? "" : ", no kept log");
+      if (r.failLine == 0)
+        ExpectPass(res, what);
+      else
+        ExpectFail(res, r.failLine, r.says, what);
+    }
 }
 
 TEST_F(Playtests, UntilLogRunsNoFrameForALineAlreadyLogged) {

@@ -5,6 +5,7 @@
 #include "game/ads/VoAdsManager.h"
 #include "game/shell/GameManager.h"
 #include "game/stages/finishing/paint_Drag1.h"
+#include "host/core/boundary.h"
 
 namespace {
 host::Register<scene9> reg("scene9", scene9::Describe);
@@ -44,6 +45,13 @@ constexpr Wall kWalls[] = {
 host::Vec3 Cam() { return host::GetLocalPosition("LumoCamera"); }
 
 void Show(const char* name, bool on) { host::SetSpriteColor(name, 1, 1, 1, on ? 1.0f : 0.0f); }
+
+// One of the colour choice's pictures. One the object's collection lacks (a
+// changed scene's colour number past 3) is reported and skipped, so the choice
+// still hides the hints, turns the houses off and sends the bar out.
+void Choose(const char* object, const std::string& picture) {
+  host::Guard("HouseButton", [&] { host::SetSprite(object, picture); });
+}
 
 void SwitchHouses(bool on) {
   for (const char* h : kHouses) {
@@ -111,11 +119,11 @@ void scene9::HouseButton(int num) {
   gm->ColourNumber = num;
   host::Log(" Colour Selected is =  " + std::to_string(gm->ColourNumber));
   const std::string n = std::to_string(gm->ColourNumber);
-  host::SetSprite("brush", "brush" + n);
-  host::SetSprite("balti", "balti" + n);
+  Choose("brush", "brush" + n);
+  Choose("balti", "balti" + n);
   if (gm->ColourNumber >= 1 && gm->ColourNumber <= 3) {
     const std::string colour = kColours[gm->ColourNumber - 1];
-    for (int i = 0; i < 4; ++i) host::SetSprite(kCoats[i], colour + std::to_string(i + 1));
+    for (int i = 0; i < 4; ++i) Choose(kCoats[i], colour + std::to_string(i + 1));
   }
   for (const char* a : kHouseHints) Show(a, false);
   SwitchHouses(false);

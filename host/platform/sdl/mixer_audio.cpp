@@ -72,13 +72,15 @@ bool MixerAudio::Open(const std::string& soundsDir, std::string& error) {
 }
 
 template <class T>
-T* MixerAudio::Load(const std::string& clip, T* (*load)(const char*)) const {
+T* MixerAudio::Load(const std::string& clip, T* (*load)(const char*), std::string* unreadable) const {
   for (const std::string& folder : {lang_.empty() ? std::string() : dir_ + "/lang/" + lang_, dir_}) {
     for (const char* ext : {".wav", ".ogg"}) {
       if (folder.empty()) break;
       std::string path = folder + "/" + clip + ext;
-      if (std::ifstream(path).good())
-        if (T* loaded = load(path.c_str())) return loaded;
+      if (!std::ifstream(path).good()) continue;
+      if (T* loaded = load(path.c_str())) return loaded;
+      // A file that is there but broken is not missing: say what the decoder said.
+      if (unreadable && unreadable->empty()) *unreadable = path + ": " + Mix_GetError();
     }
   }
   return nullptr;
@@ -87,8 +89,12 @@ T* MixerAudio::Load(const std::string& clip, T* (*load)(const char*)) const {
 Mix_Chunk* MixerAudio::Chunk(const std::string& clip) {
   auto it = chunks_.find(clip);
   if (it != chunks_.end()) return it->second;
-  Mix_Chunk* c = Load(clip, mix_->LoadWAV);
-  if (!c) Diag("sound \"" + clip + "\" is missing (" + dir_ + "/" + clip + ".wav); it stays silent");
+  std::string unreadable;
+  Mix_Chunk* c = Load(clip, mix_->LoadWAV, &unreadable);
+  if (!c && !unreadable.empty())
+    Diag("sound \"" + clip + "\" cannot be read (" + unreadable + "); it stays silent");
+  else if (!c)
+    Diag("sound \"" + clip + "\" is missing (" + dir_ + "/" + clip + ".wav); it stays silent");
   chunks_.emplace(clip, c);
   return c;
 }

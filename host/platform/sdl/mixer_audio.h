@@ -40,8 +40,9 @@ class MixerAudio : public AudioBackend {
  private:
   Mix_Chunk* Chunk(const std::string& clip);
   // The clip's first file `load` takes: the language's, then the shared one.
+  // `unreadable` gets the first file there that `load` refused, with why.
   template <class T>
-  T* Load(const std::string& clip, T* (*load)(const char*)) const;
+  T* Load(const std::string& clip, T* (*load)(const char*), std::string* unreadable = nullptr) const;
   // Starts `clip` as the music at channel volume `volume`; false when music
   // plays already or the clip cannot stream.
   bool Stream(const std::string& clip, int volume);

@@ -123,6 +123,10 @@ unsigned PictureLoader::WorkerCount() {
 
 void PictureLoader::StartWorkers() {
   if (!workers_.empty()) return;
+  // SDL's first look at the CPU is not thread-safe: two workers making their
+  // first surfaces at once can leave it without SSE2 for the whole run, and
+  // then the mixer finds no sample converter and every sound is silent.
+  SDL_SIMDGetAlignment();
   for (unsigned i = 0; i < WorkerCount(); ++i) workers_.emplace_back([this] { Work(); });
 }
 

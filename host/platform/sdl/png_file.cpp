@@ -2,6 +2,9 @@
 
 #ifdef __EMSCRIPTEN__
 #include <SDL2/SDL_image.h>
+
+#include <cstdio>
+#include <cstring>
 #else
 #include <png.h>
 
@@ -12,10 +15,37 @@
 
 namespace host {
 
+std::string PictureTooLarge(const std::string& path, uint32_t w, uint32_t h) {
+  if (w <= kMaxPictureSide && h <= kMaxPictureSide && uint64_t{w} * h <= kMaxPicturePixels) return "";
+  return path + " is " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than a picture may be (" +
+         std::to_string(kMaxPictureSide) + " a side, " + std::to_string(kMaxPicturePixels >> 20) + " Mi pixels)";
+}
+
 #ifdef __EMSCRIPTEN__
+
+namespace {
+// The size a PNG's header claims, read before SDL_image decodes it: false when
+// the file does not start as a PNG (SDL_image then says what it is).
+bool PngHeaderSize(const std::string& path, uint32_t& w, uint32_t& h) {
+  unsigned char b[24];
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  const bool got = std::fread(b, 1, sizeof b, f) == sizeof b;
+  std::fclose(f);
+  if (!got || std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+  auto be = [&](int at) { return uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3]; };
+  w = be(16);
+  h = be(20);
+  return true;
+}
+}  // namespace
 
 PngRead ReadPng(const std::string& path) {
   PngRead r;
+  if (uint32_t w = 0, h = 0; PngHeaderSize(path, w, h)) {
+    r.error = PictureTooLarge(path, w, h);
+    if (!r.error.empty()) return r;
+  }
   SDL_Surface* s = IMG_Load(path.c_str());
   if (!s) {
     r.missing = true;
@@ -59,6 +89,12 @@ PngRead ReadPng(const std::string& path) {
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
   if (png_image_begin_read_from_stdio(&img, f)) {
+    r.error = PictureTooLarge(path, img.width, img.height);
+    if (!r.error.empty()) {
+      png_image_free(&img);
+      std::fclose(f);
+      return r;
+    }
     r.hasAlpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     img.format = kArgbBytes;
     r.pixels = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(img.width), static_cast<int>(img.height), 32,

@@ -5,6 +5,7 @@
 // keeps SDL_image's built-in reader.
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <string>
 
 namespace host {
@@ -16,6 +17,13 @@ struct PngRead {
   std::string error;              // else why it cannot be read
 };
 PngRead ReadPng(const std::string& path);
+
+// Past these the game never draws a picture (its largest is some 3700 x 1600):
+// a file whose header claims more is refused before any pixel is decoded.
+constexpr uint32_t kMaxPictureSide = 8192;
+constexpr uint64_t kMaxPicturePixels = uint64_t{16} << 20;  // 64 MiB decoded
+// Why a picture of w x h pixels at `path` is refused, or "".
+std::string PictureTooLarge(const std::string& path, uint32_t w, uint32_t h);
 
 // Writes an ARGB8888 surface; an empty string when it was written, else why not.
 std::string WritePng(SDL_Surface* s, const std::string& path);
