@@ -8,6 +8,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -488,7 +491,13 @@ TEST(WindowFullScreen, TheWindowIsTheSizeSdlReportsWithOrWithoutAManager) {
   const std::string display = StartXvfb(xvfb, "1920x1080x24", x);
   ASSERT_NE(display, "") << "Xvfb did not start";
   setenv("DISPLAY", display.c_str(), 1);
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+#ifdef __SANITIZE_ADDRESS__
+    // SDL's video keeps a D-Bus connection that SDL 2.26 never frees.
+    __lsan::ScopedDisabler sdlsOwn;
+#endif
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  }
   const std::string title = "brickling-full-screen-" + std::to_string(getpid());
   SDL_Window* w = SDL_CreateWindow(title.c_str(), 160, 240, 1600, 600, SDL_WINDOW_RESIZABLE);
   ASSERT_NE(w, nullptr) << SDL_GetError();
@@ -542,7 +551,7 @@ TEST(WindowFullScreen, TheWindowIsTheSizeSdlReportsWithOrWithoutAManager) {
     if (top > 0) rounds();
   }
   SDL_DestroyWindow(w);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
   EndChild(wm);
   EndChild(x);
 }
