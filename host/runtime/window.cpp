@@ -20,6 +20,7 @@
 #include "host/host.h"
 #include "host/media/model_audio.h"
 #include "host/platform/sdl/browser.h"
+#include "host/platform/sdl/full_screen.h"
 #include "host/platform/sdl/late_audio.h"
 #include "host/platform/sdl/mixer_audio.h"
 #include "host/platform/sdl/picture_loader.h"
@@ -49,12 +50,12 @@ std::vector<std::string> PreferredLocales() {
 
 class WindowPlatform : public Platform {
  public:
-  WindowPlatform(SDL_Window* w, SDL_Renderer* r) : window_(w), renderer_(r) {}
+  WindowPlatform(SDL_Window* w, SDL_Renderer* r) : window_(w), renderer_(r), fullScreen_(w) {}
   void OpenUrl(const std::string& url) override {
     if (kInBrowser) return OpenInNewTab(url);
     if (SDL_OpenURL(url.c_str()) != 0) Diag("cannot open " + url + ": " + SDL_GetError());
   }
-  void SetFullScreen(bool on) override { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+  void SetFullScreen(bool on) override { fullScreen_.Set(on); }
   void ShowCursor() override { SDL_ShowCursor(SDL_ENABLE); }
   void SetLandscapeLeft() override { SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft"); }
   Vec2 ScreenSize() const override {
@@ -63,11 +64,12 @@ class WindowPlatform : public Platform {
     if (w <= 0 || h <= 0) return {1280, 720};
     return {static_cast<float>(w), static_cast<float>(h)};
   }
-  bool fullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+  bool fullScreen() const { return fullScreen_.on(); }
 
  private:
   SDL_Window* window_;
   SDL_Renderer* renderer_;
+  FullScreenSwitch fullScreen_;
 };
 
 // Mouse and touch positions in the host's screen points: drawable pixels,

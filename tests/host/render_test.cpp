@@ -8,11 +8,15 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +32,7 @@
 #include "host/host.h"
 #include "host/platform/sdl/blend.h"
 #include "host/platform/sdl/coverage.h"
+#include "host/platform/sdl/full_screen.h"
 #include "host/platform/sdl/png_file.h"
 #include "host/platform/sdl/picture_loader.h"
 #include "host/platform/sdl/renderer.h"
@@ -432,6 +437,125 @@ std::string Slurp(const std::string& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// An Xvfb of the given screen on a free display ("" if it did not start);
+// Xvfb writes the display's number once it accepts clients.
+std::string StartXvfb(const std::string& xvfb, const std::string& screen, pid_t& pid) {
+  int fds[2];
+  if (pipe(fds) != 0) return "";
+  pid = Spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"}, {});
+  close(fds[1]);
+  std::string display;
+  pollfd pfd{fds[0], POLLIN, 0};
+  char buf[32];
+  while (pid > 0 && display.find('\n') == std::string::npos && poll(&pfd, 1, 15000) > 0) {
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    display.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  if (display.find('\n') == std::string::npos) {
+    EndChild(pid);
+    return "";
+  }
+  return ":" + display.substr(0, display.find('\n'));
+}
+
+// What a command prints on its standard output.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// The X server's own place and size of the window titled `title`.
+SDL_Rect XGeometry(const std::string& xwininfo, const std::string& display, const std::string& title) {
+  const std::string info = Output(xwininfo + " -display " + display + " -name " + title + " 2>/dev/null");
+  auto field = [&](const char* name) {
+    const size_t at = info.find(name);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(name));
+  };
+  return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:")};
+}
+
+// F11 and back, twice, on a display without a window manager and then (where
+// openbox is installed) with one: the window the X server shows is the size
+// SDL reports, which the view and the pointer are laid out for.
+TEST(WindowFullScreen, TheWindowIsTheSizeSdlReportsWithOrWithoutAManager) {
+  const std::string xvfb = FindOnPath("Xvfb"), xwininfo = FindOnPath("xwininfo");
+  if (xvfb.empty() || xwininfo.empty()) GTEST_SKIP() << "needs Xvfb and xwininfo";
+  pid_t x = -1, wm = -1;
+  const std::string display = StartXvfb(xvfb, "1920x1080x24", x);
+  ASSERT_NE(display, "") << "Xvfb did not start";
+  setenv("DISPLAY", display.c_str(), 1);
+  {
+#ifdef __SANITIZE_ADDRESS__
+    // SDL's video keeps a D-Bus connection that SDL 2.26 never frees.
+    __lsan::ScopedDisabler sdlsOwn;
+#endif
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  }
+  const std::string title = "brickling-full-screen-" + std::to_string(getpid());
+  SDL_Window* w = SDL_CreateWindow(title.c_str(), 160, 240, 1600, 600, SDL_WINDOW_RESIZABLE);
+  ASSERT_NE(w, nullptr) << SDL_GetError();
+  // Until both SDL and the X server show the size, pumping SDL's events.
+  auto settle = [&](int wantW, int wantH) {
+    SDL_Rect g{};
+    int sw = 0, sh = 0;
+    for (int i = 0; i < 200; ++i) {
+      SDL_PumpEvents();
+      SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+      g = XGeometry(xwininfo, display, title);
+      SDL_GetWindowSize(w, &sw, &sh);
+      if (g.w == wantW && g.h == wantH && sw == wantW && sh == wantH) break;
+    }
+    EXPECT_EQ(sw, wantW);
+    EXPECT_EQ(sh, wantH);
+    EXPECT_EQ(g.w, wantW) << "the X server's window, as SDL says";
+    EXPECT_EQ(g.h, wantH);
+    return g;
+  };
+  auto rounds = [&] {
+    settle(1600, 600);
+    host::FullScreenSwitch full(w);
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      full.Set(true);
+      EXPECT_TRUE(full.on());
+      const SDL_Rect g = settle(1920, 1080);
+      EXPECT_EQ(g.x, 0);
+      EXPECT_EQ(g.y, 0);
+      full.Set(false);
+      EXPECT_FALSE(full.on());
+      settle(1600, 600);
+    }
+  };
+  {
+    SCOPED_TRACE("no window manager");
+    rounds();
+  }
+  if (std::string openbox = FindOnPath("openbox"); !openbox.empty()) {
+    SCOPED_TRACE("openbox");
+    wm = Spawn({openbox}, {"DISPLAY=" + display}, "/dev/null");
+    // The manager takes the window over and frames it.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    for (int i = 0; i < 100000 && top == 0; ++i) {
+      SDL_PumpEvents();
+      SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+      SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right);
+    }
+    EXPECT_GT(top, 0) << "openbox did not frame the window";
+    if (top > 0) rounds();
+  }
+  SDL_DestroyWindow(w);
+  SDL_Quit();
+  EndChild(wm);
+  EndChild(x);
+}
+
 TEST(WindowRuntime, GameShowsAPictureUnderXvfb) {
   std::string xvfb = FindOnPath("Xvfb"), import = FindOnPath("import");
   if (xvfb.empty() || import.empty()) GTEST_SKIP() << "needs Xvfb and ImageMagick's import";
@@ -441,26 +565,9 @@ TEST(WindowRuntime, GameShowsAPictureUnderXvfb) {
   ASSERT_TRUE(fs::exists(game)) << game << " is not built";
   ASSERT_EQ(host::InitPng(), "");
 
-  // Xvfb picks a free display and writes its number once it accepts clients.
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t x = Spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, {});
-  close(fds[1]);
-  ASSERT_GT(x, 0);
-  std::string display;
-  pollfd pfd{fds[0], POLLIN, 0};
-  char buf[32];
-  while (display.find('\n') == std::string::npos && poll(&pfd, 1, 15000) > 0) {
-    ssize_t n = read(fds[0], buf, sizeof buf);
-    if (n <= 0) break;
-    display.append(buf, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  if (display.find('\n') == std::string::npos) {
-    EndChild(x);
-    FAIL() << "Xvfb did not start";
-  }
-  display = ":" + display.substr(0, display.find('\n'));
+  pid_t x = -1;
+  const std::string display = StartXvfb(xvfb, "1280x720x24", x);
+  ASSERT_NE(display, "") << "Xvfb did not start";
 
   std::string tmp = (fs::temp_directory_path() / ("brickling-xvfb-" + std::to_string(getpid()))).string();
   fs::create_directories(tmp);
