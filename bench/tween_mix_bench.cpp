@@ -168,26 +168,8 @@ struct Churn {
   }
 };
 
-// Plays `frame` 60 times to grow every buffer and fill the pause ring, then
-// times it frame by frame.
-template <class Frame>
-void TimeFrames(benchmark::State& state, Frame&& frame) {
-  for (int i = 0; i < 60; ++i) frame();
-  g_completions = 0;
-  for (auto _ : state) {
-    frame();
-    benchmark::ClobberMemory();
-  }
-}
-
-void Counters(benchmark::State& state, size_t n) {
-  state.counters["per_tween"] = benchmark::Counter(
-      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["completions_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_completions), benchmark::Counter::kAvgIterations);
-}
-
 struct ServiceRunner {
+  explicit ServiceRunner(Mix& m) : mix(m) {}
   Mix& mix;
   TweenService tweens{mix.world};
 
@@ -201,20 +183,8 @@ struct ServiceRunner {
   void Stop(uint32_t at) { tweens.Stop(mix.objs[at]); }
   void Pause(uint32_t at) { tweens.Pause(mix.objs[at]); }
   void Resume(uint32_t at) { tweens.Resume(mix.objs[at]); }
+  void Frame() { tweens.Update(kDt); }
 };
-
-void BM_TweenMix_Service(benchmark::State& state) {
-  Mix mix(static_cast<int>(state.range(0)));
-  Churn churn{static_cast<int>(state.range(1))};
-  ServiceRunner r{mix};
-  for (const Plan& s : mix.plans) r.Start(s);
-  TimeFrames(state, [&] {
-    churn.Frame(mix, r);
-    r.tweens.Update(kDt);
-  });
-  state.counters["live"] = static_cast<double>(r.tweens.Count());
-  Counters(state, mix.plans.size());
-}
 
 // What both references do with a tween's value, as the service does: moves
 // in local or world values, scales, rotations under a parent in world angles.
@@ -276,6 +246,9 @@ struct PlainTween {
   Vec3 from{}, to{}, punched{};
 };
 
+// What the service does for each tween, written out by hand for one tween an
+// object: time, curve, value, write, end of cycle with its completion called
+// directly.
 struct PlainRunner : Slots<PlainTween> {
   World& w;
   const Mix& mix;
@@ -328,20 +301,6 @@ struct PlainRunner : Slots<PlainTween> {
   static Vec3 Lerp(Vec3 a, Vec3 b, float e) { return a + (b - a) * e; }
 };
 
-// What the service does for each tween, written out by hand for one tween an
-// object: time, curve, value, write, end of cycle with its completion called
-// directly.
-void BM_TweenMix_Plain(benchmark::State& state) {
-  Mix mix(static_cast<int>(state.range(0)));
-  Churn churn{static_cast<int>(state.range(1))};
-  PlainRunner r(mix);
-  for (const Plan& s : mix.plans) r.Start(s);
-  TimeFrames(state, [&] {
-    churn.Frame(mix, r);
-    r.Frame();
-  });
-  Counters(state, mix.plans.size());
-}
 
 #ifdef BRICKLING_HAVE_TWEENY
 using Tw = tweeny::tween<float, float, float>;
@@ -446,18 +405,33 @@ struct TweenyRunner : Slots<PeerTween> {
   }
 };
 
-void BM_TweenMix_Tweeny(benchmark::State& state) {
+#endif
+
+// Runs the mix on a runner (made from the Mix; Start, Stop, Pause, Resume,
+// Frame): its first tweens, 60 frames to grow every buffer and fill the pause
+// ring, then frame by frame under the clock.
+template <class R>
+void TimeMix(benchmark::State& state) {
   Mix mix(static_cast<int>(state.range(0)));
   Churn churn{static_cast<int>(state.range(1))};
-  TweenyRunner r(mix);
+  R r(mix);
   for (const Plan& s : mix.plans) r.Start(s);
-  TimeFrames(state, [&] {
+  const auto frame = [&] {
     churn.Frame(mix, r);
     r.Frame();
-  });
-  Counters(state, mix.plans.size());
+  };
+  for (int i = 0; i < 60; ++i) frame();
+  g_completions = 0;
+  for (auto _ : state) {
+    frame();
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_tween"] = benchmark::Counter(static_cast<double>(mix.plans.size()),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+  state.counters["completions_per_frame"] =
+      benchmark::Counter(static_cast<double>(g_completions), benchmark::Counter::kAvgIterations);
 }
-#endif
 
 // The three ways run back to back at each size and share, so that the ratios
 // set side by side figures taken seconds apart, not minutes, on a shared
@@ -470,14 +444,14 @@ const bool kRegistered = [] {
       const int rounds = n < 1000000 ? 3 : 1;
       for (int round = 0; round < rounds; ++round) {
 #ifdef BRICKLING_HAVE_TWEENY
-        benchmark::RegisterBenchmark("BM_TweenMix_Tweeny", BM_TweenMix_Tweeny)
+        benchmark::RegisterBenchmark("BM_TweenMix_Tweeny", TimeMix<TweenyRunner>)
             ->Args({n, per10k})
             ->Unit(benchmark::kMicrosecond);
 #endif
-        benchmark::RegisterBenchmark("BM_TweenMix_Service", BM_TweenMix_Service)
+        benchmark::RegisterBenchmark("BM_TweenMix_Service", TimeMix<ServiceRunner>)
             ->Args({n, per10k})
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("BM_TweenMix_Plain", BM_TweenMix_Plain)
+        benchmark::RegisterBenchmark("BM_TweenMix_Plain", TimeMix<PlainRunner>)
             ->Args({n, per10k})
             ->Unit(benchmark::kMicrosecond);
       }
