@@ -13,8 +13,9 @@
 // and so the order of their completion calls. Each object's tweens are chained
 // through the array from a head kept by object slot, so that stop, pause,
 // resume and the same-kind check visit that object's tweens, not the world's.
-// Stopped and finished tweens are only marked; once a quarter of the array is
-// marked, it is squeezed between frames and the chains are linked anew.
+// Stopped and finished tweens are only marked (a chain keeps them until then);
+// once a quarter of the array is marked, it is squeezed between frames and the
+// chains are linked anew.
 //
 // Re-entrancy: completion methods run in the middle of a frame's walk and may
 // start, pause, resume or stop tweens. Tweens started then wait in a side list,
