@@ -212,24 +212,28 @@ def main():
     lines += ["", "## Tweens (`bench/tween_mix_bench.cpp`, `bench/tween_bench.cpp`)", "",
               "The mix: every curve, interleaved; move, scale, rotate and punch; a quarter of the objects",
               "under turned, scaled parents with half their moves in world values; loops and pingPongs;",
-              "every fourth tween calls a completion method each cycle. The plain loop (a switch per",
-              "tween, the same curves and writes) and the tweeny library run the same tweens over the",
-              "same objects in the same run. Time per tween-update:", "",
-              "| Tweens | Service | Plain loop | tweeny | Service / plain (goal at 100k: at most 2) | tweeny / service (goal at 100k: at least 4) |",
-              "|---|---|---|---|---|---|"]
+              "delays; every fourth tween calls a completion method each cycle. Every frame, before the",
+              "tweens step, a share of the live tweens is started anew (every other one after a stop, the",
+              "rest replacing the running one by the same-kind rule), as many objects are paused and those",
+              "paused half a second before resumed. The plain loop (one record per object, a switch per",
+              "tween, the same curves and writes) and the tweeny library run the same tweens and requests",
+              "over the same objects in the same run. Time per tween-update:", "",
+              "| Tweens | Started anew a frame | Service | Plain loop | tweeny | Service / plain (goal at 100k, 0.5 %: at most 2) | tweeny / service (goal at 100k, 0.5 %: at least 4) |",
+              "|---|---|---|---|---|---|---|"]
     m = runs(mix, "BM_TweenMix")
-    def per(kind, n):
-        bb = m.get(f"BM_TweenMix_{kind}/{n}")
+    def per(kind, n, rate):
+        bb = m.get(f"BM_TweenMix_{kind}/{n}/{rate}")
         return bb["per_tween"] * 1e9 if bb else None
     for n in (1000, 10000, 100000, 1000000):
-        sv, pl, tw = per("Service", n), per("Plain", n), per("Tweeny", n)
-        r1 = f"{sv / pl:.2f}" if sv and pl else "n/a"
-        r2 = f"{tw / sv:.2f}" if sv and tw else "n/a"
-        if n == 100000 and sv and pl:
-            r1 += f" ({verdict(sv / pl <= 2)})"
-        if n == 100000 and sv and tw:
-            r2 += f" ({verdict(tw / sv >= 4)})"
-        lines.append(f"| {n:,} | {fmt(sv, ' ns', 1)} | {fmt(pl, ' ns', 1)} | {fmt(tw, ' ns', 1)} | {r1} | {r2} |")
+        for rate in (5, 50, 100):  # tweens per 10,000 a frame
+            sv, pl, tw = per("Service", n, rate), per("Plain", n, rate), per("Tweeny", n, rate)
+            r1 = f"{sv / pl:.2f}" if sv and pl else "n/a"
+            r2 = f"{tw / sv:.2f}" if sv and tw else "n/a"
+            if n == 100000 and rate == 50 and sv and pl:
+                r1 += f" ({verdict(sv / pl <= 2)})"
+            if n == 100000 and rate == 50 and sv and tw:
+                r2 += f" ({verdict(tw / sv >= 4)})"
+            lines.append(f"| {n:,} | {rate / 100:g} % | {fmt(sv, ' ns', 1)} | {fmt(pl, ' ns', 1)} | {fmt(tw, ' ns', 1)} | {r1} | {r2} |")
     for n, bb in runs(best, "BM_TweenUpdate").items():
         lines.append("")
         lines.append(f"The one-curve move-only case, for comparison: {n.split('/')[-1]} tweens, {bb['per_tween'] * 1e9:.1f} ns per tween-update.")

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -486,6 +491,55 @@ TEST_F(Tweens, WorldMovesFollowEveryAncestorOfTheChain) {
   }
 }
 
+// The same under one parent while a single field of it changes between
+// frames: its position alone, its angle alone, its scale alone. Each must reach
+// the child's next frame, for every-axis and named-axis moves and for rotations.
+TEST_F(Tweens, WorldValuesFollowEachFieldOfTheParentAlone) {
+  struct Field {
+    const char* name;
+    void (*change)(Object&);
+  };
+  const Field fields[] = {
+      {"position", [](Object& p) { p.localPosition.x += 0.5f; }},
+      {"angle", [](Object& p) { p.localEuler.z += 7; }},
+      {"scale", [](Object& p) { p.localScale.y *= 1.1f; }},
+  };
+  struct Tw {
+    const char* name;
+    TweenKind kind;
+    Axes axes;
+  };
+  const Tw tweens[] = {
+      {"move, every axis", TweenKind::Move, {.x = 3, .y = -2, .z = 0.5f}},
+      {"move, x and y", TweenKind::Move, {.x = 3, .y = -2}},
+      {"rotate", TweenKind::Rotate, {.z = 80}},
+  };
+  for (const Field& f : fields) {
+    for (const Tw& t : tweens) {
+      SCOPED_TRACE(std::string(t.name) + ", parent's " + f.name + " changes");
+      tw.Clear();
+      const ObjectId parent = world.Create("parent");
+      O(parent).localPosition = {1, 0.5f, 0};
+      O(parent).localEuler = {0, 0, 20};
+      O(parent).localScale = {1.25f, 0.8f, 1};
+      const ObjectId child = world.Create("child", parent);
+      O(child).localPosition = {0.5f, 1, 0.25f};
+      Start(t.kind, child, t.axes, {.t = 1, .ease = Ease::Linear});
+      const bool move = t.kind == TweenKind::Move;
+      const Vec3 from = move ? world.WorldPosition(O(child)) : world.WorldEuler(O(child));
+      const Vec3 to{t.axes.x.value_or(from.x), t.axes.y.value_or(from.y), t.axes.z.value_or(from.z)};
+      for (int frame = 1; frame <= 7; ++frame) {
+        Run(1);
+        const float e = static_cast<float>(frame) * kDt;
+        const Vec3 got = move ? world.WorldPosition(O(child)) : world.WorldEuler(O(child));
+        ExpectVec(got, {from.x + (to.x - from.x) * e, from.y + (to.y - from.y) * e, from.z + (to.z - from.z) * e},
+                  1e-3f);
+        f.change(O(parent));
+      }
+    }
+  }
+}
+
 TEST_F(Tweens, PartialAxisMoveLeavesTheOtherAxes) {
   O(obj).localPosition = {1, 2, 3};
   Start(TweenKind::Move, obj, {.y = -25.194f}, {.t = 0.5f});
@@ -577,6 +631,25 @@ TEST_F(Tweens, UnloadedSceneTweensAreDropped) {
   EXPECT_EQ(tw.Count(), 1u);
 }
 
+// A tween whose object is gone but not yet dropped (the next Update drops it)
+// is that object's alone: a new object in the same slot has none of its tweens.
+TEST_F(Tweens, ANewObjectInADeadOnesSlotHasNoneOfItsTweens) {
+  const ObjectId doomed = world.Create("doomed");
+  const TweenOpts opts{.t = 1, .ease = Ease::Linear};
+  Start(TweenKind::Move, doomed, {.x = 8}, opts);
+  Run(2);
+  world.Destroy(O(doomed));
+  world.Sweep();
+  const ObjectId fresh = world.Create("fresh");
+  ASSERT_EQ(fresh.index, doomed.index);           // the slot is taken again
+  Start(TweenKind::Move, fresh, {.x = 8}, opts);  // the very request the dead one runs
+  Run(4);
+  EXPECT_NEAR(O(fresh).localPosition.x, 4, 1e-5);
+  tw.Pause(fresh);
+  Run(1);
+  EXPECT_NEAR(O(fresh).localPosition.x, 4, 1e-5);
+}
+
 // Completions that act on the service while it runs.
 TEST_F(Tweens, CompletionMayStartAndStopTweens) {
   ObjectId a = world.Create("a"), b = world.Create("b"), c = world.Create("c");
@@ -609,6 +682,29 @@ TEST_F(Tweens, CompletionMayStartAndStopTweens) {
   EXPECT_EQ(O(b).localPosition.x, bx);
   EXPECT_EQ(O(c).localPosition.x, cx);
   EXPECT_EQ(tw.Count(), 0u);
+}
+
+// Tweens started by a completion answer to pause, resume and stop once the
+// frame is over, each on its own object.
+TEST_F(Tweens, TweensStartedByACompletionAnswerToPauseAndStop) {
+  const ObjectId a = world.Create("a"), b = world.Create("b");
+  // A loop, so that no tween ends and the list is kept as it is.
+  Start(TweenKind::Move, obj, {.x = 1}, {.t = 0.25f, .loop = Loop::Loop, .then = "Hook"});
+  probe->hook = [&] {
+    if (probe->done > 1) return;
+    Start(TweenKind::Move, a, {.x = 8}, {.t = 1, .ease = Ease::Linear});
+    Start(TweenKind::Move, b, {.x = 8}, {.t = 1, .ease = Ease::Linear});
+  };
+  Run(2);
+  tw.Stop(a);
+  tw.Pause(b);
+  Run(4);
+  EXPECT_EQ(O(a).localPosition.x, 0);
+  EXPECT_EQ(O(b).localPosition.x, 0);
+  EXPECT_EQ(tw.Count(), 2u);
+  tw.Resume(b);
+  Run(4);
+  EXPECT_NEAR(O(b).localPosition.x, 4, 1e-5);
 }
 
 TEST_F(Tweens, CompletionSeesEachTweenOnceWhileFinishedOnesAreSqueezedOut) {
@@ -685,27 +781,255 @@ TEST_F(Tweens, ClearInsideACompletion) {
 
 namespace {
 
-// A mixed run pinned bit for bit: every curve, every kind, loops and single
-// runs, delays, partial axes, local and world moves under turned, scaled and
-// moving parents (a grandchild too), punches sharing objects with moves, and
-// completions that log their order and pause, resume, stop and start tweens.
-// The digest covers every object's transform after every frame and the order
-// in which completions fired; it was recorded from the plain one-tween-at-a-time
-// update, so a faster update must give the very same numbers.
-struct MixLog : Behaviour {
-  static inline std::vector<int>* log = nullptr;
-  static inline std::function<void(int)> poke;
-  int n = 0;
-  void Log() { log->push_back(n); }
-  void Poke() {
-    log->push_back(-n);
-    if (poke) poke(n);
+// A long mixed run: every curve, every kind, loops and single runs, delays,
+// partial axes, speeds, local and world moves under turned, scaled and moving
+// parents (a grandchild too), punches sharing objects with moves, long frames
+// now and then, and completions that log their order and pause, resume, stop
+// and start tweens. It runs twice side by side on twin worlds: once through
+// the service, once through the plain model below, and after every frame each
+// object's transform and the completions so far must be the same, bit for bit.
+
+// The tween rules written out the plain way, for the service to be checked
+// against: one list in start order, scanned for every request.
+class Model {
+ public:
+  explicit Model(World& w) : world_(w) {}
+  // Called for each completion with the caller's number and the method's name.
+  std::function<void(int caller, const std::string& then)> complete;
+
+  void Start(TweenKind kind, ObjectId id, Axes axes, TweenOpts opts, int caller) {
+    if (!world_.Get(id)) return;
+    T t{.obj = id, .kind = kind, .axes = axes, .opts = opts, .then = std::string(opts.then), .caller = caller};
+    t.opts.then = {};
+    t.axes.local = kind == TweenKind::Move && axes.local;
+    t.ease = opts.ease != Ease::Default ? opts.ease : kind == TweenKind::Punch ? Ease::Linear : Ease::OutQuad;
+    t.begin = clock_ + (opts.d > 0 ? opts.d : 0);
+    if (opts.d <= 0 && !Begin(t)) return;
+    (updating_ ? added_ : list_).push_back(t);
   }
+  void Pause(ObjectId id) {
+    Each(id, [&](T& t) {
+      if (!t.paused) t.held = clock_ - t.begin;
+      t.paused = true;
+    });
+  }
+  void Resume(ObjectId id) {
+    Each(id, [&](T& t) {
+      if (t.paused) t.begin = clock_ - t.held;
+      t.paused = false;
+    });
+  }
+  void Stop(ObjectId id) {
+    Each(id, [](T& t) { t.dead = true; });
+  }
+  void Update(float dt) {
+    if (dt > 0) clock_ += dt;
+    updating_ = true;
+    for (size_t i = 0; i < list_.size(); ++i)
+      if (!list_[i].dead) Step(list_[i]);  // starts meanwhile go to added_: list_ stays put
+    updating_ = false;
+    std::erase_if(list_, [](const T& t) { return t.dead; });
+    for (const T& t : added_)
+      if (!t.dead) list_.push_back(t);
+    added_.clear();
+  }
+
+ private:
+  struct T {
+    ObjectId obj;
+    TweenKind kind;
+    Axes axes;
+    TweenOpts opts;
+    std::string then;
+    int caller;
+    Ease ease = Ease::Linear;
+    bool pending = true, paused = false, dead = false, back = false;
+    double begin = 0, held = 0;
+    float dur = 0, inv = 0;
+    Vec3 from{}, to{}, punched{};
+  };
+
+  template <class F>
+  void Each(ObjectId id, F f) {
+    for (auto* l : {&list_, &added_})
+      for (T& t : *l)
+        if (!t.dead && t.obj == id) f(t);
+  }
+  // The named axes of v over base.
+  static Vec3 Named(const T& t, Vec3 base, Vec3 v) {
+    if (t.axes.x) base.x = v.x;
+    if (t.axes.y) base.y = v.y;
+    if (t.axes.z) base.z = v.z;
+    return base;
+  }
+  static bool Same(const T& a, const T& b) {
+    return a.axes.x == b.axes.x && a.axes.y == b.axes.y && a.axes.z == b.axes.z && a.axes.local == b.axes.local &&
+           a.opts.t == b.opts.t && a.opts.speed == b.opts.speed && a.opts.d == b.opts.d && a.opts.ease == b.opts.ease &&
+           a.opts.loop == b.opts.loop && a.then == b.then && a.caller == b.caller;
+  }
+  bool WorldMove(const T& t, const Object& o) const { return !t.axes.local && world_.Get(o.parent()); }
+
+  // The delay is over: a running tween of the same kind on the object is
+  // stopped, or this one dropped if it asks for the very same; then the start values.
+  bool Begin(T& t) {
+    Object& o = *world_.Get(t.obj);
+    Vec3 punched{};
+    for (auto* l : {&list_, &added_})
+      for (T& u : *l)
+        if (!u.dead && &u != &t && u.obj == t.obj && u.kind == t.kind && !u.pending) {
+          if (Same(u, t)) return false;
+          punched = punched + u.punched;
+          u.dead = true;
+        }
+    t.punched = punched;
+    Vec3 cur{};
+    if (t.kind == TweenKind::Move) cur = WorldMove(t, o) ? world_.WorldPosition(o) : o.localPosition;
+    if (t.kind == TweenKind::Scale) cur = o.localScale;
+    if (t.kind == TweenKind::Rotate) cur = world_.WorldEuler(o);
+    t.from = cur;
+    t.to = Named(t, cur, {t.axes.x.value_or(0), t.axes.y.value_or(0), t.axes.z.value_or(0)});
+    if (t.kind == TweenKind::Rotate) t.to = {Shortest(cur.x, t.to.x), Shortest(cur.y, t.to.y), Shortest(cur.z, t.to.z)};
+    t.dur = t.opts.t > 0 ? t.opts.t : 0;
+    if (t.kind != TweenKind::Punch && t.opts.speed > 0) t.dur = Length(t.to - t.from) / t.opts.speed;
+    t.inv = t.dur > 0 ? 1.0f / t.dur : 0.0f;
+    t.pending = false;
+    return true;
+  }
+  static float Shortest(float start, float end) {
+    const float d = end - start;
+    if (d < -180) return start + (360 - start + end);
+    if (d > 180) return start - (360 - end + start);
+    return end;
+  }
+  float Elapsed(const T& t) const { return static_cast<float>(clock_ - t.begin); }
+  float Eased(const T& t) const {
+    float v = Elapsed(t) * t.inv;
+    if (t.back) v = 1 - v;
+    return t.kind == TweenKind::Punch && t.ease == Ease::Punch ? v : Evaluate(t.ease, v);
+  }
+  void Apply(T& t, float e) {
+    if (t.kind == TweenKind::Punch) {
+      Object& o = *world_.Get(t.obj);
+      const Vec3 off = Named(t, {}, t.to * Evaluate(Ease::Punch, e));
+      o.localPosition = o.localPosition + (off - t.punched);
+      t.punched = off;
+    } else {
+      Put(t, t.from + (t.to - t.from) * e);
+    }
+  }
+  // Writes the named axes of a move, scale or rotate value.
+  void Put(T& t, Vec3 v) {
+    Object& o = *world_.Get(t.obj);
+    switch (t.kind) {
+      case TweenKind::Move:
+        if (WorldMove(t, o))
+          world_.SetWorldPosition(o, Named(t, world_.WorldPosition(o), v));
+        else
+          o.localPosition = Named(t, o.localPosition, v);
+        break;
+      case TweenKind::Scale: o.localScale = Named(t, o.localScale, v); break;
+      case TweenKind::Rotate: world_.SetWorldEuler(o, Named(t, world_.WorldEuler(o), v)); break;
+      case TweenKind::Punch: break;
+    }
+  }
+  // The end of a cycle or leg lands exactly on the target, or on the start
+  // when a pingPong leg comes back; a punch ends with no offset.
+  void End(T& t, bool atStart) {
+    if (t.kind == TweenKind::Punch)
+      Apply(t, 0);
+    else
+      Put(t, atStart ? t.from : t.to);
+  }
+  void Complete(const T& t) {
+    if (!t.then.empty()) complete(t.caller, t.then);
+  }
+  void Step(T& t) {
+    if (!world_.Get(t.obj)) {
+      t.dead = true;
+      return;
+    }
+    if (t.paused) return;
+    if (t.pending) {
+      if (clock_ < t.begin) return;
+      if (!Begin(t)) {
+        t.dead = true;  // dropped: an equal one runs
+        return;
+      }
+    }
+    if (Elapsed(t) < t.dur) return Apply(t, Eased(t));
+    if (t.opts.loop == Loop::None) {
+      End(t, false);
+      t.dead = true;
+      return Complete(t);
+    }
+    for (int cycles = 0; Elapsed(t) >= t.dur; ++cycles) {
+      if (cycles == 64) {  // a long stall: the extra whole cycles are dropped
+        t.begin = clock_ - std::fmod(clock_ - t.begin, static_cast<double>(t.dur));
+        break;
+      }
+      End(t, t.back);
+      t.begin = t.dur > 0 ? t.begin + t.dur : clock_;  // a zero-length cycle: one a frame
+      if (t.opts.loop == Loop::PingPong) t.back = !t.back;
+      Complete(t);
+      if (t.dead || t.paused || t.dur == 0) return;
+    }
+    Apply(t, Eased(t));
+  }
+
+  World& world_;
+  double clock_ = 0;
+  bool updating_ = false;
+  std::vector<T> list_, added_;
+};
+
+// The completion methods of the mix: Log records the caller's number, Poke
+// minus it, and acts on the tweens.
+struct MixLog : Behaviour {
+  int n = 0;
+  std::function<void(int, const std::string&)> called;
+  void Log() { called(n - 1, "Log"); }
+  void Poke() { called(n - 1, "Poke"); }
 };
 static Register<MixLog> regMix("MixLog", [](auto& k) {
   k.Method("Log", &MixLog::Log);
   k.Method("Poke", &MixLog::Poke);
 });
+
+// The two sides of the run, with one face: callers are numbered from 0, -1 for none.
+struct ServiceSide {
+  explicit ServiceSide(World& w) : world(w) {}
+  World& world;
+  TweenService tw{world};
+  std::vector<BehaviourId> callers{};
+  std::function<void(int, const std::string&)> called;
+  void AddCaller(Object& o) {
+    auto& b = static_cast<MixLog&>(world.Attach(o, *Kinds::Get().Find("MixLog")));
+    b.n = static_cast<int>(callers.size()) + 1;
+    b.called = [this](int c, const std::string& m) { called(c, m); };
+    callers.push_back(b.id());
+  }
+  void Start(TweenKind k, ObjectId id, Axes a, TweenOpts o, int caller) {
+    tw.Start(k, id, a, o, caller < 0 ? BehaviourId{} : callers[static_cast<size_t>(caller)]);
+  }
+  void Pause(ObjectId id) { tw.Pause(id); }
+  void Resume(ObjectId id) { tw.Resume(id); }
+  void Stop(ObjectId id) { tw.Stop(id); }
+  void Update(float dt) { tw.Update(dt); }
+};
+struct ModelSide {
+  explicit ModelSide(World& w) : world(w) {}
+  World& world;
+  Model tw{world};
+  std::function<void(int, const std::string&)> called;
+  void AddCaller(Object&) {
+    tw.complete = [this](int c, const std::string& m) { called(c, m); };
+  }
+  void Start(TweenKind k, ObjectId id, Axes a, TweenOpts o, int caller) { tw.Start(k, id, a, o, caller); }
+  void Pause(ObjectId id) { tw.Pause(id); }
+  void Resume(ObjectId id) { tw.Resume(id); }
+  void Stop(ObjectId id) { tw.Stop(id); }
+  void Update(float dt) { tw.Update(dt); }
+};
 
 uint64_t Fnv(uint64_t h, const void* p, size_t n) {
   const auto* b = static_cast<const unsigned char*>(p);
@@ -713,45 +1037,51 @@ uint64_t Fnv(uint64_t h, const void* p, size_t n) {
   return h;
 }
 
-struct MixResult {
-  uint64_t digest;
-  size_t completions;
-  int pokes;
-};
-
-// `objects` objects with one tween each, every fourth one a second.
-MixResult RunMix(int objects) {
+// The mix on one side: `objects` objects with one tween each, every fourth one a second.
+template <class Side>
+struct MixRun {
   World world;
-  TweenService tw{world};
-  auto O = [&](ObjectId id) -> Object& { return *world.Get(id); };
-  std::vector<int> log;
-  MixLog::log = &log;
-  constexpr int kCallers = 5;
-  std::vector<BehaviourId> callers;
-  for (int i = 0; i < kCallers; ++i) {
-    Object& o = O(world.Create("caller" + std::to_string(i)));
-    auto& b = static_cast<MixLog&>(world.Attach(o, *Kinds::Get().Find("MixLog")));
-    b.n = i + 1;
-    callers.push_back(b.id());
+  Side side{world};
+  std::vector<ObjectId> objs, parents;
+  std::vector<int> log;             // completions: the caller's number, minus it for a poke
+  std::vector<std::string> started;  // by object slot: the tweens started on it
+  int next = 0, pokes = 0;
+  uint64_t digest = 14695981039346656037ull;
+
+  explicit MixRun(int objects) {
+    side.called = [this](int caller, const std::string& m) {
+      const int n = caller + 1;
+      log.push_back(m == "Poke" ? -n : n);
+      if (m == "Poke") Poke(n);
+    };
+    for (int i = 0; i < 5; ++i) side.AddCaller(*world.Get(world.Create("caller" + std::to_string(i))));
+    // Parents: turned and scaled, some of them tweened themselves; one has a parent.
+    for (int p = 0; p < 6; ++p) {
+      ObjectId id = world.Create("parent" + std::to_string(p), p == 5 ? parents[0] : ObjectId{});
+      Object& o = *world.Get(id);
+      o.localPosition = {0.5f * static_cast<float>(p), -1.25f, 0.75f};
+      o.localEuler = {0, 0, 17.0f * static_cast<float>(p + 1)};
+      o.localScale = {1.5f, 0.8f + 0.1f * static_cast<float>(p), 1};
+      parents.push_back(id);
+    }
+    for (int i = 0; i < objects; ++i) {
+      const ObjectId parent = i % 3 == 2 ? parents[static_cast<size_t>(i / 3) % parents.size()] : ObjectId{};
+      objs.push_back(world.Create("m" + std::to_string(i), parent));
+      world.Get(objs.back())->localPosition = {static_cast<float>(i % 5) * 0.3f, static_cast<float>(i % 7) * -0.2f,
+                                               0.1f};
+    }
+    for (int i = 0; i < objects; ++i) StartOne(next++, objs[static_cast<size_t>(i)]);
+    // A second tween on some objects: another kind, or a punch on a moving one.
+    for (int i = 0; i < objects; i += 4) StartOne(next++, objs[static_cast<size_t>(i)]);
+    // The parents move and turn too, so children's world values change within a frame.
+    for (int p = 0; p < 4; ++p)
+      side.Start(p % 2 ? TweenKind::Rotate : TweenKind::Move, parents[static_cast<size_t>(p)],
+                 p % 2 ? Axes{.z = 90} : Axes{.x = 2, .y = 1},
+                 {.t = 0.7f + 0.2f * static_cast<float>(p), .ease = Ease::InOutSine, .loop = Loop::PingPong}, -1);
   }
-  // Parents: turned and scaled, some of them tweened themselves; one has a parent.
-  std::vector<ObjectId> parents;
-  for (int p = 0; p < 6; ++p) {
-    ObjectId id = world.Create("parent" + std::to_string(p), p == 5 ? parents[0] : ObjectId{});
-    Object& o = O(id);
-    o.localPosition = {0.5f * static_cast<float>(p), -1.25f, 0.75f};
-    o.localEuler = {0, 0, 17.0f * static_cast<float>(p + 1)};
-    o.localScale = {1.5f, 0.8f + 0.1f * static_cast<float>(p), 1};
-    parents.push_back(id);
-  }
-  std::vector<ObjectId> objs;
-  for (int i = 0; i < objects; ++i) {
-    const ObjectId parent = i % 3 == 2 ? parents[static_cast<size_t>(i / 3) % parents.size()] : ObjectId{};
-    objs.push_back(world.Create("m" + std::to_string(i), parent));
-    O(objs.back()).localPosition = {static_cast<float>(i % 5) * 0.3f, static_cast<float>(i % 7) * -0.2f, 0.1f};
-  }
-  constexpr int kEases = static_cast<int>(Ease::Punch) + 1;
-  auto startOne = [&](int i, ObjectId id) {
+
+  void StartOne(int i, ObjectId id) {
+    constexpr int kEases = static_cast<int>(Ease::Punch) + 1;
     const auto kind = static_cast<TweenKind>((i * 3 + i / 7) % 4);
     const auto ease = static_cast<Ease>((i * 11) % kEases);  // Default included
     const float a = static_cast<float>(i % 13) * 0.5f - 2, b = static_cast<float>(i % 9) - 4;
@@ -772,50 +1102,78 @@ MixResult RunMix(int objects) {
                    .loop = static_cast<Loop>(i % 3),
                    .then = then};
     if (i % 23 == 4 && kind != TweenKind::Punch) opts.speed = 3;
-    tw.Start(kind, id, axes, opts, callers[static_cast<size_t>(i) % callers.size()]);
-  };
-  int next = 0;
-  for (int i = 0; i < objects; ++i) startOne(next++, objs[static_cast<size_t>(i)]);
-  // A second tween on some objects: another kind, or a punch on a moving one.
-  for (int i = 0; i < objects; i += 4) startOne(next++, objs[static_cast<size_t>(i)]);
-  // The parents move and turn too, so children's world values change within a frame.
-  for (int p = 0; p < 4; ++p)
-    tw.Start(p % 2 ? TweenKind::Rotate : TweenKind::Move, parents[static_cast<size_t>(p)],
-             p % 2 ? Axes{.z = 90} : Axes{.x = 2, .y = 1},
-             {.t = 0.7f + 0.2f * static_cast<float>(p), .ease = Ease::InOutSine, .loop = Loop::PingPong}, {});
-  int pokes = 0;
-  MixLog::poke = [&](int id) {
-    const ObjectId target = objs[static_cast<size_t>(id * 7 + pokes) % objs.size()];
-    switch (pokes++ % 4) {
-      case 0: tw.Pause(target); break;
-      case 1: tw.Resume(objs[static_cast<size_t>(id * 7 + pokes - 2) % objs.size()]); break;
-      case 2: tw.Stop(target); break;
-      case 3: startOne(next++, target); break;
-    }
-  };
-
-  uint64_t h = 14695981039346656037ull;
-  for (int frame = 0; frame < 300; ++frame) {
-    tw.Update(frame % 50 == 49 ? 0.4f : 1.0f / 60.0f);  // now and then a long frame
-    for (ObjectId id : objs) {
-      const Object& o = O(id);
-      h = Fnv(h, &o.localPosition, sizeof(Vec3));
-      h = Fnv(h, &o.localEuler, sizeof(Vec3));
-      h = Fnv(h, &o.localScale, sizeof(Vec3));
-    }
-    for (ObjectId id : parents) h = Fnv(h, &O(id).localPosition, sizeof(Vec3));
-    const size_t n = log.size();
-    h = Fnv(h, &n, sizeof n);
+    side.Start(kind, id, axes, opts, i % 5);
+    if (started.size() <= id.index) started.resize(id.index + 1);
+    const char* kinds[] = {"move", "scale", "rotate", "punch"};
+    const char* loops[] = {"once", "loop", "pingPong"};
+    started[id.index] += " #" + std::to_string(i) + " (" + kinds[static_cast<int>(kind)] + ", ease " +
+                         std::to_string(static_cast<int>(ease)) + ", " + loops[i % 3] + ")";
   }
-  h = Fnv(h, log.data(), log.size() * sizeof(int));
-  MixLog::log = nullptr;
-  MixLog::poke = nullptr;
-  return {h, log.size(), pokes};
+
+  void Poke(int n) {
+    const ObjectId target = objs[static_cast<size_t>(n * 7 + pokes) % objs.size()];
+    switch (pokes++ % 4) {
+      case 0: side.Pause(target); break;
+      case 1: side.Resume(objs[static_cast<size_t>(n * 7 + pokes - 2) % objs.size()]); break;
+      case 2: side.Stop(target); break;
+      case 3: StartOne(next++, target); break;
+    }
+  }
+
+  void Frame(int frame) {
+    side.Update(frame % 50 == 49 ? 0.4f : 1.0f / 60.0f);  // now and then a long frame
+    for (ObjectId id : objs) {
+      const Object& o = *world.Get(id);
+      digest = Fnv(digest, &o.localPosition, sizeof(Vec3));
+      digest = Fnv(digest, &o.localEuler, sizeof(Vec3));
+      digest = Fnv(digest, &o.localScale, sizeof(Vec3));
+    }
+    for (ObjectId id : parents) digest = Fnv(digest, &world.Get(id)->localPosition, sizeof(Vec3));
+    const size_t n = log.size();
+    digest = Fnv(digest, &n, sizeof n);
+  }
+  uint64_t Digest() const { return Fnv(digest, log.data(), log.size() * sizeof(int)); }
+};
+
+// Where the two sides first part after a frame: the object, its field, and
+// the tweens started on it; or the first completion that differs. Empty: none.
+std::string Compare(const MixRun<ServiceSide>& s, const MixRun<ModelSide>& m, int frame) {
+  std::vector<ObjectId> all = s.objs;
+  all.insert(all.end(), s.parents.begin(), s.parents.end());
+  for (ObjectId id : all) {
+    const Object& a = *s.world.Get(id);
+    const Object& b = *m.world.Get(id);
+    const struct {
+      const char* name;
+      const Vec3 &got, &want;
+    } fields[] = {{"localPosition", a.localPosition, b.localPosition},
+                  {"localEuler", a.localEuler, b.localEuler},
+                  {"localScale", a.localScale, b.localScale}};
+    for (const auto& f : fields)
+      for (int k = 0; k < 3; ++k) {
+        const float got = k == 0 ? f.got.x : k == 1 ? f.got.y : f.got.z;
+        const float want = k == 0 ? f.want.x : k == 1 ? f.want.y : f.want.z;
+        if (std::memcmp(&got, &want, sizeof got) != 0) {
+          std::ostringstream os;
+          os << std::setprecision(9) << "frame " << frame << ", object " << a.name << ", " << f.name << "."
+             << "xyz"[k] << ": service " << got << ", model " << want << "; tweens started on it:"
+             << (id.index < s.started.size() ? s.started[id.index] : std::string(" none of the mix's own"));
+          return os.str();
+        }
+      }
+  }
+  for (size_t i = 0; i < std::max(s.log.size(), m.log.size()); ++i) {
+    const auto at = [&](const std::vector<int>& l) { return i < l.size() ? std::to_string(l[i]) : "nothing"; };
+    if (at(s.log) != at(m.log))
+      return "frame " + std::to_string(frame) + ", completion " + std::to_string(i) + ": service called caller " +
+             at(s.log) + ", model " + at(m.log) + " (minus: a poke)";
+  }
+  return "";
 }
 
-// A few tweens (a frame of a stage), a couple of hundred, and more than one
-// block of the walk with a short one at the end.
-TEST(MixedRun, MatchesTheRecordedTransformsFrameByFrame) {
+// A few tweens (a frame of a stage), a couple of hundred, and some more. The
+// digests were recorded from the plain one-tween-at-a-time update.
+TEST(MixedRun, MatchesAPlainModelFrameByFrame) {
   const struct {
     int objects;
     uint64_t digest;
@@ -825,11 +1183,19 @@ TEST(MixedRun, MatchesTheRecordedTransformsFrameByFrame) {
       {480, 15144606499098834165ull},
   };
   for (const auto& c : cases) {
-    const MixResult r = RunMix(c.objects);
-    EXPECT_GT(r.pokes, 0) << c.objects;
-    EXPECT_GT(r.completions, 20u) << c.objects;
-    EXPECT_EQ(r.digest, c.digest) << c.objects << " objects: digest " << r.digest << ", " << r.completions
-                                  << " completions, " << r.pokes << " pokes";
+    SCOPED_TRACE(std::to_string(c.objects) + " objects");
+    MixRun<ServiceSide> service(c.objects);
+    MixRun<ModelSide> model(c.objects);
+    std::string parted;
+    for (int frame = 0; frame < 300 && parted.empty(); ++frame) {
+      service.Frame(frame);
+      model.Frame(frame);
+      parted = Compare(service, model, frame);
+    }
+    EXPECT_EQ(parted, "");
+    EXPECT_GT(service.pokes, 0);
+    EXPECT_GT(service.log.size(), 20u);
+    EXPECT_EQ(service.Digest(), c.digest) << service.log.size() << " completions, " << service.pokes << " pokes";
   }
 }
 
