@@ -8,10 +8,9 @@
 namespace {
 game::RegisterStage<scene1> reg("scene1", scene1::Describe);
 
-constexpr game::StageEnding kEnding{.log = " Next Button Comes in the Scene 1 ... Canon Fire ",
-                                    .next = {3.5f, -1.5f},
-                                    .rewardSound = "goodsound",
-                                    .rewardParticles = "Line1"};
+constexpr game::StageEnding kEnding{
+    .log = " Next Button Comes in the Scene 1 ... Canon Fire ",
+    .next = {3.5f, -1.5f}, .rewardSound = "goodsound", .rewardParticles = "Line1"};
 
 // The number of the shot in play, as the scene's names spell it ("ball2").
 std::string Shot() { return std::to_string(GameManager::Instance()->FireNumber); }

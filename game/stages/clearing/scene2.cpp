@@ -7,10 +7,9 @@
 namespace {
 game::RegisterStage<scene2> reg("scene2", scene2::Describe);
 
-constexpr game::StageEnding kEnding{.log = " Next Button Comes in the Scene 2 .... Debris Pick .... Surface Clean ",
-                                    .next = {8.5f, -1.95f},
-                                    .rewardSound = "wellsound",
-                                    .rewardParticles = "Line2"};
+constexpr game::StageEnding kEnding{
+    .log = " Next Button Comes in the Scene 2 .... Debris Pick .... Surface Clean ",
+    .next = {8.5f, -1.95f}, .rewardSound = "wellsound", .rewardParticles = "Line2"};
 
 constexpr int kPieces = 16;
 std::string Piece(int i) { return "d" + std::to_string(i); }

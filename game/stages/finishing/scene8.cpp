@@ -10,10 +10,9 @@
 namespace {
 game::RegisterStage<scene8> reg("scene8", scene8::Describe);
 
-constexpr game::StageEnding kEnding{.log = " Next Button Comes in the Scene 8 ... Plaster wala ",
-                                    .next = {8.5f, -4.96f},
-                                    .rewardSound = "goodsound",
-                                    .rewardParticles = "spiral5"};
+constexpr game::StageEnding kEnding{
+    .log = " Next Button Comes in the Scene 8 ... Plaster wala ",
+    .next = {8.5f, -4.96f}, .rewardSound = "goodsound", .rewardParticles = "spiral5"};
 
 using host::Ease;
 

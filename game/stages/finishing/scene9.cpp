@@ -9,10 +9,9 @@
 namespace {
 game::RegisterStage<scene9> reg("scene9", scene9::Describe);
 
-constexpr game::StageEnding kEnding{.log = " Next Button Comes in the Scene 9 .... Painting wala  ",
-                                    .next = {7.09f, -4.71f},
-                                    .rewardSound = "wellsound",
-                                    .rewardParticles = "Line2"};
+constexpr game::StageEnding kEnding{
+    .log = " Next Button Comes in the Scene 9 .... Painting wala  ",
+    .next = {7.09f, -4.71f}, .rewardSound = "wellsound", .rewardParticles = "Line2"};
 
 using host::Ease;
 

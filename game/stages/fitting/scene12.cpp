@@ -10,11 +10,12 @@ using host::Ease;
 using host::Loop;
 
 // No "next": Step20 schedules next11, and replay and home choose the scene.
-constexpr game::StageEnding kEnding{.log = " Next Button Comes in the Scene 8 ... Last Scene ... Final Scene ",
-                                    .rewardSound = "yeee",
-                                    .rewardParticles = "spiral5",
-                                    .loadsNext = false,
-                                    .then = "next11"};
+constexpr game::StageEnding kEnding{
+    .log = " Next Button Comes in the Scene 8 ... Last Scene ... Final Scene ",
+    .rewardSound = "yeee",
+    .rewardParticles = "spiral5",
+    .loadsNext = false,
+    .then = "next11"};
 
 // Each button bounces into the column at x 3.75, then pulses and spins for good.
 void BringIn(scene12& s, const char* button, float y, float spin, const char* then) {

@@ -8,10 +8,9 @@
 namespace {
 game::RegisterStage<scene3> reg("scene3", scene3::Describe);
 
-constexpr game::StageEnding kEnding{.log = " Next Button Comes in the Scene 3 ... Cement  Mixture ",
-                                    .next = {8.6f, -2.4f},
-                                    .rewardSound = "nicesound",
-                                    .rewardParticles = "spiral5"};
+constexpr game::StageEnding kEnding{
+    .log = " Next Button Comes in the Scene 3 ... Cement  Mixture ",
+    .next = {8.6f, -2.4f}, .rewardSound = "nicesound", .rewardParticles = "spiral5"};
 
 using host::Ease;
 using host::Loop;

@@ -11,10 +11,9 @@
 namespace {
 game::RegisterStage<scene4> reg("scene4", scene4::Describe);
 
-constexpr game::StageEnding kEnding{.log = " Next Button Comes in the Scene 4 ... Construction scene ",
-                                    .next = {2.45f, -2.2f},
-                                    .rewardSound = "yeee",
-                                    .rewardParticles = "Line1"};
+constexpr game::StageEnding kEnding{
+    .log = " Next Button Comes in the Scene 4 ... Construction scene ",
+    .next = {2.45f, -2.2f}, .rewardSound = "yeee", .rewardParticles = "Line1"};
 
 using host::Ease;
 

@@ -7,10 +7,9 @@
 namespace {
 game::RegisterStage<scene5> reg("scene5", scene5::Describe);
 
-constexpr game::StageEnding kEnding{.log = " Next Button Comes in the scene 5 .... Mini Game ... Pillar wali ",
-                                    .next = {9.0f, 0.35f},
-                                    .rewardSound = "wellsound",
-                                    .rewardParticles = "spiral5"};
+constexpr game::StageEnding kEnding{
+    .log = " Next Button Comes in the scene 5 .... Mini Game ... Pillar wali ",
+    .next = {9.0f, 0.35f}, .rewardSound = "wellsound", .rewardParticles = "spiral5"};
 
 using host::Ease;
 
