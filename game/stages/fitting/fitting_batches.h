@@ -40,6 +40,18 @@ struct FittingPlan {
   bool showsHouse = false;   // on awake, the house of the chosen colour
 };
 
+// The interior and food stages: one batch, no camera pan; the pieces "b1" ..
+// fly in for a second in a line to one spot; MoveIn brings each (the drag calls
+// it in the frame of each placement) and addDrag1, only on arrival, shows the
+// hint "Arrow1" and makes the piece draggable, so none is grabbed in flight.
+constexpr FittingBatch RoomBatch(int pieces, host::Vec2 pick, const char* drag) {
+  return {.pieceStep = "MoveIn", .limit = pieces, .pick = pick,
+          .completion = "addDrag1", .hint = "Arrow1", .drag = drag};
+}
+constexpr FittingPlan RoomPlan(std::span<const FittingBatch> batch, const StageEnding& ending) {
+  return {.piece = "b", .batches = batch, .ending = ending, .flight = 1.0f, .flightEase = host::Ease::Linear};
+}
+
 class FittingStage : public StageScript {
  public:
   int counter = 0;  // the piece in play; runs on across batches, 0 before the first and after the last
