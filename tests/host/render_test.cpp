@@ -101,6 +101,8 @@ struct Canvas {
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
   ~Canvas() {
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
   }
   void Clear() {
     SDL_SetRenderDrawColor(sdl, 40, 40, 40, 255);
