@@ -61,4 +61,9 @@ void SkeletonPointerUp(host::Behaviour&, DragCore& d) {
   d.ActionUpEvent.Raise();
 }
 
+void ToolDrag::Start() {
+  value1 = 0.1f;
+  StartRecord(*this);
+}
+
 }  // namespace game

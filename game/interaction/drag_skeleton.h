@@ -52,6 +52,16 @@ void SkeletonPointerDown(host::Behaviour& self, DragCore& d);
 void SkeletonPointerDrag(host::Behaviour& self, DragCore& d);
 void SkeletonPointerUp(host::Behaviour& self, DragCore& d);
 
+// The plastering and painting tools (trowel, float, brush): the start record
+// at start, the hint arrow on their wall or bucket; each adds its handlers.
+class ToolDrag : public host::Behaviour, public ToolDragCore {
+ public:
+  float value1 = 0;
+
+  void Start() override;
+  void downArrow(float x, float y) { game::downArrow(x, y); }
+};
+
 // Shorthands for a drag class that is both the behaviour and the core.
 template <class D>
 void PointerDownOffset(D& self) {

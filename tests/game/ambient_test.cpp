@@ -2,7 +2,6 @@
 // texture and strip scrolling, the music holder across scene loads, the
 // inside-out mesh and the crack trigger.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -234,9 +233,6 @@ class SceneLoads : public ::testing::Test {
  protected:
   void SetUp() override {
     BgSoundController::ResetForTests();
-    std::string tmpl = (fs::temp_directory_path() / "brickling-ambient-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     Write("holder.json", R"({"materials": {"clouds": {"offset": [0.3, 0]}}, "objects": [
       {"name": "cam", "position": [0, 0, -10], "camera": {"size": 5}},
       {"name": "music", "audio": {"clip": "tune", "loop": true, "playOnAwake": true}, "behaviours": ["BgSoundController"]},
@@ -247,19 +243,18 @@ class SceneLoads : public ::testing::Test {
       {"name": "far", "sprite": {"material": "clouds"}}]})");
   }
   void TearDown() override {
-    h_.reset();
+    run_.Close();
+    h_ = nullptr;
     BgSoundController::ResetForTests();
     std::error_code ec;
-    fs::remove_all(dir_, ec);
+    fs::remove_all(support::ScratchDir(), ec);
   }
-  void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
+  void Write(const std::string& name, const std::string& text) { support::WriteFile(support::ScratchDir() / name, text); }
   host::Host& Start(int index) {
     host::HostConfig c;
-    c.buildTable = {(dir_ / "holder.json").string(), (dir_ / "plain.json").string()};
-    h_.reset();  // one host at a time
-    h_ = std::make_unique<host::Host>(c);
+    c.buildTable = {(support::ScratchDir() / "holder.json").string(), (support::ScratchDir() / "plain.json").string()};
+    h_ = &run_.Restart(c, dt_);  // one host at a time
     h_->SetAudio(&audio_);
-    h_->SetDiagSink([this](const std::string& t) { diags_.push_back(t); });
     h_->SetKeepLog(false);
     h_->LoadNow(index);
     h_->Frame(dt_);
@@ -277,10 +272,10 @@ class SceneLoads : public ::testing::Test {
   }
 
   const float dt_ = 1.0f / 60;
-  fs::path dir_;
   CountingAudio audio_;
-  std::unique_ptr<host::Host> h_;
-  std::vector<std::string> diags_;
+  support::Harness run_;
+  host::Host* h_ = nullptr;
+  std::vector<std::string>& diags_ = run_.diags;
 };
 
 TEST_F(SceneLoads, OneMusicHolderPlaysOnUnrestartedWhateverIsLoaded) {

@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "game/ads/VoAdsManager.h"
-#include "game/shell/GameManager.h"
 #include "game/stages/fitting/s6_Drag1.h"
 #include "game/stages/fitting/s7_Drag1.h"
 #include "game/stages/fitting/scene6.h"
 #include "game/stages/fitting/scene7.h"
 #include "host/api.h"
 #include "host/host.h"
+#include "tests/game/frame_support.h"
 
 namespace {
 
@@ -41,48 +40,35 @@ const Stage kStages[] = {
 
 std::string Piece(int i) { return "b" + std::to_string(i); }
 
+// A visit to one stage, on the test harness (frame_test::Game): the pointer
+// as a finger that stays where it was last moved.
 class Visit {
  public:
-  explicit Visit(int index) : h(Fresh()) {
-    h.SetDiagSink([this](const std::string& s) { diags.push_back(s); });
+  explicit Visit(int index) : h(game_.h()) {
     h.LoadNow(index);
     Frame();  // the stage starts
     start = h.time();
   }
 
-  void Frame(long n = 1) {
-    for (long k = 0; k < n; ++k) h.Frame(kDt);
-  }
-  bool Until(const std::function<bool()>& done, double limit) {
-    for (long k = std::lround(limit / kDt); k >= 0; --k) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
-  }
+  void Frame(long n = 1) { game_.Frames(n); }
+  bool Until(const std::function<bool()>& done, double limit) { return game_.Until(done, limit); }
 
   host::Vec3 Pos(const std::string& name) { return host::GetPosition(name); }
   float Alpha(const std::string& name) { return host::GetSpriteColor(name).a; }
   void Press(const std::string& name) { PressAt(Pos(name)); }
   void PressAt(host::Vec3 world) {
     ASSERT_TRUE(h.InView(world));
-    host::Vec3 s = h.WorldToScreen(world);
-    h.pointer().Press({s.x, s.y});
+    game_.Press(world);
     Frame();
     finger = world;
   }
   // Moves the finger by (dx, dy) in `frames` even steps, one frame each.
   void MoveBy(float dx, float dy, int frames) {
     const host::Vec3 from = finger;
-    for (int k = 1; k <= frames; ++k) {
-      finger = {from.x + dx * k / frames, from.y + dy * k / frames, 0};
-      host::Vec3 s = h.WorldToScreen(finger);
-      h.pointer().MoveTo({s.x, s.y});
-      Frame();
-    }
+    for (int k = 1; k <= frames; ++k) MoveFinger({from.x + dx * k / frames, from.y + dy * k / frames, 0});
   }
   void Release() {
-    h.pointer().Release();
+    game_.Release();
     Frame();
   }
   // Drags the waiting piece towards its slot one frame at a time and stops
@@ -93,10 +79,7 @@ class Visit {
     const host::Vec3 d = Pos(slot) - Pos(piece);
     const host::Vec3 from = finger;
     for (int k = 1; k <= 40; ++k) {
-      finger = {from.x + d.x * k / 40, from.y + d.y * k / 40, 0};
-      host::Vec3 s = h.WorldToScreen(finger);
-      h.pointer().MoveTo({s.x, s.y});
-      Frame();
+      MoveFinger({from.x + d.x * k / 40, from.y + d.y * k / 40, 0});
       if (Alpha(slot) == 1) {
         placedAt = h.time();
         return true;
@@ -105,19 +88,19 @@ class Visit {
     return false;
   }
 
-  host::Host h;
-  std::vector<std::string> diags;
+ private:
+  void MoveFinger(host::Vec3 to) {
+    finger = to;
+    game_.MoveTo(finger);
+    Frame();
+  }
+  frame_test::Game game_;  // before h, which refers into it
+
+ public:
+  host::Host& h;
+  std::vector<std::string>& diags = game_.diags;
   double start = 0, placedAt = 0;
   host::Vec3 finger{};
-
- private:
-  static host::HostConfig Fresh() {
-    GameManager::ResetForTests();
-    VoAdsManager::ResetForTests();
-    host::HostConfig c;
-    c.scenesDir = std::string(BRICKLING_ASSETS_SRC) + "/scenes";
-    return c;
-  }
 };
 
 class FittingRooms : public ::testing::TestWithParam<Stage> {};

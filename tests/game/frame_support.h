@@ -50,6 +50,10 @@ class Game {
 
   // A finger on the object's centre for one frame, then lifted.
   void Tap(const std::string& name) { run_.Tap(name); }
+  // The finger, in world units; no frame runs.
+  void Press(host::Vec3 world) { run_.Press(world); }
+  void MoveTo(host::Vec3 world) { run_.MoveTo(world); }
+  void Release() { run_.Release(); }
   void Back() { run_.Back(); }
 
   // Trace records of one event, optionally one advert op.

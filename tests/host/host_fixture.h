@@ -3,7 +3,6 @@
 // that they load through the same path as the game's files), on the test
 // harness (tests/support/harness.h).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,21 +22,8 @@ namespace hosttest {
 constexpr float kStepDt = 0.02f;
 constexpr float kDt60 = support::kDt60;
 
-// A scratch folder of its own for each test (CTest runs tests side by side).
-inline std::filesystem::path ScratchDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  return std::filesystem::path(::testing::TempDir()) /
-         ("brickling_host_" + std::to_string(::getpid()) + "_" + name);
-}
-
-inline std::string WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path) << text;
-  return path.string();
-}
+using support::ScratchDir;
+using support::WriteFile;
 
 class HostTest : public ::testing::Test {
  protected:

@@ -98,6 +98,62 @@ void WritePng(const fs::path& file, int w, int h, const std::function<Uint32(int
   SDL_FreeSurface(s);
 }
 
+// A software canvas: a surface of its own (200 x 200 unless told) with SDL's
+// software renderer drawing on it, and the pictures the tests draw.
+struct Canvas {
+  explicit Canvas(int w = 200, int h = 200, Uint32 format = SDL_PIXELFORMAT_ARGB8888)
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format)), sdl(SDL_CreateSoftwareRenderer(surface)) {}
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  ~Canvas() {
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+  void Clear() {
+    SDL_SetRenderDrawColor(sdl, 40, 40, 40, 255);
+    SDL_RenderClear(sdl);
+  }
+  // Every pixel as drawn, once SDL has flushed what it queued.
+  std::vector<Uint32> Pixels() const {
+    SDL_RenderFlush(sdl);
+    std::vector<Uint32> px;
+    for (int y = 0; y < surface->h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+      px.insert(px.end(), row, row + surface->w);
+    }
+    return px;
+  }
+  Image Shot() const { return Image{surface->w, surface->h, Pixels()}; }
+  Rgb At(int x, int y) const {
+    Uint32 p = static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
+    return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
+  }
+  // A w x h picture whose pixels `argb` gives, asked row by row from the top
+  // left, once each; blended over what lies below.
+  SDL_Texture* Picture(int w, int h, const std::function<Uint32(int, int)>& argb) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = argb(x, y);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, s);
+    SDL_FreeSurface(s);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+  }
+  // A w x h picture in quarters: red and blue above, green and white below.
+  SDL_Texture* Quarters(int w, int h) {
+    return Picture(w, h, [&](int x, int y) {
+      return y < h / 2 ? (x < w / 2 ? 0xffff0000u : 0xff0000ffu) : (x < w / 2 ? 0xff00ff00u : 0xffffffffu);
+    });
+  }
+  // A 60 x 40 picture, red on the left, blue on the right.
+  SDL_Texture* Halves() {
+    return Picture(60, 40, [](int x, int) { return x < 30 ? 0xffff0000u : 0xff0000ffu; });
+  }
+
+  SDL_Surface* surface;
+  SDL_Renderer* sdl;
+};
+
 // A temporary media folder with a few pictures, and a host to load fixture
 // scenes into.
 class RenderTest : public ::testing::Test {
@@ -144,6 +200,9 @@ class RenderTest : public ::testing::Test {
     EXPECT_EQ(im.h, 720);
     return im;
   }
+
+  // The renderer's settings for the test's pictures.
+  host::RenderSettings Art() const { return {(dir_ / "art").string(), "", true}; }
 
   fs::path dir_;
   host::RunOptions opts_;
@@ -636,19 +695,8 @@ TEST_F(RenderTest, ASwitchedOffButtonLooksDimmed) {
 TEST_F(RenderTest, ATurnedSpriteLooksTheSameDrawnFromItsKeptCopy) {
   Load(R"({"name": "a", "position": [-3, 0], "rotation": 30, "sprite": {"picture": "halves"}},
           {"name": "b", "position": [3, 0], "rotation": -75, "scale": 1.7, "sprite": {"picture": "halves"}})");
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-  ASSERT_NE(sdl, nullptr);
-  auto frame = [&] {
-    Image im;
-    im.w = surface->w;
-    im.h = surface->h;
-    for (int y = 0; y < surface->h; ++y) {
-      auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-      im.px.insert(im.px.end(), row, row + surface->w);
-    }
-    return im;
-  };
+  Canvas canvas(1280, 720);
+  ASSERT_NE(canvas.sdl, nullptr);
   auto differing = [](const Image& a, const Image& b) {
     int n = 0;
     for (int y = 0; y < a.h; ++y)
@@ -656,11 +704,10 @@ TEST_F(RenderTest, ATurnedSpriteLooksTheSameDrawnFromItsKeptCopy) {
     return n;
   };
   {
-    host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true});
+    host::Renderer r(canvas.sdl, Art());
     auto draw = [&] {
       r.Draw(*host_);
-      SDL_RenderFlush(sdl);
-      return frame();
+      return canvas.Shot();
     };
     const Image direct = draw();
     draw();  // the second frame running makes the copies
@@ -682,8 +729,6 @@ TEST_F(RenderTest, ATurnedSpriteLooksTheSameDrawnFromItsKeptCopy) {
     EXPECT_TRUE(Near(changed.AtWorld(3 - 0.8f, 0), kRed)) << changed.AtWorld(3 - 0.8f, 0);
     EXPECT_TRUE(Near(changed.AtWorld(3 + 0.8f, 0), kBlue)) << changed.AtWorld(3 + 0.8f, 0);
   }
-  SDL_DestroyRenderer(sdl);
-  SDL_FreeSurface(surface);
 }
 
 // Turned and mirrored sprites whose corners only just reach into the view
@@ -714,23 +759,19 @@ TEST_F(RenderTest, ATurnedSpriteReachingJustIntoTheViewShowsAtTheEdge) {
                ", \"sprite\": {\"picture\": \"red\", \"flipX\": " + (c.flip ? "true" : "false") + "}}";
   }
   Load(objects);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-  ASSERT_NE(sdl, nullptr);
+  Canvas canvas(1280, 720);
+  ASSERT_NE(canvas.sdl, nullptr);
   {
-    host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true});
+    host::Renderer r(canvas.sdl, Art());
     for (int frame = 0; frame < 3; ++frame) {  // the second frame makes the kept copies
       r.Draw(*host_);
-      SDL_RenderFlush(sdl);
+      SDL_RenderFlush(canvas.sdl);
       for (const EdgeCase& c : cases) {
-        const Uint32 p = static_cast<const Uint32*>(surface->pixels)[c.py * (surface->pitch / 4) + c.px];
-        const Rgb got{int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
+        const Rgb got = canvas.At(c.px, c.py);
         EXPECT_TRUE(Near(got, kRed)) << c.name << " in frame " << frame << ": " << got;
       }
     }
   }
-  SDL_DestroyRenderer(sdl);
-  SDL_FreeSurface(surface);
 }
 
 // A slot that becomes part of the picture when it is switched off keeps its colours.
@@ -753,10 +794,9 @@ TEST_F(RenderTest, PicturesLeaveWithTheSceneThatShowedThem) {
       {"name": "later", "sprite": {"picture": "halves", "color": [1, 1, 1, 0]}})");
   const std::string second = write("second.json", R"({"name": "c", "sprite": {"picture": "white"}},
       {"name": "d", "position": [2, 0], "sprite": {"picture": "blue"}})");
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  Canvas canvas(1280, 720);
   {
-    host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true});
+    host::Renderer r(canvas.sdl, Art());
     host_->LoadFileNow(first, 0);
     r.Draw(*host_);
     EXPECT_EQ(r.ResidentPictures(), 2u);  // the hidden one is not resident until it shows
@@ -766,21 +806,10 @@ TEST_F(RenderTest, PicturesLeaveWithTheSceneThatShowedThem) {
     host_->LoadFileNow(second, 1);
     r.Draw(*host_);
     EXPECT_EQ(r.ResidentPictures(), 2u);  // blue stays, white comes; red and halves go
-    const Image im = [&] {
-      Image i;
-      i.w = surface->w;
-      i.h = surface->h;
-      for (int y = 0; y < surface->h; ++y) {
-        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-        i.px.insert(i.px.end(), row, row + surface->w);
-      }
-      return i;
-    }();
+    const Image im = canvas.Shot();
     EXPECT_TRUE(Near(im.AtWorld(0, 0), kWhite)) << im.AtWorld(0, 0);
     EXPECT_TRUE(Near(im.AtWorld(2, 0), kBlue)) << im.AtWorld(2, 0);
   }
-  SDL_DestroyRenderer(sdl);
-  SDL_FreeSurface(surface);
 }
 
 // A scene's hidden pictures are decoded ahead only once its first frame is
@@ -790,11 +819,10 @@ TEST_F(RenderTest, HiddenPicturesDecodeAheadAfterTheFirstFrame) {
   std::ofstream(dir_ / "scene.json") << R"({"objects": [)" + cam + R"(, {"name": "a", "sprite": {"picture": "red"}},
       {"name": "later", "active": false, "sprite": {"picture": "blue"}},
       {"name": "switch", "position": [3, 0], "sprite": {"picture": "white", "collection": ["white", "halves"]}}]})";
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  Canvas canvas(1280, 720);
   {
     auto pictures = std::make_shared<host::PictureLoader>((dir_ / "art").string());
-    host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true}, pictures);
+    host::Renderer r(canvas.sdl, Art(), pictures);
     host_->LoadFileNow((dir_ / "scene.json").string(), 0);
     r.Draw(*host_);
     EXPECT_EQ(r.ResidentPictures(), 2u);
@@ -806,11 +834,9 @@ TEST_F(RenderTest, HiddenPicturesDecodeAheadAfterTheFirstFrame) {
     host::SetActive(host::Find("later"), true);
     r.Draw(*host_);
     EXPECT_EQ(pictures->Held(), 1u) << "blue taken when it showed";
-    const Uint32 centre = static_cast<const Uint32*>(surface->pixels)[360 * surface->pitch / 4 + 640];
+    const Uint32 centre = static_cast<const Uint32*>(canvas.surface->pixels)[360 * canvas.surface->pitch / 4 + 640];
     EXPECT_EQ(centre & 0xffffff, 0x0000ffu) << "and drawn";
   }
-  SDL_DestroyRenderer(sdl);
-  SDL_FreeSurface(surface);
 }
 
 // A stage the game says comes next has its pictures decoded while the
@@ -825,11 +851,10 @@ TEST_F(RenderTest, APreloadedStagesPicturesAreDecodedBeforeItLoads) {
   host_ = std::make_unique<host::Host>(
       host::HostConfig{"", {(dir_ / "wait.json").string(), (dir_ / "stage.json").string()}, 1});
   EXPECT_THROW(host_->RequestPreload(2), host::HostError);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  Canvas canvas(1280, 720);
   {
     auto pictures = std::make_shared<host::PictureLoader>((dir_ / "art").string());
-    host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true}, pictures);
+    host::Renderer r(canvas.sdl, Art(), pictures);
     host_->LoadNow(0);
     host_->RequestPreload(1);
     r.Draw(*host_);
@@ -842,8 +867,6 @@ TEST_F(RenderTest, APreloadedStagesPicturesAreDecodedBeforeItLoads) {
     EXPECT_EQ(pictures->Held(), 0u) << "the stage's first frame took both";
     EXPECT_EQ(r.ResidentPictures(), 2u) << "and the waiting scene's red went";
   }
-  SDL_DestroyRenderer(sdl);
-  SDL_FreeSurface(surface);
 }
 
 // Small pictures that keep turning are drawn from copies kept per turn step:
@@ -856,55 +879,6 @@ int Differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
   return n;
 }
 
-struct Canvas {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-  ~Canvas() {
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-  }
-  void Clear() {
-    SDL_SetRenderDrawColor(sdl, 40, 40, 40, 255);
-    SDL_RenderClear(sdl);
-  }
-  // Every pixel as drawn, once SDL has flushed what it queued.
-  std::vector<Uint32> Pixels() const {
-    SDL_RenderFlush(sdl);
-    std::vector<Uint32> px;
-    for (int y = 0; y < surface->h; ++y) {
-      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-      px.insert(px.end(), row, row + surface->w);
-    }
-    return px;
-  }
-  Rgb At(int x, int y) const {
-    Uint32 p = static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
-    return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
-  }
-  // A w x h picture in quarters: red and blue above, green and white below.
-  SDL_Texture* Quarters(int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
-            y < h / 2 ? (x < w / 2 ? 0xffff0000u : 0xff0000ffu) : (x < w / 2 ? 0xff00ff00u : 0xffffffffu);
-    SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, s);
-    SDL_FreeSurface(s);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
-  }
-  // A 60 x 40 picture, red on the left, blue on the right.
-  SDL_Texture* Halves() {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 60, 40, 32, SDL_PIXELFORMAT_ARGB8888);
-    for (int y = 0; y < 40; ++y)
-      for (int x = 0; x < 60; ++x)
-        static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = x < 30 ? 0xffff0000u : 0xff0000ffu;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, s);
-    SDL_FreeSurface(s);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
-  }
-};
 }  // namespace
 
 TEST(TurnedCacheTest, AKeptCopyLooksTurnedAsSdlTurnsIt) {
@@ -993,28 +967,22 @@ TEST_F(RenderTest, AFittedPictureRefitsWhenTheViewScaleChanges) {
       return (dir_ / file).string();
     };
     const std::string near = write("near.json", 5), far = write("far.json", 10);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    Canvas canvas(1280, 720);
     {
-      host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true});
+      host::Renderer r(canvas.sdl, Art());
       host_->LoadFileNow(near, 0);
       r.Draw(*host_);
       const fs::path art = dir_ / "art/halves.png", kept = dir_ / "halves.keep";
       if (fileGone) fs::rename(art, kept);
       host_->LoadFileNow(far, 1);  // 36 pixels a unit now
       r.Draw(*host_);
-      SDL_RenderFlush(sdl);
-      auto at = [&](float x) {
-        Uint32 p = static_cast<const Uint32*>(surface->pixels)[360 * surface->pitch / 4 + 640 + static_cast<int>(x * 36)];
-        return Rgb{int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
-      };
+      SDL_RenderFlush(canvas.sdl);
+      auto at = [&](float x) { return canvas.At(640 + static_cast<int>(x * 36), 360); };
       EXPECT_TRUE(Near(at(1.5f), kRed)) << at(1.5f);
       EXPECT_TRUE(Near(at(2.5f), kBlue)) << at(2.5f);
       EXPECT_FALSE(Near(at(3.3f), kBlue)) << "drawn at the new scale, not the old";
       if (fileGone) fs::rename(kept, art);
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
   }
 }
 
@@ -1029,8 +997,7 @@ TEST_F(RenderTest, PicturesShrunkByTheLoaderDrawAsThoseFittedHere) {
   std::ofstream(dir_ / "scene.json") << R"({"objects": [{"name": "cam", "position": [0, 0, -10], "camera": {"size": 5}},
       {"name": "a", "position": [1.3, 0.7], "sprite": {"picture": "detail"}}]})";
   auto shot = [&](float loaderScale) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    Canvas canvas(1280, 720);
     std::vector<Uint32> px;
     {
       auto pictures = std::make_shared<host::PictureLoader>((dir_ / "art").string());
@@ -1038,15 +1005,13 @@ TEST_F(RenderTest, PicturesShrunkByTheLoaderDrawAsThoseFittedHere) {
       pictures->Queue({"detail"});
       pictures->WaitIdle();
       EXPECT_EQ(pictures->Held(), 1u) << "decoded at the loader's scale before the first frame";
-      host::Renderer r(sdl, host::RenderSettings{(dir_ / "art").string(), "", true}, pictures);
+      host::Renderer r(canvas.sdl, Art(), pictures);
       host_->LoadFileNow((dir_ / "scene.json").string(), 0);
       r.Draw(*host_);
-      SDL_RenderFlush(sdl);
-      const auto* all = static_cast<const Uint32*>(surface->pixels);
-      px.assign(all, all + surface->h * surface->pitch / 4);
+      SDL_RenderFlush(canvas.sdl);
+      const auto* all = static_cast<const Uint32*>(canvas.surface->pixels);
+      px.assign(all, all + canvas.surface->h * canvas.surface->pitch / 4);
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
     return px;
   };
   const std::vector<Uint32> here = shot(1);  // 72 px a unit: fitted on the spot
@@ -1132,25 +1097,17 @@ TEST(TurnedCacheTest, ASteadyScaledDrawLooksAsSdlScalesIt) {
   Canvas c;
   ASSERT_NE(c.sdl, nullptr);
   // Clear, opaque and in-between pixels, each unlike its neighbours.
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 57, 43, 32, SDL_PIXELFORMAT_ARGB8888);
   std::mt19937 rng(11);
-  for (int i = 0; i < 57 * 43; ++i) {
+  SDL_Texture* scattered = c.Picture(57, 43, [&](int, int) {
     const Uint32 v = rng(), pick = rng() % 3;
-    static_cast<Uint32*>(s->pixels)[i] = (pick == 0 ? 0u : pick == 1 ? 0xff000000u : v & 0xff000000u) | (v & 0xffffff);
-  }
-  SDL_Texture* scattered = SDL_CreateTextureFromSurface(c.sdl, s);
-  SDL_FreeSurface(s);
+    return (pick == 0 ? 0u : pick == 1 ? 0xff000000u : v & 0xff000000u) | (v & 0xffffff);
+  });
   // And as the game's art is: an opaque body in a soft rim, clear corners.
-  s = SDL_CreateRGBSurfaceWithFormat(0, 80, 60, 32, SDL_PIXELFORMAT_ARGB8888);
-  for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < 80; ++x) {
-      const int edge = std::min({x, y, 79 - x, 59 - y});
-      const Uint32 v = rng() & 0xffffff;
-      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
-          (edge == 0 && (x < 6 || x > 73)) ? 0u : edge < 3 ? ((rng() % 255) << 24) | v : 0xff000000u | v;
-    }
-  SDL_Texture* outlined = SDL_CreateTextureFromSurface(c.sdl, s);
-  SDL_FreeSurface(s);
+  SDL_Texture* outlined = c.Picture(80, 60, [&](int x, int y) {
+    const int edge = std::min({x, y, 79 - x, 59 - y});
+    const Uint32 v = rng() & 0xffffff;
+    return (edge == 0 && (x < 6 || x > 73)) ? 0u : edge < 3 ? ((rng() % 255) << 24) | v : 0xff000000u | v;
+  });
   struct Look {
     SDL_BlendMode blend;
     Uint8 r, g, b, a;
@@ -1205,14 +1162,10 @@ TEST(TurnedCacheTest, ALargeScaledDrawPastTheEdgesLooksAsSdlDrawsIt) {
   // Every pixel differs from its neighbours, and the alpha varies, so a step
   // taken from the wrong source pixel shows.
   auto pattern = [&](int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
-            (static_cast<Uint32>(128 + (x * 7 + y * 3) % 128) << 24) | static_cast<Uint32>((x * 37) % 256) << 16 |
-            static_cast<Uint32>((y * 53) % 256) << 8 | static_cast<Uint32>((x * y) % 256);
-    SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
-    SDL_FreeSurface(s);
+    SDL_Texture* t = c.Picture(w, h, [](int x, int y) {
+      return (static_cast<Uint32>(128 + (x * 7 + y * 3) % 128) << 24) | static_cast<Uint32>((x * 37) % 256) << 16 |
+             static_cast<Uint32>((y * 53) % 256) << 8 | static_cast<Uint32>((x * y) % 256);
+    });
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     return t;
   };
@@ -1334,11 +1287,7 @@ TEST(TurnedCacheTest, ALargeKeptCopyLooksTurnedAsSdlTurnsIt) {
 TEST(TurnedCacheTest, ALargerPictureIsCopiedOnlyWhenItComesBackToATurn) {
   Canvas c;
   ASSERT_NE(c.sdl, nullptr);
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_FillRect(s, nullptr, 0xffff0000u);
-  SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
-  SDL_FreeSurface(s);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_Texture* t = c.Picture(100, 100, [](int, int) { return 0xffff0000u; });
   host::TurnedCache cache(c.sdl);
   for (int f = 0; f < 300; ++f) {
     const float size = 90 + f % 40, angle = f * 7.0f;
@@ -1375,11 +1324,7 @@ TEST(BlendTest, ATintedOrFadedCopyBlendsAsSdlBlendsIt) {
   // A surface of its own, or a window's, which has no alpha.
   for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
     SCOPED_TRACE(SDL_GetPixelFormatName(format));
-    Canvas c;
-    SDL_DestroyRenderer(c.sdl);
-    SDL_FreeSurface(c.surface);
-    c.surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, format);
-    c.sdl = SDL_CreateSoftwareRenderer(c.surface);
+    Canvas c(200, 200, format);
     ASSERT_NE(c.sdl, nullptr);
     std::mt19937 rng(5);
     auto random = [&](Uint32 alphaBias) {
@@ -1398,10 +1343,7 @@ TEST(BlendTest, ATintedOrFadedCopyBlendsAsSdlBlendsIt) {
         Uint32& p = src[static_cast<size_t>(y) * w + x];
         p = (x / 8) % 2 ? p | 0xff000000u : p & 0x00ffffffu;
       }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(src.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* t = SDL_CreateTextureFromSurface(c.sdl, s);
-    SDL_FreeSurface(s);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_Texture* t = c.Picture(w, h, [&](int x, int y) { return src[static_cast<size_t>(y) * w + x]; });
     std::vector<Uint32> background(200 * 200);
     for (Uint32& p : background) p = random(0);
     struct Mod {

@@ -5,8 +5,10 @@
 // it; the fixtures they name (hosttest::HostTest, frame_test::Game,
 // fixture::Stage, a stage test's Visit) are thin layers over it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -22,6 +24,23 @@
 namespace support {
 
 inline constexpr float kDt60 = 1.0f / 60;
+
+// A scratch folder of its own for each test (CTest runs tests side by side);
+// the test removes it when done.
+inline std::filesystem::path ScratchDir() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return std::filesystem::path(::testing::TempDir()) /
+         ("brickling_" + std::to_string(::getpid()) + "_" + name);
+}
+
+inline std::string WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+  return path.string();
+}
 
 // The lines of a playtest file, as the headless runtime reads them; a file
 // that cannot be read or parsed fails the test and gives no lines.

@@ -6,11 +6,17 @@
 #include "game/ads/VoAdsManager.h"
 
 namespace {
-host::Register<scene1> reg("scene1", scene1::Describe);
+game::RegisterStage<scene1> reg("scene1", scene1::Describe);
+
+constexpr game::StageEnding kEnding{
+    .log = " Next Button Comes in the Scene 1 ... Canon Fire ",
+    .next = {3.5f, -1.5f}, .rewardSound = "goodsound", .rewardParticles = "Line1"};
 
 // The number of the shot in play, as the scene's names spell it ("ball2").
 std::string Shot() { return std::to_string(GameManager::Instance()->FireNumber); }
 }  // namespace
+
+scene1::scene1() : StageScript(kEnding) {}
 
 void scene1::Describe(host::KindBuilder<scene1>& k) {
   k.Field("number", &scene1::number)
@@ -19,7 +25,6 @@ void scene1::Describe(host::KindBuilder<scene1>& k) {
       .Method("RotateCanon", &scene1::RotateCanon)
       .Method("BallMove", &scene1::BallMove)
       .Method("BuildingDown", &scene1::BuildingDown);
-  game::DescribeSkeleton(k);
 }
 
 void scene1::Start() {
@@ -31,8 +36,6 @@ void scene1::Start() {
   host::SetText(number, "0");
   Schedule("FireButtonTrue", 1);
 }
-
-void scene1::Update() { host::SetLandscapeLeft(); }
 
 void scene1::FireButtonTrue() {
   host::SetSpriteColor("Arrow1", 1, 1, 1, 1);
@@ -97,11 +100,5 @@ void scene1::Step20() {
   host::SetSpriteColor("crack" + n, 1, 1, 1, 1);
   host::PlayParticles("Smoke" + n);
   Rotate("canon", {.z = 0}, {.t = 1.25f, .d = 0.1f, .ease = host::Ease::Linear});
-  game::SkeletonStep20(*this, game::EndingOf("scene1"));
+  StageScript::Step20();
 }
-
-void scene1::next1() { game::SkeletonNext1(*this, game::EndingOf("scene1")); }
-
-void scene1::particles() { game::SkeletonParticles(game::EndingOf("scene1")); }
-
-void scene1::play() { game::SkeletonPlay(game::EndingOf("scene1")); }

@@ -5,25 +5,20 @@
 #include "game/shell/stage_skeleton.h"
 #include "host/api.h"
 
-class scene1 : public host::Behaviour {
+class scene1 : public game::StageScript {
  public:
+  scene1();
+
   host::ObjectRef number;  // the text that shows how many shots have landed
 
   void Start() override;
-  void Update() override;
 
   void FireButtonTrue();
   void FireButton();
   void RotateCanon();
   void BallMove();
   void BuildingDown();
-  void Step20();
-  void next1();
+  void Step20() override;
 
   static void Describe(host::KindBuilder<scene1>& k);
-
- private:
-  friend void game::DescribeSkeleton<scene1>(host::KindBuilder<scene1>& k);
-  void particles();
-  void play();
 };

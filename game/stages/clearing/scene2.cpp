@@ -5,7 +5,11 @@
 #include "game/ads/VoAdsManager.h"
 
 namespace {
-host::Register<scene2> reg("scene2", scene2::Describe);
+game::RegisterStage<scene2> reg("scene2", scene2::Describe);
+
+constexpr game::StageEnding kEnding{
+    .log = " Next Button Comes in the Scene 2 .... Debris Pick .... Surface Clean ",
+    .next = {8.5f, -1.95f}, .rewardSound = "wellsound", .rewardParticles = "Line2"};
 
 constexpr int kPieces = 16;
 std::string Piece(int i) { return "d" + std::to_string(i); }
@@ -13,6 +17,8 @@ std::string Piece(int i) { return "d" + std::to_string(i); }
 using host::Ease;
 using host::Loop;
 }  // namespace
+
+scene2::scene2() : StageScript(kEnding) {}
 
 void scene2::Describe(host::KindBuilder<scene2>& k) {
   k.Method("CameraMove1", &scene2::CameraMove1)
@@ -32,7 +38,6 @@ void scene2::Describe(host::KindBuilder<scene2>& k) {
       .Method("Back1", &scene2::Back1)
       .Method("Back2", &scene2::Back2)
       .Method("Stop1", &scene2::Stop1);
-  game::DescribeSkeleton(k);
 }
 
 void scene2::Start() {
@@ -43,8 +48,6 @@ void scene2::Start() {
   host::EnableCollider("up", false);
   Schedule("CameraMove1", 1);
 }
-
-void scene2::Update() { host::SetLandscapeLeft(); }
 
 void scene2::CameraMove1() {
   Move("LumoCamera", {.x = -4.8f, .y = 0}, {.t = 1.5f, .ease = Ease::Linear, .then = "Truck1In"});
@@ -163,11 +166,3 @@ void scene2::Stop1() {
   host::PauseTweens("truck1");
   host::PauseTweens("LumoCamera");
 }
-
-void scene2::Step20() { game::SkeletonStep20(*this, game::EndingOf("scene2")); }
-
-void scene2::next1() { game::SkeletonNext1(*this, game::EndingOf("scene2")); }
-
-void scene2::particles() { game::SkeletonParticles(game::EndingOf("scene2")); }
-
-void scene2::play() { game::SkeletonPlay(game::EndingOf("scene2")); }

@@ -5,10 +5,11 @@
 #include "game/shell/stage_skeleton.h"
 #include "host/api.h"
 
-class scene2 : public host::Behaviour {
+class scene2 : public game::StageScript {
  public:
+  scene2();
+
   void Start() override;
-  void Update() override;
 
   void CameraMove1();
   void Truck1In();
@@ -27,13 +28,6 @@ class scene2 : public host::Behaviour {
   void Back1();
   void Back2();
   void Stop1();
-  void Step20();
-  void next1();
 
   static void Describe(host::KindBuilder<scene2>& k);
-
- private:
-  friend void game::DescribeSkeleton<scene2>(host::KindBuilder<scene2>& k);
-  void particles();
-  void play();
 };

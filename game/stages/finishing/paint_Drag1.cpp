@@ -44,11 +44,6 @@ scene9& Stage() { return host::RequireComponent<scene9>("scene9", "scene9"); }
 
 }  // namespace
 
-void paint_Drag1::Start() {
-  value1 = 0.1f;
-  game::StartRecord(*this);
-}
-
 void paint_Drag1::OnPointerDown() {
   game::PointerDownOffset(*this);
   if (host::NameOf(object()) == "brush") {

@@ -5,15 +5,11 @@
 // it). Done, it takes itself off, clears the task's flag and calls the stage.
 #include "game/interaction/drag_skeleton.h"
 
-class paint_Drag1 : public host::Behaviour, public game::ToolDragCore {
+class paint_Drag1 : public game::ToolDrag {
  public:
-  float value1 = 0;
-
-  void Start() override;
   void OnPointerDown() override;
   void OnPointerDrag() override;
   void OnPointerUp() override;
-  void downArrow(float x, float y) { game::downArrow(x, y); }
 
  private:
   void Dip(int w, host::Vec3 brush);

@@ -6,11 +6,6 @@
 
 static host::Register<s8_Drag1> reg("s8_Drag1");
 
-void s8_Drag1::Start() {
-  value1 = 0.1f;
-  game::StartRecord(*this);
-}
-
 void s8_Drag1::OnPointerDown() {
   game::PointerDownOffset(*this);
   if (host::NameOf(object()) == "kaandi") {
@@ -24,10 +19,7 @@ void s8_Drag1::OnPointerDown() {
   ActionDownEvent.Raise();
 }
 
-void s8_Drag1::OnPointerDrag() {
-  game::FollowPointer(*this);
-  ActionMoveEvent.Raise();
-}
+void s8_Drag1::OnPointerDrag() { game::SkeletonPointerDrag(*this, *this); }
 
 void s8_Drag1::OnPointerUp() {
   host::ShowCursor();

@@ -5,13 +5,9 @@
 // also takes this component off once a patch is laid.
 #include "game/interaction/drag_skeleton.h"
 
-class s8_Drag1 : public host::Behaviour, public game::ToolDragCore {
+class s8_Drag1 : public game::ToolDrag {
  public:
-  float value1 = 0;
-
-  void Start() override;
   void OnPointerDown() override;
   void OnPointerDrag() override;
   void OnPointerUp() override;
-  void downArrow(float x, float y) { game::downArrow(x, y); }
 };

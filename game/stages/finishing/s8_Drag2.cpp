@@ -43,11 +43,6 @@ bool Inside(const WallArea& a, host::Vec3 p) {
 
 bool s8_Drag2::InsideWall(int w, host::Vec3 p) { return Inside(kWalls[w - 1], p); }
 
-void s8_Drag2::Start() {
-  value1 = 0.1f;
-  game::StartRecord(*this);
-}
-
 void s8_Drag2::OnPointerDown() {
   game::PointerDownOffset(*this);
   if (host::NameOf(object()) == "planner") {

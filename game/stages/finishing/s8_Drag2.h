@@ -5,15 +5,11 @@
 // is done: the component goes and the stage moves on.
 #include "game/interaction/drag_skeleton.h"
 
-class s8_Drag2 : public host::Behaviour, public game::ToolDragCore {
+class s8_Drag2 : public game::ToolDrag {
  public:
-  float value1 = 0;
-
-  void Start() override;
   void OnPointerDown() override;
   void OnPointerDrag() override;
   void OnPointerUp() override;
-  void downArrow(float x, float y) { game::downArrow(x, y); }
 
   // Whether a world position lies inside wall w's area (w = 1..4).
   static bool InsideWall(int w, host::Vec3 p);

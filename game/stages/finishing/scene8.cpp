@@ -8,7 +8,11 @@
 #include "game/stages/finishing/s8_Drag2.h"
 
 namespace {
-host::Register<scene8> reg("scene8", scene8::Describe);
+game::RegisterStage<scene8> reg("scene8", scene8::Describe);
+
+constexpr game::StageEnding kEnding{
+    .log = " Next Button Comes in the Scene 8 ... Plaster wala ",
+    .next = {8.5f, -4.96f}, .rewardSound = "goodsound", .rewardParticles = "spiral5"};
 
 using host::Ease;
 
@@ -49,6 +53,8 @@ host::Vec3 Cam() { return host::GetLocalPosition("LumoCamera"); }
 
 void Show(const char* name, bool on) { host::SetSpriteColor(name, 1, 1, 1, on ? 1.0f : 0.0f); }
 }  // namespace
+
+scene8::scene8() : StageScript(kEnding) {}
 
 void scene8::Describe(host::KindBuilder<scene8>& k) {
   k.Field("counter", &scene8::counter)
@@ -92,7 +98,6 @@ void scene8::Describe(host::KindBuilder<scene8>& k) {
       .Method("PlannerOut2", &scene8::PlannerOut2)
       .Method("PlannerOut3", &scene8::PlannerOut3)
       .Method("PlannerOut4", &scene8::PlannerOut4);
-  game::DescribeSkeleton(k);
 }
 
 void scene8::Start() {
@@ -103,8 +108,6 @@ void scene8::Start() {
   for (int i = 1; i <= kPatches; ++i) host::EnableCollider("Layer" + std::to_string(i), false);
   Schedule("CameraMove1", 0.5f);
 }
-
-void scene8::Update() { host::SetLandscapeLeft(); }
 
 void scene8::CameraMove(int w) {
   const Wall& wall = kWalls[w];
@@ -217,11 +220,3 @@ void scene8::PlannerOut1() { PlannerOut(0); }
 void scene8::PlannerOut2() { PlannerOut(1); }
 void scene8::PlannerOut3() { PlannerOut(2); }
 void scene8::PlannerOut4() { PlannerOut(3); }
-
-void scene8::Step20() { game::SkeletonStep20(*this, game::EndingOf("scene8")); }
-
-void scene8::next1() { game::SkeletonNext1(*this, game::EndingOf("scene8")); }
-
-void scene8::particles() { game::SkeletonParticles(game::EndingOf("scene8")); }
-
-void scene8::play() { game::SkeletonPlay(game::EndingOf("scene8")); }

@@ -6,12 +6,13 @@
 #include "game/shell/stage_skeleton.h"
 #include "host/api.h"
 
-class scene8 : public host::Behaviour {
+class scene8 : public game::StageScript {
  public:
+  scene8();
+
   int counter = 0;  // the rough patch now open, 1 to 20 over the four walls
 
   void Start() override;
-  void Update() override;
 
   void CameraMove1();
   void CameraMove2();
@@ -53,16 +54,10 @@ class scene8 : public host::Behaviour {
   void PlannerOut2();
   void PlannerOut3();
   void PlannerOut4();
-  void Step20();
-  void next1();
 
   static void Describe(host::KindBuilder<scene8>& k);
 
  private:
-  friend void game::DescribeSkeleton<scene8>(host::KindBuilder<scene8>& k);
-  void particles();
-  void play();
-
   // The steps every wall runs, w = 0..3.
   void CameraMove(int w);
   void BaltiIn(int w);

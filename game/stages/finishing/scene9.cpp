@@ -8,7 +8,11 @@
 #include "host/core/boundary.h"
 
 namespace {
-host::Register<scene9> reg("scene9", scene9::Describe);
+game::RegisterStage<scene9> reg("scene9", scene9::Describe);
+
+constexpr game::StageEnding kEnding{
+    .log = " Next Button Comes in the Scene 9 .... Painting wala  ",
+    .next = {7.09f, -4.71f}, .rewardSound = "wellsound", .rewardParticles = "Line2"};
 
 using host::Ease;
 
@@ -61,6 +65,8 @@ void SwitchHouses(bool on) {
 }
 }  // namespace
 
+scene9::scene9() : StageScript(kEnding) {}
+
 void scene9::Describe(host::KindBuilder<scene9>& k) {
   k.Method("BarIn", &scene9::BarIn)
       .Method("BarBtnTrue", &scene9::BarBtnTrue)
@@ -95,15 +101,12 @@ void scene9::Describe(host::KindBuilder<scene9>& k) {
       .Method("brushBack33", &scene9::brushBack33)
       .Method("brushBack44", &scene9::brushBack44)
       .Method("baltiOut", &scene9::baltiOut);
-  game::DescribeSkeleton(k);
 }
 
 void scene9::Start() {
   SwitchHouses(false);
   Schedule("BarIn", 0.5f);
 }
-
-void scene9::Update() { host::SetLandscapeLeft(); }
 
 void scene9::BarIn() {
   Move("bar", {.x = -1.75f, .y = -1.08f}, {.t = 1, .d = 0.3f, .ease = Ease::Linear, .then = "BarBtnTrue"});
@@ -210,13 +213,7 @@ void scene9::brushBack22() { brushBackPainted(1); }
 void scene9::brushBack33() { brushBackPainted(2); }
 void scene9::brushBack44() { brushBackPainted(3); }
 
-void scene9::Step20() { game::SkeletonStep20(*this, game::EndingOf("scene9")); }
-
 void scene9::next1() {
   VoAdsManager::ShowVideoAd();
-  game::SkeletonNext1(*this, game::EndingOf("scene9"));
+  StageScript::next1();
 }
-
-void scene9::particles() { game::SkeletonParticles(game::EndingOf("scene9")); }
-
-void scene9::play() { game::SkeletonPlay(game::EndingOf("scene9")); }

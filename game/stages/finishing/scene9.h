@@ -6,10 +6,11 @@
 #include "game/shell/stage_skeleton.h"
 #include "host/api.h"
 
-class scene9 : public host::Behaviour {
+class scene9 : public game::StageScript {
  public:
+  scene9();
+
   void Start() override;
-  void Update() override;
 
   void BarIn();
   void BarBtnTrue();
@@ -44,16 +45,11 @@ class scene9 : public host::Behaviour {
   void brushBack33();
   void brushBack44();
   void baltiOut();
-  void Step20();
-  void next1();
+  void next1() override;
 
   static void Describe(host::KindBuilder<scene9>& k);
 
  private:
-  friend void game::DescribeSkeleton<scene9>(host::KindBuilder<scene9>& k);
-  void particles();
-  void play();
-
   // The steps every wall runs, w = 0..3.
   void CameraMove(int w);
   void baltiIn(int w);

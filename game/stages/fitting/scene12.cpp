@@ -2,7 +2,6 @@
 
 #include "game/ads/VoAdsManager.h"
 #include "game/shell/build_indices.h"
-#include "game/shell/stage_skeleton.h"
 #include "game/stages/fitting/fitting_batches.h"
 
 namespace {
@@ -10,10 +9,13 @@ host::Register<scene12> reg("scene12", scene12::Describe);
 using host::Ease;
 using host::Loop;
 
-const game::StageEnding& Ending() {
-  static const game::StageEnding& e = game::EndingOf("scene12");
-  return e;
-}
+// No "next": Step20 schedules next11, and replay and home choose the scene.
+constexpr game::StageEnding kEnding{
+    .log = " Next Button Comes in the Scene 8 ... Last Scene ... Final Scene ",
+    .rewardSound = "yeee",
+    .rewardParticles = "spiral5",
+    .loadsNext = false,
+    .then = "next11"};
 
 // Each button bounces into the column at x 3.75, then pulses and spins for good.
 void BringIn(scene12& s, const char* button, float y, float spin, const char* then) {
@@ -22,6 +24,8 @@ void BringIn(scene12& s, const char* button, float y, float spin, const char* th
   s.Rotate(button, {.z = spin}, {.t = 4, .d = 0.1f, .ease = Ease::OutElastic, .loop = Loop::Loop});
 }
 }  // namespace
+
+scene12::scene12() : StageScript(kEnding) {}
 
 void scene12::Describe(host::KindBuilder<scene12>& k) {
   k.Field("counter", &scene12::counter)
@@ -49,18 +53,12 @@ void scene12::Start() {
   Schedule("Step20", 1);
 }
 
-void scene12::Update() { host::SetLandscapeLeft(); }
-
-void scene12::Step20() { game::SkeletonStep20(*this, Ending()); }
-
 void scene12::next11() {
   VoAdsManager::ShowInterstitial();
   VoAdsManager::InitializeInterstitial();  // a fresh one for the next visit
   particles();
   BringIn(*this, "replay", -2.143f, -1080, "move2");
 }
-
-void scene12::particles() { game::SkeletonParticles(Ending()); }
 
 void scene12::move2() { BringIn(*this, "home", -0.345f, 1080, "move3"); }
 

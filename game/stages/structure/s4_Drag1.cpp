@@ -20,10 +20,7 @@ void s4_Drag1::OnPointerDown() {
   ActionDownEvent.Raise();
 }
 
-void s4_Drag1::OnPointerDrag() {
-  game::FollowPointer(*this);
-  ActionMoveEvent.Raise();
-}
+void s4_Drag1::OnPointerDrag() { game::SkeletonPointerDrag(*this, *this); }
 
 void s4_Drag1::OnPointerUp() {
   host::ShowCursor();

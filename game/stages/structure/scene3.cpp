@@ -6,7 +6,11 @@
 #include "game/stages/structure/s3_Drag1.h"
 
 namespace {
-host::Register<scene3> reg("scene3", scene3::Describe);
+game::RegisterStage<scene3> reg("scene3", scene3::Describe);
+
+constexpr game::StageEnding kEnding{
+    .log = " Next Button Comes in the Scene 3 ... Cement  Mixture ",
+    .next = {8.6f, -2.4f}, .rewardSound = "nicesound", .rewardParticles = "spiral5"};
 
 using host::Ease;
 using host::Loop;
@@ -42,6 +46,8 @@ void SwitchControl(const char* name, bool on) {
 }
 }  // namespace
 
+scene3::scene3() : StageScript(kEnding) {}
+
 void scene3::Describe(host::KindBuilder<scene3>& k) {
   k.Method("CameraMove1", &scene3::CameraMove1)
       .Method("TruckIn1", &scene3::TruckIn1)
@@ -74,7 +80,6 @@ void scene3::Describe(host::KindBuilder<scene3>& k) {
       .Method("Resume1", &scene3::Resume1)
       .Method("Pause1", &scene3::Pause1)
       .Method("TyreRotate", &scene3::TyreRotate);
-  game::DescribeSkeleton(k);
 }
 
 void scene3::Start() {
@@ -84,8 +89,6 @@ void scene3::Start() {
   GameManager::Instance()->PillarNumber = 0;
   Schedule("CameraMove1", 0.5f);
 }
-
-void scene3::Update() { host::SetLandscapeLeft(); }
 
 void scene3::CameraMove1() {
   Move("LumoCamera", {.x = -4.8f, .y = 0}, {.t = 1.5f, .d = 0, .ease = Ease::Linear, .then = "TruckIn1"});
@@ -250,11 +253,5 @@ void scene3::TyreRotate() {
 
 void scene3::Step20() {
   Pause1();
-  game::SkeletonStep20(*this, game::EndingOf("scene3"));
+  StageScript::Step20();
 }
-
-void scene3::next1() { game::SkeletonNext1(*this, game::EndingOf("scene3")); }
-
-void scene3::particles() { game::SkeletonParticles(game::EndingOf("scene3")); }
-
-void scene3::play() { game::SkeletonPlay(game::EndingOf("scene3")); }

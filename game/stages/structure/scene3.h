@@ -5,10 +5,11 @@
 #include "game/shell/stage_skeleton.h"
 #include "host/api.h"
 
-class scene3 : public host::Behaviour {
+class scene3 : public game::StageScript {
  public:
+  scene3();
+
   void Start() override;
-  void Update() override;
 
   void CameraMove1();
   void TruckIn1();
@@ -44,16 +45,11 @@ class scene3 : public host::Behaviour {
   void Resume1();
   void Pause1();
   void TyreRotate();
-  void Step20();
-  void next1();
+  void Step20() override;
 
   static void Describe(host::KindBuilder<scene3>& k);
 
  private:
-  friend void game::DescribeSkeleton<scene3>(host::KindBuilder<scene3>& k);
-  void particles();
-  void play();
-
   // One ingredient's task after its drop, steps 2 to 5 (index 0 cement, 1 sand, 2 water).
   void Tip(int i);
   void Pour(int i);

@@ -9,7 +9,11 @@
 #include "game/stages/structure/s4_Drag2.h"
 
 namespace {
-host::Register<scene4> reg("scene4", scene4::Describe);
+game::RegisterStage<scene4> reg("scene4", scene4::Describe);
+
+constexpr game::StageEnding kEnding{
+    .log = " Next Button Comes in the Scene 4 ... Construction scene ",
+    .next = {2.45f, -2.2f}, .rewardSound = "yeee", .rewardParticles = "Line1"};
 
 using host::Ease;
 
@@ -34,6 +38,8 @@ host::Vec3 Camera() { return host::GetLocalPosition("LumoCamera"); }
 void Show(const std::string& name, bool on) { host::SetSpriteColor(name, 1, 1, 1, on ? 1.0f : 0.0f); }
 }  // namespace
 
+scene4::scene4() : StageScript(kEnding) {}
+
 void scene4::Describe(host::KindBuilder<scene4>& k) {
   k.Field("cem", &scene4::cem)
       .Method("CameraMove1", &scene4::CameraMove1)
@@ -51,7 +57,6 @@ void scene4::Describe(host::KindBuilder<scene4>& k) {
       .Method("KandiOut", &scene4::KandiOut)
       .Method("step1", &scene4::step1);
   DescribeCourses(k, std::make_integer_sequence<int, kCourses>());
-  game::DescribeSkeleton(k);
 }
 
 void scene4::Start() {
@@ -62,8 +67,6 @@ void scene4::Start() {
   host::EnableCollider("moving", false);
   Schedule("CameraMove1", 0.5f);
 }
-
-void scene4::Update() { host::SetLandscapeLeft(); }
 
 void scene4::CameraTo(float x, float y) {
   Move("LumoCamera", {.x = x, .y = y}, {.t = 1.5f, .d = 0, .ease = Ease::Linear, .then = "BaltiIn"});
@@ -142,11 +145,3 @@ void scene4::KandiOut() {
 
 // No step calls this; a scene control may, to replay the scoop.
 void scene4::step1() { host::PlayAnimation("kandi", "kandis"); }
-
-void scene4::Step20() { game::SkeletonStep20(*this, game::EndingOf("scene4")); }
-
-void scene4::next1() { game::SkeletonNext1(*this, game::EndingOf("scene4")); }
-
-void scene4::particles() { game::SkeletonParticles(game::EndingOf("scene4")); }
-
-void scene4::play() { game::SkeletonPlay(game::EndingOf("scene4")); }

@@ -6,12 +6,13 @@
 #include "game/shell/stage_skeleton.h"
 #include "host/api.h"
 
-class scene4 : public host::Behaviour {
+class scene4 : public game::StageScript {
  public:
+  scene4();
+
   host::ObjectRef cem;  // made active when the trowel is first loaded
 
   void Start() override;
-  void Update() override;
 
   void CameraMove1();
   void CameraMove3();
@@ -27,8 +28,6 @@ class scene4 : public host::Behaviour {
   void BaltiOut();
   void KandiOut();
   void step1();
-  void Step20();
-  void next1();
 
   // The wall step and the add step of course n (1 to 14), published as
   // WallMove1 to WallMove14 and addDrag1 to addDrag14.
@@ -46,8 +45,5 @@ class scene4 : public host::Behaviour {
   static void Describe(host::KindBuilder<scene4>& k);
 
  private:
-  friend void game::DescribeSkeleton<scene4>(host::KindBuilder<scene4>& k);
-  void particles();
-  void play();
   void CameraTo(float x, float y);
 };

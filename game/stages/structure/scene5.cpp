@@ -5,7 +5,11 @@
 #include "game/shell/GameManager.h"
 
 namespace {
-host::Register<scene5> reg("scene5", scene5::Describe);
+game::RegisterStage<scene5> reg("scene5", scene5::Describe);
+
+constexpr game::StageEnding kEnding{
+    .log = " Next Button Comes in the scene 5 .... Mini Game ... Pillar wali ",
+    .next = {9.0f, 0.35f}, .rewardSound = "wellsound", .rewardParticles = "spiral5"};
 
 using host::Ease;
 
@@ -21,6 +25,8 @@ void SwitchSlot(const std::string& slot, bool on) {
 }
 }  // namespace
 
+scene5::scene5() : StageScript(kEnding) {}
+
 void scene5::Describe(host::KindBuilder<scene5>& k) {
   k.Method("ForwardMove", &scene5::ForwardMove)
       .Method("BackwardMove", &scene5::BackwardMove)
@@ -31,7 +37,6 @@ void scene5::Describe(host::KindBuilder<scene5>& k) {
       .Method("MoveComplete", &scene5::MoveComplete)
       .Method("cd1", &scene5::cd1)
       .Method("cd2", &scene5::cd2);
-  game::DescribeSkeleton(k);
 }
 
 void scene5::Start() {
@@ -40,8 +45,6 @@ void scene5::Start() {
   ForwardMove();
   Schedule("CameraMove1", 0.1f);
 }
-
-void scene5::Update() { host::SetLandscapeLeft(); }
 
 void scene5::ForwardMove() {
   Move("Moving", {.x = 3.9f, .local = true}, {.speed = 3, .ease = Ease::Linear, .then = "BackwardMove"});
@@ -99,11 +102,3 @@ void scene5::MoveComplete() {
 // No step calls these; scene controls may, to put the carrier at either end.
 void scene5::cd1() { host::SetLocalPosition("Moving", {-3.5f, 1.7f, 10}); }
 void scene5::cd2() { host::SetLocalPosition("Moving", {3.5f, 1.7f, 10}); }
-
-void scene5::Step20() { game::SkeletonStep20(*this, game::EndingOf("scene5")); }
-
-void scene5::next1() { game::SkeletonNext1(*this, game::EndingOf("scene5")); }
-
-void scene5::particles() { game::SkeletonParticles(game::EndingOf("scene5")); }
-
-void scene5::play() { game::SkeletonPlay(game::EndingOf("scene5")); }

@@ -5,10 +5,11 @@
 #include "game/shell/stage_skeleton.h"
 #include "host/api.h"
 
-class scene5 : public host::Behaviour {
+class scene5 : public game::StageScript {
  public:
+  scene5();
+
   void Start() override;
-  void Update() override;
 
   void ForwardMove();
   void BackwardMove();
@@ -19,13 +20,6 @@ class scene5 : public host::Behaviour {
   void MoveComplete();
   void cd1();
   void cd2();
-  void Step20();
-  void next1();
 
   static void Describe(host::KindBuilder<scene5>& k);
-
- private:
-  friend void game::DescribeSkeleton<scene5>(host::KindBuilder<scene5>& k);
-  void particles();
-  void play();
 };
