@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
   host::RunOptions o;
   o.scenesDir = std::string(BRICKLING_ASSETS_SRC) + "/scenes";
   o.mediaDir = BRICKLING_ASSETS_OUT;
+  o.addOns = {"help"};  // the help layer over every scene (game/help)
   std::string error;
   if (!host::ParseOptions(argc, argv, o, error)) {
     std::fprintf(stderr, "brickling: %s\n%s", error.c_str(), host::Usage());

@@ -9,7 +9,7 @@ const char* Usage() {
   return "usage: brickling [--headless] [--playtest FILE] [--start N] [--fps N] [--seed N]\n"
          "                 [--log FILE] [--trace FILE] [--stats] [--frames N] [--fail-on-diag]\n"
          "                 [--scenes DIR] [--media DIR] [--font FILE] [--size WxH]\n"
-         "                 [--mute] [--no-parental-gate] [--lang CODE] [--help]\n";
+         "                 [--mute] [--no-parental-gate] [--no-help] [--lang CODE] [--help]\n";
 }
 
 namespace {
@@ -58,6 +58,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     else if (a == "--fail-on-diag") o.failOnDiag = true;
     else if (a == "--mute") o.mute = true;
     else if (a == "--no-parental-gate") o.parentalGate = false;
+    else if (a == "--no-help") o.helpOn = false;
     else if (a == "--lang") {
       if (!strArg(i, o.lang)) return false;
       if (o.lang.empty() || o.lang.size() > 16 ||

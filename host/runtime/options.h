@@ -2,6 +2,7 @@
 // The command line of `brickling`, shared by the headless and window runtimes.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -23,6 +24,8 @@ struct RunOptions {
   bool mute = false;       // --mute: all sound silenced (M in the window toggles it)
   bool parentalGate = true;  // --no-parental-gate: links leave the game at once
   std::string lang;       // --lang CODE: the spoken praise's language
+  bool helpOn = true;     // --no-help: no add-ons, and the game's help stays off
+  std::vector<std::string> addOns;  // prefabs added to every scene (the app names them)
   int width = 1280;       // --size WxH: the headless screen, the window's first size
   int height = 720;
 };

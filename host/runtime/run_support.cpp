@@ -19,6 +19,8 @@ std::unique_ptr<Host> MakeHost(const RunOptions& o) {
     h->platform().SetScreenSize({static_cast<float>(o.width), static_cast<float>(o.height)});
     h->SetMuted(o.mute);
     if (!o.parentalGate) h->SetSetting("parental-gate", "off");
+    if (o.helpOn) h->SetAddOns(o.addOns);
+    else h->SetSetting("help", "off");
     if (!o.lang.empty()) h->SetSetting("lang", o.lang);
     return h;
   } catch (const SceneError& e) {

@@ -1,0 +1,174 @@
+// Easy touch and keys: both end in a flight, our own press on the piece, moves
+// along its path and a release, so the drag's own handlers place it.
+#include <algorithm>
+
+#include "game/help/help_layer.h"
+
+namespace game::help {
+
+namespace {
+
+constexpr float kTapSlop = 0.3f;     // a press and release this close is a tap
+constexpr float kFlySpeed = 12;      // units a second
+constexpr float kHoldLimit = 14;     // a smoothing or painting step takes some 11 s
+constexpr float kGlowAlpha = 0.85f;
+
+host::Vec3 World(host::Vec3 screen) {
+  host::Vec3 w = host::ScreenToWorld({screen.x, screen.y, 0});
+  return {w.x, w.y, 0};
+}
+host::Vec3 Screen(host::Vec3 world) { return host::WorldToScreen(world); }
+host::Vec3 Flat(host::Vec3 v) { return {v.x, v.y, 0}; }
+
+const Doable* Named(const std::vector<Doable>& now, const std::string& name) {
+  for (const Doable& d : now)
+    if (d.name == name) return &d;
+  return nullptr;
+}
+
+// The doable whose centre is nearest p, within reach.
+const Doable* Nearest(const std::vector<Doable>& now, host::Vec3 p, float reach) {
+  const Doable* best = nullptr;
+  float bestD = reach;
+  for (const Doable& d : now)
+    if (float dist = host::Length(Flat(d.at) - p); dist <= bestD) best = &d, bestD = dist;
+  return best;
+}
+
+}  // namespace
+
+bool HelpLayer::Touched() {
+  const host::PointerActivity a = host::GetPointerActivity();
+  const uint64_t fresh = a.presses - presses_;
+  const uint64_t ours = std::min(fresh, ownPresses_);
+  ownPresses_ -= ours;
+  presses_ = a.presses;
+  return fresh > ours;
+}
+
+void HelpLayer::EasyTouch(const std::vector<Doable>& now) {
+  const host::PointerActivity a = host::GetPointerActivity();
+  const uint64_t fresh = a.releases - releases_;
+  const uint64_t ours = std::min(fresh, ownReleases_);
+  ownReleases_ -= ours;
+  releases_ = a.releases;
+  if (fresh <= ours || flight_.on) return;
+  const host::Vec3 down = World(a.pressAt), up = World(a.releaseAt);
+  if (host::Length(up - down) > kTapSlop) return Drop();  // a drag of its own
+  const std::string on = a.pressOn.valid() ? host::NameOf(host::Target(a.pressOn)) : "";
+  if (!lifted_.empty()) {
+    const Doable* l = Named(now, lifted_);
+    if (l && !l->path.empty() && host::Length(Flat(l->path.back()) - up) <= kPlaceReach && on != lifted_) return Fly(*l);
+    Drop();
+  }
+  const Doable* d = !on.empty() ? Named(now, on) : Nearest(now, up, kTapReach);
+  if (!d) return;
+  if (d->drag) return Lift(*d);
+  if (on.empty()) TapOn(*d);  // a tap just beside a small button
+}
+
+void HelpLayer::Keys(const std::vector<Doable>& now) {
+  for (const std::string& k : host::KeysPressed()) {
+    if (now.empty()) continue;
+    auto it = std::find_if(now.begin(), now.end(), [&](const Doable& d) { return d.name == ring_; });
+    if (k == "tab" || k == "right" || k == "down") {
+      ring_ = it == now.end() || it + 1 == now.end() ? now.front().name : (it + 1)->name;
+    } else if (k == "left" || k == "up") {
+      ring_ = it == now.end() || it == now.begin() ? now.back().name : (it - 1)->name;
+    } else if ((k == "enter" || k == "space") && !flight_.on) {
+      const Doable* d = it != now.end() ? &*it : CurrentTarget(now);
+      if (!d) continue;
+      if (!d->drag) TapOn(*d);
+      else if (lifted_ == d->name) Fly(*d);
+      else {
+        Drop();
+        Lift(*d);
+      }
+    }
+  }
+}
+
+void HelpLayer::Lift(const Doable& d) {
+  lifted_ = d.name;
+  liftedSlot_ = d.slot;
+  if (!d.slot.empty()) {
+    liftedSlotAlpha_ = host::GetSpriteColor(d.slot).a;
+    if (liftedSlotAlpha_ < 0.3f) host::SetSpriteColor(d.slot, 1, 1, 1, 0.3f);
+  }
+  host::SetPosition("helpGlow", Flat(d.at));
+  host::SetSortingOrder("helpGlow", host::HasSprite(d.name) ? host::GetSortingOrder(d.name) - 1 : 0);
+  host::SetSpriteColor("helpGlow", 1, 1, 1, kGlowAlpha);
+}
+
+void HelpLayer::Drop() {
+  if (lifted_.empty()) return;
+  // Put back the slot's outline, unless the game has changed it meanwhile.
+  if (!liftedSlot_.empty() && host::TryFind(liftedSlot_) && host::GetSpriteColor(liftedSlot_).a == 0.3f)
+    host::SetSpriteColor(liftedSlot_, 1, 1, 1, liftedSlotAlpha_);
+  lifted_.clear();
+  liftedSlot_.clear();
+  host::SetSpriteColor("helpGlow", 1, 1, 1, 0);
+}
+
+void HelpLayer::Fly(const Doable& d) {
+  lifted_.clear();
+  liftedSlot_.clear();
+  host::SetSpriteColor("helpGlow", 1, 1, 1, 0);
+  flight_ = {};
+  flight_.on = true;
+  flight_.name = d.name;
+  flight_.place = d.place;
+  flight_.path = d.path;
+  flight_.at = Flat(d.at);
+}
+
+void HelpLayer::TapOn(const Doable& d) {
+  flight_ = {};
+  flight_.on = true;
+  flight_.tap = true;
+  flight_.name = d.name;
+  flight_.at = Flat(d.at);
+}
+
+void HelpLayer::StepFlight(const std::vector<Doable>& now) {
+  Flight& f = flight_;
+  if (!f.on) return;
+  if (f.frame++ == 0) {
+    if (host::GetPointerActivity().held) return void(f.on = false);  // a finger is down: it wins
+    host::InjectPress(Screen(f.at));
+    ++ownPresses_;
+    return;
+  }
+  auto release = [&] {
+    host::InjectRelease();
+    ++ownReleases_;
+    f.on = false;
+  };
+  if (f.tap) return release();
+  if (f.leg < f.path.size()) {
+    const host::Vec3 to = Flat(f.path[f.leg]);
+    const host::Vec3 gap = to - f.at;
+    const float step = kFlySpeed * host::DeltaTime();
+    const float dist = host::Length(gap);
+    f.at = dist <= step ? to : f.at + gap * (step / dist);
+    if (dist <= step) ++f.leg;
+    host::InjectMove(Screen(f.at));
+    return;
+  }
+  // There: held until the piece is placed or its step is done.
+  f.held += host::DeltaTime();
+  const Doable* d = Named(now, f.name);
+  if (!d || d->place != f.place || f.held > kHoldLimit) release();
+}
+
+void HelpLayer::PlaceRing(const std::vector<Doable>& now) {
+  if (!lifted_.empty()) {
+    if (const Doable* l = Named(now, lifted_)) host::SetPosition("helpGlow", Flat(l->at));
+    else Drop();
+  }
+  const Doable* r = ring_.empty() ? nullptr : Named(now, ring_);
+  host::SetSpriteColor("helpRing", 1, 1, 1, r ? 1.0f : 0.0f);
+  if (r) host::SetPosition("helpRing", Flat(r->at));
+}
+
+}  // namespace game::help

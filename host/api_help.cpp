@@ -1,0 +1,44 @@
+// The operations a help layer needs: what can be touched now, keys, and a
+// pointer it can watch and drive.
+#include "host/api.h"
+
+#include "host/core/quote.h"
+#include "host/host.h"
+
+namespace host {
+
+std::vector<ObjectId> PointableObjects() {
+  std::vector<ObjectId> out;
+  Host::Current().world().Each([&](Object& o) {
+    if (!o.activeInHierarchy() || o.destroying()) return;
+    if ((o.collider && o.collider->enabled) || (o.button && o.button->interactable)) out.push_back(o.id());
+  });
+  return out;
+}
+
+bool InView(Vec3 world) { return Host::Current().InView(world); }
+
+bool ButtonLive(const Target& obj) {
+  const Object& o = obj.Resolve();
+  return o.button && o.button->interactable && !o.button->method.empty() && o.activeInHierarchy();
+}
+
+void SetSoundClip(const Target& obj, const std::string& clip) {
+  Object& o = obj.Resolve();
+  if (!o.audio) throw HostError(Quote(o.name) + " has no audio source");
+  o.audio->clip = clip;
+}
+
+const std::vector<std::string>& KeysPressed() { return Host::Current().keysNow(); }
+
+PointerActivity GetPointerActivity() {
+  const Pointer& p = Host::Current().pointer();
+  const Pointer::Activity& a = p.activity();
+  return {a.presses, a.releases, {a.pressAt.x, a.pressAt.y, 0}, {a.releaseAt.x, a.releaseAt.y, 0}, a.pressOn, p.held()};
+}
+
+void InjectPress(Vec3 s) { Host::Current().pointer().Press({s.x, s.y}); }
+void InjectMove(Vec3 s) { Host::Current().pointer().MoveTo({s.x, s.y}); }
+void InjectRelease() { Host::Current().pointer().Release(); }
+
+}  // namespace host
