@@ -10,7 +10,9 @@ namespace {
 host::Register<HelpLayer> reg("HelpLayer");
 
 constexpr float kHandCycle = 2.4f;  // press, slide, lift, pause
-constexpr float kStill = 0.01f;     // a target moving more than this a frame is the game's own step
+// A target that leaves where it was by more than this is on a step of the
+// game's own (flying in, panning); a bob or a pulse stays within it.
+constexpr float kStill = 0.3f;
 
 // The finger's tip sits at the sprite's top left.
 host::Vec3 HandAt(host::Vec3 tip) { return {tip.x + 0.30f, tip.y - 0.62f, 0}; }
@@ -57,6 +59,7 @@ void HelpLayer::Update() {
 void HelpLayer::Idle(const std::vector<Doable>& now) {
   const Doable* t = stage_.empty() || flight_.on ? nullptr : CurrentTarget(now);
   // Nothing to do, or the game moving the target itself: the clock waits.
+  // lastAt_ is where the target was when the clock last started.
   if (!t || t->name != lastName_ || host::Length(t->at - lastAt_) > kStill) {
     lastName_ = t ? t->name : "";
     lastAt_ = t ? t->at : host::Vec3{};

@@ -1,0 +1,126 @@
+// The help layer over the real scenes: the idle hand comes after 8 s of no
+// touch on what can be done now, the spoken line at 16 s, and a touch takes
+// the hand away; a tap to place gives the same lines and counters as a drag;
+// keys alone play a stage.
+#include <string>
+#include <vector>
+
+#include "game/help/doable.h"
+#include "host/playtest/playtest.h"
+#include "tests/game/frame_support.h"
+
+namespace {
+
+using frame_test::Game;
+
+// Runs playtest lines (from `start N`) on the game; true if they passed.
+::testing::AssertionResult Play(Game& run, const std::string& text) {
+  std::vector<host::PlaytestLine> lines;
+  std::string error;
+  if (!host::ParsePlaytest(text, lines, error)) return ::testing::AssertionFailure() << error;
+  host::Playtest play(run.h(), "help_test", run.dt());
+  if (std::string e = play.Check(lines); !e.empty()) return ::testing::AssertionFailure() << e;
+  run.h().LoadNow(host::Playtest::InitialScene(lines, 0));
+  const host::PlaytestResult r = play.Run(lines);
+  if (!r.passed) return ::testing::AssertionFailure() << r.message;
+  return ::testing::AssertionSuccess();
+}
+
+// A game with the help layer added to every scene, as the program adds it.
+struct HelpGame : Game {
+  HelpGame() { h().SetAddOns({"help"}); }
+  std::vector<nlohmann::json> Help(const std::string& op, long since) {
+    std::vector<nlohmann::json> r;
+    for (const auto& j : Records("help", ""))
+      if (j.value("op", "") == op && j["frame"].get<long>() >= since) r.push_back(j);
+    return r;
+  }
+};
+
+// A tap in the screen's corner, far from anything to do; the game time of its press.
+double TouchNothing(Game& run) {
+  const double at = run.h().time();
+  run.h().pointer().Press({2, 2});
+  run.Frames(1);
+  run.h().pointer().Release();
+  run.Frames(1);
+  return at;
+}
+
+struct Moment {
+  const char* what;
+  const char* play;    // brings the stage to the moment; the idle clock runs from its end
+  const char* target;  // the hand's
+  const char* place;   // a drag's place; "" for a tap
+  size_t legs;         // points on a drag's way: a trowel not yet loaded dips in the bucket first
+};
+
+const Moment kMoments[] = {
+    {"stage 1, the fire button", "start 2\nwait 1.2", "FireButton", "", 0},
+    {"stage 2, the loader's arrow", "start 3\nuntil-visible right 10", "right", "", 0},
+    {"stage 3, the truck's arrow", "start 4\nuntil-visible Arrow11 12", "right1", "", 0},
+    {"stage 3, the cement bag", "start 4\nuntil-visible Arrow11 12\ntap right1\nuntil-visible Arrow1 8", "cement",
+     "mixer", 1},
+    {"stage 4, the trowel button", "start 5\nuntil-visible Arrow1 10", "kandi", "", 0},
+    {"stage 4, an arriving wall piece",
+     "start 5\nuntil-visible Arrow1 10\ntap kandi\nuntil-visible Arrow1 2\npress moving\ndrag Layer1_rest 0.8\n"
+     "release\nuntil-log \" Kandi Back at its Position \" 5\nuntil-visible wall1 4\nwait 1",
+     "wall1", "wall1a", 1},
+    {"stage 5, the first pillar spot", "start 6\nuntil-visible Arrow1 4", "one1", "", 0},
+    {"stage 8, the trowel", "start 7\nuntil-visible Arrow1 6", "kaandi", "Layer1", 2},
+    {"stage 8, the loaded trowel",
+     "start 7\nuntil-visible Arrow1 6\npress kaandi\ndrag bLayer 0.4\nuntil-log \" Kaandi And Balti  Collision \" 0.5\n"
+     "release",
+     "kaandi", "Layer1", 1},
+    {"stage 9, the houses", "start 8\nuntil-visible Arrow6 3", "house1", "", 0},
+    {"stage 6, the first piece", "start 9\nuntil-visible Arrow1 3", "b1", "b1a", 1},
+    {"stage 7, the first dish", "start 10\nuntil-visible Arrow1 3", "b1", "b1a", 1},
+    {"stage 10, the first topping", "start 11\nuntil-visible Arrow1 5", "top1", "top1a", 1},
+    {"stage 11, the first window", "start 12\nuntil-visible Arrow1 5", "window1", "window1a", 1},
+    {"the finale, replay", "start 13\nwait 5", "replay", "", 0},
+};
+
+TEST(Help, IdleHandAfterEightSecondsOnTheTargetThenTheVoiceAndATouchHidesIt) {
+  for (const Moment& m : kMoments) {
+    SCOPED_TRACE(m.what);
+    HelpGame run;
+    ASSERT_TRUE(Play(run, m.play));
+    const double touched = TouchNothing(run);
+    const long from = static_cast<long>(run.h().frame());
+    const std::vector<game::help::Doable> all = game::help::DoableNow();
+    const game::help::Doable* now = game::help::CurrentTarget(all);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->name, m.target);
+    EXPECT_EQ(now->drag ? now->place : "", m.place);
+    EXPECT_EQ(now->path.size(), m.legs);
+
+    run.Seconds(7.9);
+    EXPECT_TRUE(run.Help("show", from).empty()) << "a hand before 8 s";
+    ASSERT_TRUE(run.Until([&] { return !run.Help("show", from).empty(); }, 3)) << "no hand";
+    const auto show = run.Help("show", from).front();
+    EXPECT_EQ(show["target"], m.target);
+    EXPECT_NEAR(show["time"].get<double>() - touched, 8.0, 0.02);
+    EXPECT_GT(host::GetSpriteColor("helpHand").a, 0.0f);
+
+    ASSERT_TRUE(run.Until([&] { return !run.Help("voice", from).empty(); }, 8.5)) << "no voice";
+    const auto voice = run.Help("voice", from).front();
+    EXPECT_EQ(voice["target"], m.target);
+    EXPECT_NEAR(voice["time"].get<double>() - show["time"].get<double>(), 8.0, 0.05);
+
+    // A touch on nothing takes the hand away at once.
+    TouchNothing(run);
+    ASSERT_EQ(run.Help("hide", from).size(), 1u);
+    EXPECT_EQ(run.Help("hide", from).front()["target"], m.target);
+    EXPECT_EQ(host::GetSpriteColor("helpHand").a, 0.0f);
+  }
+}
+
+TEST(Help, OffByTheSettingGivesNoHelpEventAndNoHand) {
+  HelpGame run;
+  run.h().SetSetting("help", "off");
+  ASSERT_TRUE(Play(run, "start 2\nwait 20"));
+  EXPECT_TRUE(run.Records("help").empty());
+  EXPECT_EQ(host::GetSpriteColor("helpHand").a, 0.0f);
+}
+
+}  // namespace
