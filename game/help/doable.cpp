@@ -25,6 +25,9 @@ bool Shown(const host::Target& o) {
 
 Vec3 At(const std::string& name) { return host::GetPosition(name); }
 
+// A hint arrow this near a doable points at it.
+constexpr float kArrowReach = 2.5f;
+
 // The placement drags lead to the object named like the piece plus "a".
 constexpr std::string_view kPlacementKinds[] = {"s4_Drag2", "s6_Drag1",  "s7_Drag1",  "s10_Drag1", "s10_Drag2",
                                                 "s11_Drag1", "s11_Drag2", "s11_Drag3", "s11_Drag4"};
@@ -64,6 +67,7 @@ bool DragOf(host::ObjectId id, Doable& d) {
     // Inside the mixer's opening, where the arrow points.
     d.place = "mixer";
     d.path = {{-5.6f, 1.0f, 0}};
+    d.inside = s3_Drag1::InDropArea;
     return s3_Drag1::InDropArea(d.path.back());
   }
   if (Live(o, "s4_Drag1")) {
@@ -86,6 +90,7 @@ bool DragOf(host::ObjectId id, Doable& d) {
       if (gm->*walls[w]) {
         d.place = "wall " + std::to_string(w + 1);
         d.path = {WallPoint(w + 1)};
+        d.inside = [w](host::Vec3 p) { return s8_Drag2::InsideWall(w + 1, p); };
         return true;
       }
     return false;
@@ -136,6 +141,22 @@ std::vector<Doable> DoableNow() {
 }
 
 const Doable* CurrentTarget(const std::vector<Doable>& all) {
+  // The stage's way on, once it shows.
+  for (const Doable& d : all)
+    if (d.name == "next") return &d;
+  // What a shown hint arrow points at ("Arrow", "Arrow1", ...).
+  const Doable* pointed = nullptr;
+  float best = kArrowReach;
+  for (int k = 0; k <= 20; ++k) {
+    const std::string arrow = k == 0 ? "Arrow" : "Arrow" + std::to_string(k);
+    if (!host::TryFind(arrow) || !host::IsActive(arrow) || !host::HasSprite(arrow)) continue;
+    if (host::GetSpriteColor(arrow).a < 0.5f) continue;
+    const Vec3 a = At(arrow);
+    if (!host::InView(a)) continue;
+    for (const Doable& d : all)
+      if (float dist = host::Length(Vec3{d.at.x - a.x, d.at.y - a.y, 0}); dist < best) best = dist, pointed = &d;
+  }
+  if (pointed) return pointed;
   for (const Doable& d : all)
     if (d.drag) return &d;
   for (const Doable& d : all)

@@ -2,6 +2,7 @@
 // What a player can do now: each shown, live button, and each draggable piece
 // with the place its drag leads to. The idle hand, easy touch and keys all
 // read this one list, walked from the live behaviours.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,15 @@ struct Doable {
   std::vector<host::Vec3> path;
   std::string place;
   std::string slot;  // a placement piece's slot, whose outline shows while lifted
+  // An area place (the mixer's opening, a wall to smooth): whether a point lies in it.
+  std::function<bool(host::Vec3)> inside;
 };
 
 // In scene order, drags before taps.
 std::vector<Doable> DoableNow();
-// The one a hand points at: the first drag, else the first tap that is not
-// the shell's (mute, privacy).
+// The one a hand points at: "next" once it shows; else what a shown hint
+// arrow points at; else the first drag; else the first tap that is not the
+// shell's (mute, privacy).
 const Doable* CurrentTarget(const std::vector<Doable>& all);
 
 }  // namespace game::help

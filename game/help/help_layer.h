@@ -65,9 +65,11 @@ class HelpLayer : public host::Behaviour {
     host::Vec3 at{};
     float held = 0;
     int frame = 0;
+    int tries = 0;
   } flight_;
   // Keys: the ring's choice, by name.
   std::string ring_;
+  bool enterWaits_ = false;
 };
 
 }  // namespace game::help

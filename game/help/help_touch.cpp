@@ -12,6 +12,7 @@ constexpr float kTapSlop = 0.3f;     // a press and release this close is a tap
 constexpr float kFlySpeed = 12;      // units a second
 constexpr float kHoldLimit = 14;     // a smoothing or painting step takes some 11 s
 constexpr float kGlowAlpha = 0.85f;
+constexpr int kTries = 5;
 
 host::Vec3 World(host::Vec3 screen) {
   host::Vec3 w = host::ScreenToWorld({screen.x, screen.y, 0});
@@ -58,7 +59,10 @@ void HelpLayer::EasyTouch(const std::vector<Doable>& now) {
   const std::string on = a.pressOn.valid() ? host::NameOf(host::Target(a.pressOn)) : "";
   if (!lifted_.empty()) {
     const Doable* l = Named(now, lifted_);
-    if (l && !l->path.empty() && host::Length(Flat(l->path.back()) - up) <= kPlaceReach && on != lifted_) return Fly(*l);
+    const bool there = l && !l->path.empty() &&
+                       (host::Length(Flat(l->path.back()) - up) <= kPlaceReach || (l->inside && l->inside(up)));
+    // Even a tap on the piece itself, when it lies that near its place.
+    if (there) return Fly(*l);
     Drop();
   }
   const Doable* d = !on.empty() ? Named(now, on) : Nearest(now, up, kTapReach);
@@ -68,14 +72,22 @@ void HelpLayer::EasyTouch(const std::vector<Doable>& now) {
 }
 
 void HelpLayer::Keys(const std::vector<Doable>& now) {
-  for (const std::string& k : host::KeysPressed()) {
+  std::vector<std::string> keys = host::KeysPressed();
+  // An Enter while a step is under way waits for it to end, as a held key would.
+  if (enterWaits_ && !flight_.on) {
+    keys.insert(keys.begin(), "enter");
+    enterWaits_ = false;
+  }
+  for (const std::string& k : keys) {
     if (now.empty()) continue;
     auto it = std::find_if(now.begin(), now.end(), [&](const Doable& d) { return d.name == ring_; });
     if (k == "tab" || k == "right" || k == "down") {
       ring_ = it == now.end() || it + 1 == now.end() ? now.front().name : (it + 1)->name;
     } else if (k == "left" || k == "up") {
       ring_ = it == now.end() || it == now.begin() ? now.back().name : (it - 1)->name;
-    } else if ((k == "enter" || k == "space") && !flight_.on) {
+    } else if ((k == "enter" || k == "space") && flight_.on) {
+      enterWaits_ = true;
+    } else if (k == "enter" || k == "space") {
       const Doable* d = it != now.end() ? &*it : CurrentTarget(now);
       if (!d) continue;
       if (!d->drag) TapOn(*d);
@@ -133,18 +145,35 @@ void HelpLayer::TapOn(const Doable& d) {
 void HelpLayer::StepFlight(const std::vector<Doable>& now) {
   Flight& f = flight_;
   if (!f.on) return;
+  auto release = [&] {
+    host::InjectRelease();
+    ++ownReleases_;
+  };
+  const Doable* d = Named(now, f.name);
   if (f.frame++ == 0) {
-    if (host::GetPointerActivity().held) return void(f.on = false);  // a finger is down: it wins
+    // A finger down wins; so does a piece that has gone meanwhile.
+    if (host::GetPointerActivity().held || !d) return void(f.on = false);
+    f.at = Flat(d->at);
     host::InjectPress(Screen(f.at));
     ++ownPresses_;
     return;
   }
-  auto release = [&] {
-    host::InjectRelease();
-    ++ownReleases_;
+  if (f.frame == 2) {
+    // Our press landed on something else (the target moved on in that frame):
+    // let go and try again, a few times.
+    const host::PointerActivity a = host::GetPointerActivity();
+    if (!a.pressOn.valid() || host::NameOf(host::Target(a.pressOn)) != f.name) {
+      release();
+      f.frame = 0;
+      if (++f.tries >= kTries) f.on = false;
+      return;
+    }
+  }
+  if (f.tap) {
+    release();
     f.on = false;
-  };
-  if (f.tap) return release();
+    return;
+  }
   if (f.leg < f.path.size()) {
     const host::Vec3 to = Flat(f.path[f.leg]);
     const host::Vec3 gap = to - f.at;
@@ -157,8 +186,10 @@ void HelpLayer::StepFlight(const std::vector<Doable>& now) {
   }
   // There: held until the piece is placed or its step is done.
   f.held += host::DeltaTime();
-  const Doable* d = Named(now, f.name);
-  if (!d || d->place != f.place || f.held > kHoldLimit) release();
+  if (!d || d->place != f.place || f.held > kHoldLimit) {
+    release();
+    f.on = false;
+  }
 }
 
 void HelpLayer::PlaceRing(const std::vector<Doable>& now) {

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "game/help/doable.h"
+#include "game/stages/fitting/s10_Drag1.h"
+#include "game/stages/fitting/s10_Drag2.h"
+#include "game/stages/fitting/s6_Drag1.h"
+#include "game/stages/fitting/s7_Drag1.h"
 #include "host/playtest/playtest.h"
 #include "tests/game/frame_support.h"
 
@@ -121,6 +125,67 @@ TEST(Help, OffByTheSettingGivesNoHelpEventAndNoHand) {
   ASSERT_TRUE(Play(run, "start 2\nwait 20"));
   EXPECT_TRUE(run.Records("help").empty());
   EXPECT_EQ(host::GetSpriteColor("helpHand").a, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A stage played twice, once by drags and once by taps (a tap on the piece,
+// then one at its place), to its "next".
+struct TwoWays {
+  const char* what;
+  int start;
+  struct Piece {
+    std::string before, piece, place;  // what comes before it, the piece, the place to tap
+  };
+  std::vector<Piece> pieces;
+  int (*placed)();  // the placement drag's counter
+};
+
+std::string ByDrag(const TwoWays& t) {
+  std::string s = "start " + std::to_string(t.start) + "\n";
+  for (const auto& [before, piece, place] : t.pieces)
+    s += before + "press " + piece + "\ndrag " + place + " 0.6\nrelease\n";
+  return s + "until-visible next 6\ntap next\nuntil-scene " + std::to_string(t.start + 1) + " 1\n";
+}
+
+std::string ByTap(const TwoWays& t) {
+  std::string s = "start " + std::to_string(t.start) + "\n";
+  for (const auto& [before, piece, place] : t.pieces)
+    s += before + "tap " + piece + "\ntap " + place + "\nwait 1\n";
+  return s + "until-visible next 6\ntap next\nuntil-scene " + std::to_string(t.start + 1) + " 1\n";
+}
+
+// Pieces prefix1 ... prefixN onto their slots, each after its batch's arrow shows.
+std::vector<TwoWays::Piece> Pieces(const char* prefix, int n, int firstBatch = 99) {
+  std::vector<TwoWays::Piece> r;
+  for (int k = 1; k <= n; ++k)
+    r.push_back({std::string("until-visible ") + (k <= firstBatch ? "Arrow1" : "Arrow2") + " 5\n",
+                 prefix + std::to_string(k), prefix + std::to_string(k) + "a"});
+  return r;
+}
+
+TEST(Help, TapToPlaceGivesTheSameLinesAndCountersAsTheDrag) {
+  const TwoWays kStages[] = {
+      {"stage 6", 9, Pieces("b", 9), [] { return s6_Drag1::count; }},
+      {"stage 7", 10, Pieces("b", 5), [] { return s7_Drag1::count; }},
+      {"stage 10", 11, Pieces("top", 15, 8), [] { return s10_Drag1::count * 100 + s10_Drag2::count; }},
+  };
+  for (const TwoWays& t : kStages) {
+    SCOPED_TRACE(t.what);
+    std::vector<std::string> logs[2];
+    int placed[2] = {0, 0};
+    for (int way = 0; way < 2; ++way) {
+      HelpGame run;
+      ASSERT_TRUE(Play(run, way == 0 ? ByDrag(t) : ByTap(t)));
+      logs[way] = run.h().logLines();
+      placed[way] = t.placed();
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(placed[0], placed[1]);
+    EXPECT_GT(placed[0], 0);
+  }
 }
 
 }  // namespace
