@@ -22,6 +22,7 @@
 #include "host/platform/sdl/mixer_audio.h"
 #include "host/platform/sdl/picture_loader.h"
 #include "host/platform/sdl/png_file.h"
+#include "host/platform/sdl/keys.h"
 #include "host/platform/sdl/renderer.h"
 #include "host/platform/sdl/shapes.h"
 #include "host/runtime/options.h"
@@ -262,6 +263,8 @@ int RunWindowRuntime(const RunOptions& o) {
   if (shapes.valid()) shapes.get();
   HOST_FRAME_STATE Renderer renderer(sdl.renderer, RenderSettings{o.mediaDir + "/art", o.fontFile, true}, pictures);
   HOST_FRAME_STATE PointerInput input(sdl.window, platform);
+  HOST_FRAME_STATE KeyInput keys;  // Added for help: Tab, arrows, Enter, a controller
+  keys.Open();
 
   // The display's rate, for pacing frames when vsync does not.
   int hz = 60;
@@ -303,7 +306,7 @@ int RunWindowRuntime(const RunOptions& o) {
         else if (e.type == SDL_KEYUP &&
                  (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
           h.pointer().Back();
-        else
+        else if (!keys.Handle(e, h))
           input.Handle(e, h.pointer());
       }
       if (closed) {
