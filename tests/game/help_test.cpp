@@ -189,3 +189,36 @@ TEST(Help, TapToPlaceGivesTheSameLinesAndCountersAsTheDrag) {
 }
 
 }  // namespace
+
+namespace {
+
+// A finger lifted where it came down, at a world point.
+void TapAt(Game& run, host::Vec3 p) {
+  const host::Vec3 s = host::WorldToScreen(p);
+  run.h().pointer().Press({s.x, s.y});
+  run.Frames(1);
+  run.h().pointer().Release();
+  run.Frames(1);
+}
+
+TEST(Help, ATapBesideASmallButtonWithinHalfOf1_4UnitsFiresIt) {
+  const struct {
+    float dx, dy;
+    bool fires;
+  } kTaps[] = {
+      {0.0f, 0.0f, true}, {0.65f, 0.0f, true}, {0.0f, -0.65f, true}, {0.45f, -0.45f, true},
+      {0.8f, 0.0f, false}, {0.0f, -0.9f, false},
+  };
+  for (const auto& t : kTaps) {
+    SCOPED_TRACE(testing::Message() << t.dx << ", " << t.dy);
+    HelpGame run;
+    ASSERT_TRUE(Play(run, "start 0\nwait 7.2"));
+    ASSERT_FALSE(host::IsMuted());
+    const host::Vec3 mute = host::GetPosition("mute");  // a 1-unit button
+    TapAt(run, {mute.x + t.dx, mute.y + t.dy, 0});
+    run.Frames(4);
+    EXPECT_EQ(host::IsMuted(), t.fires);
+  }
+}
+
+}  // namespace
