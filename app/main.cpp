@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/runtime/kept_settings.h"
 #include "host/runtime/options.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brickling: %s\n%s", error.c_str(), host::Usage());
     return 2;
   }
+  host::LoadKeptSettings(o);  // the grown-ups' settings, kept between runs
   if (o.help) {
     std::fputs(host::Usage(), stdout);
     return 0;

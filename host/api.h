@@ -188,6 +188,10 @@ struct PointerActivity {
   bool held = false;
 };
 PointerActivity GetPointerActivity();
+// Sets a grown-ups' setting and keeps it between runs (when the run keeps any).
+void KeepSetting(const std::string& key, const std::string& value);
+// Sets a sound's volume (0 to 1); a playing sound starts again at it.
+void SetSoundVolume(const Target& obj, float volume);
 // A press, move or release as if from the player, delivered next frame.
 void InjectPress(Vec3 screen);
 void InjectMove(Vec3 screen);

@@ -37,6 +37,17 @@ PointerActivity GetPointerActivity() {
   return {a.presses, a.releases, {a.pressAt.x, a.pressAt.y, 0}, {a.releaseAt.x, a.releaseAt.y, 0}, a.pressOn, p.held()};
 }
 
+void KeepSetting(const std::string& key, const std::string& value) { Host::Current().KeepSetting(key, value); }
+
+void SetSoundVolume(const Target& obj, float volume) {
+  Object& o = obj.Resolve();
+  if (!o.audio) throw HostError(Quote(o.name) + " has no audio source");
+  if (o.audio->volume == volume) return;
+  o.audio->volume = volume;
+  Host& h = Host::Current();
+  if (h.IsSoundPlaying(o)) h.PlaySound(o);
+}
+
 void InjectPress(Vec3 s) { Host::Current().pointer().Press({s.x, s.y}); }
 void InjectMove(Vec3 s) { Host::Current().pointer().MoveTo({s.x, s.y}); }
 void InjectRelease() { Host::Current().pointer().Release(); }

@@ -143,6 +143,17 @@ class Host {
   // Prefabs added to every scene as it loads (a layer over the game's
   // scenes); one whose file is missing is skipped.
   void SetAddOns(std::vector<std::string> a) { addOns_ = std::move(a); }
+  // The grown-ups' settings kept between runs, and where a change goes.
+  using KeptMap = std::map<std::string, std::string, std::less<>>;
+  void SetKeptSettings(KeptMap kept, std::function<void(const KeptMap&)> write) {
+    kept_ = std::move(kept);
+    writeKept_ = std::move(write);
+  }
+  // Sets a setting and keeps it (written at once, when the run keeps any).
+  void KeepSetting(const std::string& key, const std::string& value) {
+    settings_[key] = kept_[key] = value;
+    if (writeKept_) writeKept_(kept_);
+  }
   // A key by name ("tab", "left", "enter", ...), seen by the game in the next
   // frame's input step.
   void PressKey(const std::string& name) { keysPending_.push_back(name); }
@@ -186,6 +197,8 @@ class Host {
   std::optional<int> pendingLoad_;
   int preload_ = -1;  // Added for firstframe
   std::vector<std::string> addOns_, keysPending_, keysNow_;  // Added for help
+  KeptMap kept_;
+  std::function<void(const KeptMap&)> writeKept_;
   void SpawnAddOns();
   bool quit_ = false;
   bool muted_ = false;

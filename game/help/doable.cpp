@@ -112,7 +112,8 @@ bool DragOf(host::ObjectId id, Doable& d) {
 }
 
 bool Shell(const host::Target& o) {
-  return host::GetComponent(o, "MuteButton") || host::GetComponent(o, "PrivacyText");
+  return host::GetComponent(o, "MuteButton") || host::GetComponent(o, "GrownUpsButton") ||
+         host::NameOf(o) == "PrivacyPolicies";
 }
 
 }  // namespace
