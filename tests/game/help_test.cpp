@@ -17,14 +17,15 @@ namespace {
 
 using frame_test::Game;
 
-// Runs playtest lines (from `start N`) on the game; true if they passed.
+// Runs playtest lines on the game, from the scene of their `start N` if they
+// have one, else from where the game is; true if they passed.
 ::testing::AssertionResult Play(Game& run, const std::string& text) {
   std::vector<host::PlaytestLine> lines;
   std::string error;
   if (!host::ParsePlaytest(text, lines, error)) return ::testing::AssertionFailure() << error;
   host::Playtest play(run.h(), "help_test", run.dt());
   if (std::string e = play.Check(lines); !e.empty()) return ::testing::AssertionFailure() << e;
-  run.h().LoadNow(host::Playtest::InitialScene(lines, 0));
+  if (!lines.empty() && lines.front().words[0] == "start") run.h().LoadNow(host::Playtest::InitialScene(lines, 0));
   const host::PlaytestResult r = play.Run(lines);
   if (!r.passed) return ::testing::AssertionFailure() << r.message;
   return ::testing::AssertionSuccess();
@@ -218,6 +219,36 @@ TEST(Help, ATapBesideASmallButtonWithinHalfOf1_4UnitsFiresIt) {
     TapAt(run, {mute.x + t.dx, mute.y + t.dy, 0});
     run.Frames(4);
     EXPECT_EQ(host::IsMuted(), t.fires);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Not help, but in the same spirit: the pick-up spot's dashed outline stays
+// while pieces are to come, and fades once the last is in.
+TEST(SpotFade, ThePickUpSpotsOutlineFadesOnceTheLastPieceIsIn) {
+  const struct {
+    const char* what;
+    int start, pieces;
+  } kStages[] = {{"stage 6", 9, 9}, {"stage 7", 10, 5}};
+  for (const auto& s : kStages) {
+    SCOPED_TRACE(s.what);
+    Game run;
+    std::string play = "start " + std::to_string(s.start) + "\n";
+    for (int k = 1; k < s.pieces; ++k) {
+      const std::string b = "b" + std::to_string(k);
+      play += "until-visible Arrow1 3\npress " + b + "\ndrag " + b + "a 0.6\nrelease\n";
+    }
+    ASSERT_TRUE(Play(run, play + "wait 2"));
+    EXPECT_EQ(host::GetSpriteColor("spot").a, 1.0f) << "a piece is still to come";
+    const std::string last = "b" + std::to_string(s.pieces);
+    ASSERT_TRUE(Play(run, "until-visible Arrow1 3\npress " + last + "\ndrag " + last + "a 0.6\nrelease\nwait 0.4"));
+    EXPECT_GT(host::GetSpriteColor("spot").a, 0.0f);
+    EXPECT_LT(host::GetSpriteColor("spot").a, 1.0f);
+    run.Seconds(0.6);
+    EXPECT_EQ(host::GetSpriteColor("spot").a, 0.0f);
   }
 }
 
