@@ -174,6 +174,9 @@ bool Tracing();
 std::vector<ObjectId> PointableObjects();
 // Whether a world point lies in the camera's view.
 bool InView(Vec3 world);
+// The width and height a touch can reach the object in, world units: its
+// collider's outline, else its button's hit area; zero without either.
+Vec2 HitSize(const Target& obj);
 // Whether the object has a button that a tap would fire now.
 bool ButtonLive(const Target& obj);
 // The clip an audio source plays next time; HostError without one.

@@ -18,6 +18,15 @@ std::vector<ObjectId> PointableObjects() {
 
 bool InView(Vec3 world) { return Host::Current().InView(world); }
 
+Vec2 HitSize(const Target& obj) {
+  Object& o = obj.Resolve();
+  Vec2 size{};
+  if (o.collider) size = {o.collider->size.x, o.collider->size.y};
+  else if (o.button) size = o.button->size;
+  const Mat4 m = Host::Current().world().WorldMatrix(o);
+  return {Length(m.Dir({size.x, 0, 0})), Length(m.Dir({0, size.y, 0}))};
+}
+
 bool ButtonLive(const Target& obj) {
   const Object& o = obj.Resolve();
   return o.button && o.button->interactable && !o.button->method.empty() && o.activeInHierarchy();

@@ -108,6 +108,10 @@ void HelpLayer::Lift(const Doable& d) {
     if (liftedSlotAlpha_ < 0.3f) host::SetSpriteColor(d.slot, 1, 1, 1, 0.3f);
   }
   host::SetPosition("helpGlow", Flat(d.at));
+  // The glow reaches out round the piece: its picture is 2 units across.
+  const host::Vec2 hit = host::HitSize(d.name);
+  const float g = std::max(1.0f, 0.75f * std::max(hit.x, hit.y));
+  host::SetLocalScale("helpGlow", {g, g, 1});
   host::SetSortingOrder("helpGlow", host::HasSprite(d.name) ? host::GetSortingOrder(d.name) - 1 : 0);
   host::SetSpriteColor("helpGlow", 1, 1, 1, kGlowAlpha);
 }
@@ -199,7 +203,13 @@ void HelpLayer::PlaceRing(const std::vector<Doable>& now) {
   }
   const Doable* r = ring_.empty() ? nullptr : Named(now, ring_);
   host::SetSpriteColor("helpRing", 1, 1, 1, r ? 1.0f : 0.0f);
-  if (r) host::SetPosition("helpRing", Flat(r->at));
+  if (r) {
+    // Round what Enter touches: the ring's picture is 1.8 units across.
+    const host::Vec2 hit = host::HitSize(r->name);
+    const float k = std::max(0.8f, 0.7f * std::max(hit.x, hit.y));
+    host::SetPosition("helpRing", Flat(r->at));
+    host::SetLocalScale("helpRing", {k, k, 1});
+  }
 }
 
 }  // namespace game::help
