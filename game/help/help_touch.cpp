@@ -27,13 +27,20 @@ const Doable* Named(const std::vector<Doable>& now, const std::string& name) {
   return nullptr;
 }
 
-// The doable whose centre is nearest p, within reach.
-const Doable* Nearest(const std::vector<Doable>& now, host::Vec3 p, float reach) {
+// The doable (a drag, if asked) whose centre is nearest p, within reach.
+const Doable* Nearest(const std::vector<Doable>& now, host::Vec3 p, float reach, bool drags = false) {
   const Doable* best = nullptr;
   float bestD = reach;
   for (const Doable& d : now)
-    if (float dist = host::Length(Flat(d.at) - p); dist <= bestD) best = &d, bestD = dist;
+    if (drags && !d.drag) continue;
+    else if (float dist = host::Length(Flat(d.at) - p); dist <= bestD) best = &d, bestD = dist;
   return best;
+}
+
+// Whether p is at a drag's place: within reach of it, or inside its area.
+bool There(const Doable& d, host::Vec3 p) {
+  if (d.path.empty()) return false;
+  return host::Length(Flat(d.path.back()) - p) <= HelpLayer::kPlaceReach || (d.inside && d.inside(p));
 }
 
 }  // namespace
@@ -55,14 +62,20 @@ void HelpLayer::EasyTouch(const std::vector<Doable>& now) {
   releases_ = a.releases;
   if (fresh <= ours || flight_.on) return;
   const host::Vec3 down = World(a.pressAt), up = World(a.releaseAt);
-  if (host::Length(up - down) > kTapSlop) return Drop();  // a drag of its own
+  if (host::Length(up - down) > kTapSlop) {
+    Drop();
+    // A drag begun on nothing, just before (or just beside) a piece that can
+    // be dragged now, and let go at its place: the piece goes there.
+    if (a.pressOn.valid()) return;
+    const Doable* p = Nearest(now, down, kTapReach, true);
+    if (p && There(*p, up)) Fly(*p);
+    return;
+  }
   const std::string on = a.pressOn.valid() ? host::NameOf(host::Target(a.pressOn)) : "";
   if (!lifted_.empty()) {
     const Doable* l = Named(now, lifted_);
-    const bool there = l && !l->path.empty() &&
-                       (host::Length(Flat(l->path.back()) - up) <= kPlaceReach || (l->inside && l->inside(up)));
     // Even a tap on the piece itself, when it lies that near its place.
-    if (there) return Fly(*l);
+    if (l && There(*l, up)) return Fly(*l);
     Drop();
   }
   const Doable* d = !on.empty() ? Named(now, on) : Nearest(now, up, kTapReach);
