@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/shell/ParentalGate.h"
+
 namespace game::help {
 
 namespace {
@@ -57,7 +59,8 @@ void HelpLayer::Update() {
 }
 
 void HelpLayer::Idle(const std::vector<Doable>& now) {
-  const Doable* t = stage_.empty() || flight_.on ? nullptr : CurrentTarget(now);
+  // No hand while the grown-ups' question is up: it is not the child's.
+  const Doable* t = stage_.empty() || flight_.on || ParentalGate::Blocking() ? nullptr : CurrentTarget(now);
   // Nothing to do, or the game moving the target itself: the clock waits.
   // lastAt_ is where the target was when the clock last started.
   if (!t || t->name != lastName_ || host::Length(t->at - lastAt_) > kStill) {

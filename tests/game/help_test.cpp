@@ -120,6 +120,14 @@ TEST(Help, IdleHandAfterEightSecondsOnTheTargetThenTheVoiceAndATouchHidesIt) {
   }
 }
 
+TEST(Help, NoHandWhileTheGrownUpsQuestionIsUp) {
+  HelpGame run;
+  ASSERT_TRUE(Play(run, "start 13\nwait 5\ntap rateUs\nuntil-visible GateKey0 0.1\nwait 12"));
+  EXPECT_TRUE(run.Help("show", 0).empty());
+  ASSERT_TRUE(Play(run, "tap GateClose\nwait 8.1"));
+  EXPECT_EQ(run.Help("show", 0).size(), 1u) << "the hand comes back once it is closed";
+}
+
 TEST(Help, OffByTheSettingGivesNoHelpEventAndNoHand) {
   HelpGame run;
   run.h().SetSetting("help", "off");
