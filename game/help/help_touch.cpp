@@ -21,6 +21,12 @@ host::Vec3 World(host::Vec3 screen) {
 host::Vec3 Screen(host::Vec3 world) { return host::WorldToScreen(world); }
 host::Vec3 Flat(host::Vec3 v) { return {v.x, v.y, 0}; }
 
+// The name of what a press landed on; "" for nothing, or for what has gone since.
+std::string NameOn(host::ObjectId id) {
+  host::Object* o = id.valid() ? host::Target(id).TryResolve() : nullptr;
+  return o ? host::NameOf(*o) : "";
+}
+
 const Doable* Named(const std::vector<Doable>& now, const std::string& name) {
   for (const Doable& d : now)
     if (d.name == name) return &d;
@@ -31,9 +37,11 @@ const Doable* Named(const std::vector<Doable>& now, const std::string& name) {
 const Doable* Nearest(const std::vector<Doable>& now, host::Vec3 p, float reach, bool drags = false) {
   const Doable* best = nullptr;
   float bestD = reach;
-  for (const Doable& d : now)
+  for (const Doable& d : now) {
     if (drags && !d.drag) continue;
-    else if (float dist = host::Length(Flat(d.at) - p); dist <= bestD) best = &d, bestD = dist;
+    const float dist = host::Length(Flat(d.at) - p);
+    if (dist <= bestD) best = &d, bestD = dist;
+  }
   return best;
 }
 
@@ -71,7 +79,7 @@ void HelpLayer::EasyTouch(const std::vector<Doable>& now) {
     if (p && There(*p, up)) Fly(*p);
     return;
   }
-  const std::string on = a.pressOn.valid() ? host::NameOf(host::Target(a.pressOn)) : "";
+  const std::string on = NameOn(a.pressOn);
   if (!lifted_.empty()) {
     const Doable* l = Named(now, lifted_);
     // Even a tap on the piece itself, when it lies that near its place.
@@ -179,7 +187,7 @@ void HelpLayer::StepFlight(const std::vector<Doable>& now) {
     // Our press landed on something else (the target moved on in that frame):
     // let go and try again, a few times.
     const host::PointerActivity a = host::GetPointerActivity();
-    if (!a.pressOn.valid() || host::NameOf(host::Target(a.pressOn)) != f.name) {
+    if (NameOn(a.pressOn) != f.name) {
       release();
       f.frame = 0;
       if (++f.tries >= kTries) f.on = false;
