@@ -4,14 +4,63 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "host/runtime/options.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The page keeps them in the browser's local storage under one key.
+EM_JS(int, KeptStoredLength, (), {
+  try {
+    var s = window.localStorage.getItem("brickling.settings");
+    return s === null ? -1 : lengthBytesUTF8(s);
+  } catch (e) {
+    return -1;
+  }
+});
+EM_JS(void, KeptStoredCopy, (char* buf, int n), {
+  try {
+    stringToUTF8(window.localStorage.getItem("brickling.settings") || "", buf, n);
+  } catch (e) {
+  }
+});
+EM_JS(int, KeptStore, (const char* text), {
+  try {
+    window.localStorage.setItem("brickling.settings", UTF8ToString(text));
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+#endif
+
 namespace host {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr const char* kBrowserStore = "(the browser's local storage)";
+#endif
+
+// What the file (or the page's store) holds; "" when nothing.
+std::string ReadKept(const std::string& file) {
+#ifdef __EMSCRIPTEN__
+  if (file == kBrowserStore) {
+    const int n = KeptStoredLength();
+    if (n < 0) return "";
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    KeptStoredCopy(text.data(), n + 1);
+    text.resize(static_cast<size_t>(n));
+    return text;
+  }
+#endif
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 bool Valid(const std::string& key, const std::string& v) {
   if (key == "music") {
@@ -27,6 +76,9 @@ bool Valid(const std::string& key, const std::string& v) {
 std::string KeptSettingsFile(const RunOptions& o) {
   if (!o.settingsFile.empty()) return o.settingsFile;
   if (o.headless) return "";
+#ifdef __EMSCRIPTEN__
+  return kBrowserStore;
+#endif
   if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::string(x) + "/brickling/settings.json";
   if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.config/brickling/settings.json";
   return "";
@@ -35,9 +87,9 @@ std::string KeptSettingsFile(const RunOptions& o) {
 void LoadKeptSettings(RunOptions& o) {
   o.keptFile = KeptSettingsFile(o);
   if (o.keptFile.empty()) return;
-  std::ifstream in(o.keptFile);
-  if (!in) return;
-  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  const std::string text = ReadKept(o.keptFile);
+  if (text.empty()) return;
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object()) return;
   for (const char* key : kKeptKeys) {
     auto it = j.find(key);
@@ -55,6 +107,9 @@ bool WriteKeptSettings(const std::string& file, const std::map<std::string, std:
   nlohmann::json j = nlohmann::json::object();
   for (const char* key : kKeptKeys)
     if (auto it = settings.find(key); it != settings.end()) j[key] = it->second;
+#ifdef __EMSCRIPTEN__
+  if (file == kBrowserStore) return KeptStore(j.dump().c_str()) != 0;
+#endif
   std::error_code ec;
   const std::filesystem::path p(file);
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
