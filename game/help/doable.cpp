@@ -141,22 +141,34 @@ std::vector<Doable> DoableNow() {
   return drags;
 }
 
-const Doable* CurrentTarget(const std::vector<Doable>& all) {
-  // The stage's way on, once it shows.
-  for (const Doable& d : all)
-    if (d.name == "next") return &d;
-  // What a shown hint arrow points at ("Arrow", "Arrow1", ...).
-  const Doable* pointed = nullptr;
-  float best = kArrowReach;
+std::vector<Vec3> ShownArrows() {
+  std::vector<Vec3> out;
   for (int k = 0; k <= 20; ++k) {
     const std::string arrow = k == 0 ? "Arrow" : "Arrow" + std::to_string(k);
     if (!host::TryFind(arrow) || !host::IsActive(arrow) || !host::HasSprite(arrow)) continue;
     if (host::GetSpriteColor(arrow).a < 0.5f) continue;
     const Vec3 a = At(arrow);
-    if (!host::InView(a)) continue;
+    if (host::InView(a)) out.push_back({a.x, a.y, 0});
+  }
+  return out;
+}
+
+bool ArrowNear(Vec3 p) {
+  for (Vec3 a : ShownArrows())
+    if (host::Length(Vec3{p.x - a.x, p.y - a.y, 0}) < kArrowReach) return true;
+  return false;
+}
+
+const Doable* CurrentTarget(const std::vector<Doable>& all) {
+  // The stage's way on, once it shows.
+  for (const Doable& d : all)
+    if (d.name == "next") return &d;
+  // What a shown hint arrow points at.
+  const Doable* pointed = nullptr;
+  float best = kArrowReach;
+  for (Vec3 a : ShownArrows())
     for (const Doable& d : all)
       if (float dist = host::Length(Vec3{d.at.x - a.x, d.at.y - a.y, 0}); dist < best) best = dist, pointed = &d;
-  }
   if (pointed) return pointed;
   for (const Doable& d : all)
     if (d.drag) return &d;

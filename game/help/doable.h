@@ -30,4 +30,9 @@ std::vector<Doable> DoableNow();
 // shell's (mute, privacy).
 const Doable* CurrentTarget(const std::vector<Doable>& all);
 
+// Where the stage's hint arrows ("Arrow", "Arrow1", ...) show now, and
+// whether one shows near p: the game itself points there.
+std::vector<host::Vec3> ShownArrows();
+bool ArrowNear(host::Vec3 p);
+
 }  // namespace game::help

@@ -1,5 +1,6 @@
 #include "game/help/help_layer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -58,7 +59,41 @@ void HelpLayer::Update() {
   Idle(now);
 }
 
+// A finger holding a piece whose place nothing shows (a loaded trowel, whose
+// hint hides as it loads): 1.5 s after the last sign went, the hand taps the place. True while
+// a finger holds on: the idle clock waits.
+bool HelpLayer::Held(const std::vector<Doable>& now) {
+  const host::PointerActivity a = host::GetPointerActivity();
+  if (!a.held || flight_.on || stage_.empty()) {
+    held_ = 0;
+    return false;
+  }
+  host::Object* on = a.pressOn.valid() ? host::Target(a.pressOn).TryResolve() : nullptr;
+  const Doable* d = nullptr;
+  for (const Doable& x : now)
+    if (on && x.drag && x.name == host::NameOf(*on) && !x.path.empty()) d = &x;
+  // The clock runs from when nothing shows the way (the bucket, then the place) any more.
+  const bool shown = d && std::any_of(d->path.begin(), d->path.end(), [](host::Vec3 p) { return ArrowNear(p); });
+  if (!d || shown) held_ = 0;
+  else held_ += host::DeltaTime();
+  if (held_ < kHeldHint) {
+    HideHand();
+    return true;
+  }
+  Doable place;
+  place.name = d->name;
+  place.at = d->path.back();
+  if (!handShown_) ShowHand(place);
+  hand_ = place;
+  AnimateHand();
+  return true;
+}
+
 void HelpLayer::Idle(const std::vector<Doable>& now) {
+  if (Held(now)) {
+    idle_ = 0;
+    return;
+  }
   // No hand while the grown-ups' question is up: it is not the child's.
   const Doable* t = stage_.empty() || flight_.on || ParentalGate::Blocking() ? nullptr : CurrentTarget(now);
   // Nothing to do, or the game moving the target itself: the clock waits.

@@ -18,6 +18,7 @@ class HelpLayer : public host::Behaviour {
   static constexpr float kHandAfter = 8, kVoiceAfter = 16;
   static constexpr float kPlaceReach = 1.5f;  // a tap this near a lifted piece's place puts it there
   static constexpr float kTapReach = 0.7f;    // hit areas at least 1.4 across
+  static constexpr float kHeldHint = 1.5f;    // a piece held this long without a sign of its place gets one
 
   void Start() override;
   void Update() override;
@@ -25,6 +26,7 @@ class HelpLayer : public host::Behaviour {
  private:
   // help_layer.cpp: the idle hand and the voice.
   void Idle(const std::vector<Doable>& now);
+  bool Held(const std::vector<Doable>& now);
   void ShowHand(const Doable& d);
   void HideHand();
   void AnimateHand();
@@ -46,6 +48,7 @@ class HelpLayer : public host::Behaviour {
   // Idle hand.
   float idle_ = 0, handClock_ = 0;
   bool handShown_ = false, voiced_ = false;
+  float held_ = 0;  // how long a held piece's place has shown nothing
   Doable hand_;
   host::Vec3 lastAt_{};
   std::string lastName_;

@@ -261,3 +261,47 @@ TEST(SpotFade, ThePickUpSpotsOutlineFadesOnceTheLastPieceIsIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A piece held with nothing showing its place (the loaded trowel's hint hides
+// as it loads) gets the hand on its place after 1.5 s; one whose place the
+// stage's arrow shows gets none; letting go takes the hand away.
+TEST(Help, APieceHeldWithNoSignOfItsPlaceGetsTheHandThere) {
+  const struct {
+    const char* what;
+    const char* play;  // ends holding the piece
+    const char* piece;
+    bool hand;
+  } kHolds[] = {
+      {"stage 8, the loaded trowel",
+       "start 7\nuntil-visible Arrow1 6\npress kaandi\ndrag bLayer 0.4\n"
+       "until-log \" Kaandi And Balti  Collision \" 0.5",
+       "kaandi", true},
+      {"stage 6, the sofa over the room", "start 9\nuntil-visible Arrow1 3\npress b1\ndrag 1.5 0.5 0.4", "b1", false},
+  };
+  for (const auto& h : kHolds) {
+    SCOPED_TRACE(h.what);
+    HelpGame run;
+    ASSERT_TRUE(Play(run, h.play));
+    const long from = static_cast<long>(run.h().frame());
+    run.Seconds(3);
+    const auto shows = run.Help("show", from);
+    ASSERT_EQ(shows.size(), h.hand ? 1u : 0u);
+    if (!h.hand) continue;
+    EXPECT_EQ(shows.front()["target"], h.piece);
+    // 1.5 s after the trowel loaded, when its hint went.
+    double loaded = -1;
+    for (const auto& r : run.Records("log"))
+      if (r["text"] == " Kaandi And Balti  Collision ") loaded = r["time"];
+    EXPECT_NEAR(shows.front()["time"].get<double>() - loaded, 1.5, 0.05);
+    const std::vector<game::help::Doable> all = game::help::DoableNow();
+    const host::Vec3 place = all.front().path.back();
+    EXPECT_LT(host::Length(host::GetPosition("helpHand") - place), 1.2f) << "the hand is at the place";
+    run.h().pointer().Release();
+    run.Frames(2);
+    EXPECT_EQ(run.Help("hide", from).size(), 1u);
+  }
+}
+
+}  // namespace
