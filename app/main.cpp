@@ -4,6 +4,7 @@
 
 #include "host/platform/sdl/screenshot.h"
 #include "host/runtime/install_dir.h"
+#include "host/runtime/kept_settings.h"
 #include "host/runtime/options.h"
 #include "host/runtime/window.h"
 
@@ -16,11 +17,13 @@ int main(int argc, char** argv) {
     o.scenesDir = data + "/scenes";
     o.mediaDir = data;
   }
+  o.addOns = {"help"};  // the help layer over every scene (game/help)
   std::string error;
   if (!host::ParseOptions(argc, argv, o, error)) {
     std::fprintf(stderr, "brickling: %s\n%s", error.c_str(), host::Usage());
     return 2;
   }
+  host::LoadKeptSettings(o);  // the grown-ups' settings, kept between runs
   if (o.help) {
     std::fputs(host::Usage(), stdout);
     return 0;

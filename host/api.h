@@ -168,4 +168,36 @@ void PreloadStage(int index);
 // caller whose record is costly to build skips it when not.
 bool Tracing();
 
+// Added for help (host/api_help.cpp)
+// The objects a touch can reach now: active, with an enabled collider or an
+// interactable button, in scene order.
+std::vector<ObjectId> PointableObjects();
+// Whether a world point lies in the camera's view.
+bool InView(Vec3 world);
+// The width and height a touch can reach the object in, world units: its
+// collider's outline, else its button's hit area; zero without either.
+Vec2 HitSize(const Target& obj);
+// Whether the object has a button that a tap would fire now.
+bool ButtonLive(const Target& obj);
+// The clip an audio source plays next time; HostError without one.
+void SetSoundClip(const Target& obj, const std::string& clip);
+// Keys pressed since the last frame, by name ("tab", "left", "enter", ...).
+const std::vector<std::string>& KeysPressed();
+// Counts and places (pixels) of every press and release so far.
+struct PointerActivity {
+  uint64_t presses = 0, releases = 0;
+  Vec3 pressAt{}, releaseAt{};
+  ObjectId pressOn{};  // what the latest press landed on, if anything
+  bool held = false;
+};
+PointerActivity GetPointerActivity();
+// Sets a grown-ups' setting and keeps it between runs (when the run keeps any).
+void KeepSetting(const std::string& key, const std::string& value);
+// Sets a sound's volume (0 to 1); a playing sound starts again at it.
+void SetSoundVolume(const Target& obj, float volume);
+// A press, move or release as if from the player, delivered next frame.
+void InjectPress(Vec3 screen);
+void InjectMove(Vec3 screen);
+void InjectRelease();
+
 }  // namespace host

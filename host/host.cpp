@@ -156,6 +156,21 @@ void Host::Instantiate(int index, const std::string& path) {
   sceneIndex_ = index;
   trace_.Event(frame_, time_, "load", {{"index", index}});
   AwakeScene(s.created);
+  SpawnAddOns();
+}
+
+void Host::SpawnAddOns() {
+  for (const std::string& a : addOns_) {
+    std::string dir = cfg_.scenesDir;
+    if (dir.empty() && !buildTable_.empty()) dir = std::filesystem::path(buildTable_.front()).parent_path().string();
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(dir) / "prefabs" / (a + ".json"), ec)) continue;
+    try {
+      Spawn(a);
+    } catch (const HostError& e) {
+      Diagnostic(e.what());
+    }
+  }
 }
 
 void Host::AwakeScene(const std::vector<ObjectId>& created) {
@@ -267,6 +282,8 @@ void Host::Frame(float dt) {
   }
   if (steps == 8) physicsAcc_ = 0;  // a long stall: drop the backlog rather than spiral
   // 3. Pointer and keys.
+  keysNow_.clear();
+  keysNow_.swap(keysPending_);
   pointer_.Process(*this);
   // 4. Every-frame handlers.
   UpdateBehaviours();

@@ -141,6 +141,26 @@ class Host {
   // The index asked for since the last take, or -1.
   int TakePreload() { return std::exchange(preload_, -1); }
 
+  // Added for help
+  // Prefabs added to every scene as it loads (a layer over the game's
+  // scenes); one whose file is missing is skipped.
+  void SetAddOns(std::vector<std::string> a) { addOns_ = std::move(a); }
+  // The grown-ups' settings kept between runs, and where a change goes.
+  using KeptMap = std::map<std::string, std::string, std::less<>>;
+  void SetKeptSettings(KeptMap kept, std::function<void(const KeptMap&)> write) {
+    kept_ = std::move(kept);
+    writeKept_ = std::move(write);
+  }
+  // Sets a setting and keeps it (written at once, when the run keeps any).
+  void KeepSetting(const std::string& key, const std::string& value) {
+    settings_[key] = kept_[key] = value;
+    if (writeKept_) writeKept_(kept_);
+  }
+  // A key by name ("tab", "left", "enter", ...), seen by the game in the next
+  // frame's input step.
+  void PressKey(const std::string& name) { keysPending_.push_back(name); }
+  const std::vector<std::string>& keysNow() const { return keysNow_; }
+
  private:
   void Instantiate(int index, const std::string& path);
   void AwakeScene(const std::vector<ObjectId>& created);
@@ -178,6 +198,10 @@ class Host {
   int sceneIndex_ = -1;
   std::optional<int> pendingLoad_;
   int preload_ = -1;  // Added for firstframe
+  std::vector<std::string> addOns_, keysPending_, keysNow_;  // Added for help
+  KeptMap kept_;
+  std::function<void(const KeptMap&)> writeKept_;
+  void SpawnAddOns();
   bool quit_ = false;
   bool muted_ = false;
   std::map<std::string, std::string, std::less<>> settings_;

@@ -302,7 +302,7 @@ for f in "$src_dir"/sounds/*.say "$src_dir"/sounds/*.sox; do
 done
 
 # Praise in other languages: assets/sounds/lang/CODE.say is a table ("voice V",
-# then NAME<tab>WORDS lines) that must cover every English praise sound. Each
+# then NAME<tab>WORDS lines) that must cover every English praise and help sound. Each
 # line becomes a one-clip recipe, built like any .say into sounds/lang/CODE/.
 declare -A lang_names=()
 for table in "$src_dir"/sounds/lang/*.say; do
@@ -317,7 +317,7 @@ for table in "$src_dir"/sounds/lang/*.say; do
       [[ $words =~ ^[A-Za-z0-9_+-]+$ ]] || die "$table: bad voice '$words'"
       voice=$words; continue
     fi
-    [[ $key =~ ^praise_[a-z0-9_]+$ && -n ${sound_src[$key]:-} ]] || die "$table: '$key' is not a praise sound"
+    [[ $key =~ ^(praise|help)_[a-z0-9_]+$ && -n ${sound_src[$key]:-} ]] || die "$table: '$key' is not a praise or help sound"
     [[ -n $words && -n $voice ]] || die "$table: '$key' needs words, after a voice line"
     recipe="$recipes/$key.say"
     if [[ ! -e $recipe || $table -nt $recipe ]]; then printf '%s\nvoice %s\n' "$words" "$voice" >"$recipe"; fi
@@ -326,7 +326,7 @@ for table in "$src_dir"/sounds/lang/*.say; do
     stale "$recipe" "$out" && printf '%s\0%s\0%s\0' say "$recipe" "$out" >>"$jobs_file"
   done <"$table"
   for name in "${!sound_src[@]}"; do
-    [[ $name == praise_* && $names != *" $name "* ]] && die "$table: no line for $name"
+    [[ ($name == praise_* || $name == help_*) && $names != *" $name "* ]] && die "$table: no line for $name"
   done
   lang_names[$code]=$names
 done

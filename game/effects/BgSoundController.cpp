@@ -1,5 +1,7 @@
 #include "game/effects/BgSoundController.h"
 
+#include "game/help/grownups.h"
+
 static host::Register<BgSoundController> reg("BgSoundController");
 
 host::BehaviourId BgSoundController::instance{};
@@ -19,4 +21,5 @@ void BgSoundController::Awake() {
   }
   instance = id();
   host::KeepAcrossLoads(object());
+  game::help::GrownUps::ApplyMusic(object());  // the grown-ups' music volume, if kept
 }

@@ -18,6 +18,7 @@ int TwoDigits() { return 11 + static_cast<int>(std::floor(host::RandomRange(0, 3
 }  // namespace
 
 std::string ParentalGate::pending_;
+std::function<void()> ParentalGate::then_;
 std::string ParentalGate::answer_;
 std::string ParentalGate::typed_;
 double ParentalGate::closedAt_ = -1;
@@ -26,9 +27,17 @@ void ParentalGate::Describe(host::KindBuilder<ParentalGate>& k) {
   k.Method("Key", &ParentalGate::Key).Method("Close", &ParentalGate::Close);
 }
 
+void ParentalGate::Ask(std::function<void()> then) {
+  if (host::Setting("parental-gate") == "off") return then();
+  if (GateUp()) return;
+  Open("");
+  then_ = std::move(then);
+}
+
 void ParentalGate::Open(const std::string& url) {
   if (host::Setting("parental-gate") == "off") return host::OpenUrl(url);
   if (GateUp()) return;
+  then_ = nullptr;
   if (!host::TryFind(kGate)) host::Spawn("parental_gate");
   // Over whatever the camera looks at now; stage cameras move.
   const host::Vec3 cam = host::GetPosition(host::MainCamera());
@@ -45,6 +54,7 @@ void ParentalGate::Open(const std::string& url) {
 
 void ParentalGate::ResetForTests() {
   pending_.clear();
+  then_ = nullptr;
   answer_.clear();
   typed_.clear();
   closedAt_ = -1;
@@ -67,8 +77,10 @@ void ParentalGate::Key(int digit) {
   }
   if (typed_.size() < answer_.size()) return;
   const std::string url = pending_;
+  const std::function<void()> then = then_;
   host::TraceEvent("gate", {{"op", "right"}});
   Shut();
+  if (then) return then();
   host::OpenUrl(url);
 }
 
@@ -80,6 +92,7 @@ void ParentalGate::Close() {
 
 void ParentalGate::Shut() {
   pending_.clear();
+  then_ = nullptr;
   typed_.clear();
   closedAt_ = host::Time();
   host::SetActive(kGate, false);

@@ -168,7 +168,9 @@ void Pointer::Process(Host& h) {
         downNow = true;
         downFrame_ = h.frame();
         captured_ = {};
-        if (Object* o = HitTest(h, pos_)) {
+        Object* o = HitTest(h, pos_);
+        activity_ = {activity_.presses + 1, activity_.releases, pos_, activity_.releaseAt, o ? o->id() : ObjectId{}};
+        if (o) {
           captured_ = o->id();
           if (o->button) FireButton(h, *o);
           SendToBehaviours(w, captured_, "pointer down", [](Behaviour& b) { b.OnPointerDown(); });
@@ -181,6 +183,8 @@ void Pointer::Process(Host& h) {
       case Ev::Up:  // lifts where the last move left it
         if (!held_) break;
         held_ = false;
+        ++activity_.releases;
+        activity_.releaseAt = pos_;
         SendToBehaviours(w, captured_, "pointer up", [](Behaviour& b) { b.OnPointerUp(); });
         captured_ = {};
         break;

@@ -1,6 +1,7 @@
 #pragma once
 // The pointer (mouse or first finger) and the back key. Events are queued by the
 // runtime and delivered in the input phase of the frame.
+#include <cstdint>
 #include <vector>
 
 #include "host/core/types.h"
@@ -22,6 +23,14 @@ class Pointer {
   Vec2 position() const { return pos_; }
   bool held() const { return held_; }
   bool BackReleased() const { return backReleased_; }
+  // Added for help: what the pointer did so far, for a layer that watches
+  // every touch without being hit.
+  struct Activity {
+    uint64_t presses = 0, releases = 0;
+    Vec2 pressAt{}, releaseAt{};
+    ObjectId pressOn{};  // what the latest press landed on (a collider or button), if anything
+  };
+  const Activity& activity() const { return activity_; }
   ObjectId captured() const { return captured_; }
 
   // The input phase: down, moves and up in the order they came, then one drag
@@ -45,6 +54,7 @@ class Pointer {
   bool backPending_ = false;
   bool backReleased_ = false;
   ObjectId captured_{};
+  Activity activity_;
   uint64_t downFrame_ = 0;
   // The objects that may be hit, in scene order, and when they were found:
   // in which world, at which g_partChanges and World::LastOrder.

@@ -177,6 +177,13 @@ std::string CheckStart(const Args& a) { return a.index(1); }
 
 std::string CheckSeconds(const Args& a) { return a.secs(1) ? "" : a.cmd() + " needs seconds"; }
 
+// The keys a keyboard or a game controller's pad and A button give.
+std::string CheckKey(const Args& a) {
+  for (const char* k : {"tab", "left", "right", "up", "down", "enter", "space"})
+    if (a.word(1) == k) return "";
+  return "key takes tab, left, right, up, down, enter or space";
+}
+
 std::string CheckFrames(const Args& a) { return a.whole(1) ? "" : "frames needs a count"; }
 
 std::string CheckPress(const Args& a) {
@@ -296,6 +303,12 @@ std::string RunRelease(PlaytestRun& r) {
   return "";
 }
 
+std::string RunKey(PlaytestRun& r) {
+  r.h().PressKey(r.word(1));
+  r.Step();
+  return "";
+}
+
 std::string RunBack(PlaytestRun& r) {
   r.h().pointer().Back();
   r.Step();
@@ -391,6 +404,7 @@ const Command kCommands[] = {
     {"hold", 1, 1, CheckSeconds, RunHold},
     {"release", 0, 0, NoCheck, RunRelease},
     {"back", 0, 0, NoCheck, RunBack},
+    {"key", 1, 1, CheckKey, RunKey},
     {"until-log", 1, 2, CheckUntil, RunUntilLog},
     {"until-scene", 1, 2, CheckUntilScene, RunUntilScene},
     {"until-visible", 1, 2, CheckUntil, RunUntilVisible},

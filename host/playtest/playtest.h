@@ -3,7 +3,7 @@
 // a player. World coordinates in scene units, times in game seconds.
 //
 //   start N | wait S | frames N | tap NAME | press NAME | press X Y
-//   drag NAME [S] | drag X Y [S] | hold S | release | back
+//   drag NAME [S] | drag X Y [S] | hold S | release | back | key NAME
 //   until-log "TEXT" [S] | until-scene N [S] | until-visible NAME [S]
 //   expect-log "TEXT" | expect-scene N | expect-pos NAME X Y [TOL]
 //   expect-alpha NAME OP V | screenshot FILE

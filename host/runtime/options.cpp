@@ -12,7 +12,8 @@ const char* Usage() {
   return "usage: brickling [--headless] [--playtest FILE] [--start N] [--fps N] [--seed N]\n"
          "                 [--log FILE] [--trace FILE] [--stats] [--frames N] [--fail-on-diag]\n"
          "                 [--scenes DIR] [--media DIR] [--font FILE] [--size WxH]\n"
-         "                 [--mute] [--no-parental-gate] [--lang CODE] [--help]\n";
+         "                 [--mute] [--no-parental-gate] [--no-help] [--lang CODE]\n"
+         "                 [--settings FILE] [--help]\n";
 }
 
 namespace {
@@ -79,6 +80,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     else if (a == "--fail-on-diag") o.failOnDiag = true;
     else if (a == "--mute") o.mute = true;
     else if (a == "--no-parental-gate") o.parentalGate = false;
+    else if (a == "--no-help") o.helpOn = false;
     else if (a == "--lang") {
       if (!strArg(i, o.lang)) return false;
       if (o.lang.empty() || o.lang.size() > 16 ||
@@ -87,6 +89,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     }
     else if (a == "--playtest") { if (!strArg(i, o.playtest)) return false; }
     else if (a == "--log") { if (!strArg(i, o.logFile)) return false; }
+    else if (a == "--settings") { if (!strArg(i, o.settingsFile)) return false; }
     else if (a == "--trace") { if (!strArg(i, o.traceFile)) return false; }
     else if (a == "--scenes") { if (!strArg(i, o.scenesDir)) return false; }
     else if (a == "--media") {

@@ -1,7 +1,9 @@
 #pragma once
 // The command line of `brickling`, shared by the headless and window runtimes.
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -23,6 +25,11 @@ struct RunOptions {
   bool mute = false;       // --mute: all sound silenced (M in the window toggles it)
   bool parentalGate = true;  // --no-parental-gate: links leave the game at once
   std::string lang;       // --lang CODE: the spoken praise's language
+  bool helpOn = true;     // --no-help: no add-ons, and the game's help stays off
+  std::vector<std::string> addOns;  // prefabs added to every scene (the app names them)
+  std::string settingsFile;  // --settings FILE: where the grown-ups' settings are kept
+  std::string keptFile;      // the file in use (host/runtime/kept_settings.h); "" for none
+  std::map<std::string, std::string, std::less<>> kept;  // what it held
   int width = 1280;       // --size WxH: the headless screen, the window's first size
   int height = 720;
 };

@@ -5,6 +5,7 @@
 
 #include "host/core/quote.h"
 #include "host/host.h"
+#include "host/runtime/kept_settings.h"
 
 #include <cctype>
 #include <filesystem>
@@ -20,6 +21,13 @@ std::unique_ptr<Host> MakeHost(const RunOptions& o) {
     h->platform().SetScreenSize({static_cast<float>(o.width), static_cast<float>(o.height)});
     h->SetMuted(o.mute);
     if (!o.parentalGate) h->SetSetting("parental-gate", "off");
+    for (const auto& [key, value] : o.kept) h->SetSetting(key, value);
+    if (!o.keptFile.empty())
+      h->SetKeptSettings(o.kept, [file = o.keptFile](const std::map<std::string, std::string, std::less<>>& kept) {
+        if (!WriteKeptSettings(file, kept)) std::fprintf(stderr, "brickling: %s: cannot keep the settings\n", file.c_str());
+      });
+    if (o.helpOn) h->SetAddOns(o.addOns);
+    else h->SetSetting("help", "off");
     if (!o.lang.empty()) h->SetSetting("lang", o.lang);
     return h;
   } catch (const SceneError& e) {

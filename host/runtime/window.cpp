@@ -25,6 +25,7 @@
 #include "host/platform/sdl/mixer_audio.h"
 #include "host/platform/sdl/picture_loader.h"
 #include "host/platform/sdl/png_file.h"
+#include "host/platform/sdl/keys.h"
 #include "host/platform/sdl/renderer.h"
 #include "host/platform/sdl/shapes.h"
 #include "host/runtime/frame_stats.h"
@@ -193,6 +194,7 @@ class WindowRun {
   RunSinks sinks_;
   std::optional<Renderer> renderer_;
   std::optional<PointerInput> input_;
+  KeyInput keys_;  // Tab, arrows, Enter and Space, a game controller
   double period_ = 1.0 / 60;
   FrameHistogram frameMs_, workMs_;
   Clock::time_point last_;
@@ -285,6 +287,7 @@ int WindowRun::Open() {
   if (shapes.valid()) shapes.get();
   renderer_.emplace(sdl_.renderer, RenderSettings{o.mediaDir + "/art", o.fontFile, true}, pictures_);
   input_.emplace(sdl_.window, *platform_);
+  keys_.Open();
 
   // The display's rate, for pacing frames when vsync does not.
   int hz = 60;
@@ -336,7 +339,7 @@ bool WindowRun::Frame() {
       else if (e.type == SDL_KEYUP &&
                (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
         h.pointer().Back();
-      else
+      else if (!keys_.Handle(e, h))
         input_->Handle(e, h.pointer());
     }
     if (closed) {

@@ -283,7 +283,9 @@ TEST(FrameMenu, PrivacyNoticeSaysWhatTheGameDoes) {
   Game run;
   run.h().LoadNow(0);
   const std::string& t = run.Obj("PolicyText").text->text;
-  for (const char* phrase : {"keeps nothing", "sends nothing", "advertising services", "directed at children",
+  for (const char* phrase : {"keeps only the grown-ups' settings on this device",
+                             "(sound, music volume, help, easy touch, language)", "no progress", "sends nothing",
+                             "advertising services", "directed at children",
                              "parent can contact the publisher", "shows no adverts", "only a grown-up"})
     EXPECT_NE(t.find(phrase), std::string::npos) << phrase;
 }
@@ -301,7 +303,7 @@ TEST(FrameMenu, PrivacyNoticeInTheChildsLanguage) {
     const std::string& t = run.Obj("PolicyText").text->text;
     if (std::string(lang) == "xx") {
       EXPECT_EQ(n, nullptr);
-      EXPECT_NE(t.find("keeps nothing"), std::string::npos);
+      EXPECT_NE(t.find("keeps only the grown-ups' settings"), std::string::npos);
       continue;
     }
     ASSERT_NE(n, nullptr) << lang;

@@ -1,0 +1,180 @@
+#include "game/help/doable.h"
+
+#include <string_view>
+
+#include "game/shell/GameManager.h"
+#include "game/stages/finishing/s8_Drag2.h"
+#include "game/stages/structure/s3_Drag1.h"
+
+namespace game::help {
+
+namespace {
+
+using host::Vec3;
+
+// A drag component that still takes the pointer.
+host::Behaviour* Live(const host::Target& o, std::string_view kind) {
+  host::Behaviour* b = host::GetComponent(o, kind);
+  return b && b->enabled() && !b->destroying() ? b : nullptr;
+}
+
+bool Shown(const host::Target& o) {
+  if (!host::HasSprite(o)) return true;
+  return host::GetSpriteColor(o).a > 0.05f;
+}
+
+Vec3 At(const std::string& name) { return host::GetPosition(name); }
+
+// A hint arrow this near a doable points at it.
+constexpr float kArrowReach = 2.5f;
+
+// The placement drags lead to the object named like the piece plus "a".
+constexpr std::string_view kPlacementKinds[] = {"s4_Drag2", "s6_Drag1",  "s7_Drag1",  "s10_Drag1", "s10_Drag2",
+                                                "s11_Drag1", "s11_Drag2", "s11_Drag3", "s11_Drag4"};
+
+// A point of wall w's smoothing area: the mean of the patches that lie in it.
+Vec3 WallPoint(int w) {
+  Vec3 sum{};
+  int n = 0;
+  for (int k = 1; k <= 20; ++k) {
+    const std::string patch = "Layer" + std::to_string(k);
+    if (!host::TryFind(patch)) continue;
+    const Vec3 p = At(patch);
+    if (s8_Drag2::InsideWall(w, p)) sum = sum + p, ++n;
+  }
+  if (n == 0) return {};
+  const Vec3 mean = sum * (1.0f / static_cast<float>(n));
+  if (s8_Drag2::InsideWall(w, mean)) return mean;
+  for (int k = 1; k <= 20; ++k)
+    if (host::TryFind("Layer" + std::to_string(k)) && s8_Drag2::InsideWall(w, At("Layer" + std::to_string(k))))
+      return At("Layer" + std::to_string(k));
+  return mean;
+}
+
+// The drag on `o`, if it carries one, with its path; false otherwise.
+bool DragOf(host::ObjectId id, Doable& d) {
+  const host::Target o(id);
+  GameManager* gm = GameManager::Instance();
+  for (std::string_view kind : kPlacementKinds) {
+    if (!Live(o, kind)) continue;
+    d.slot = d.name + "a";
+    if (!host::TryFind(d.slot)) return false;
+    d.place = d.slot;
+    d.path = {At(d.slot)};
+    return true;
+  }
+  if (Live(o, "s3_Drag1")) {
+    // Inside the mixer's opening, where the arrow points.
+    d.place = "mixer";
+    d.path = {{-5.6f, 1.0f, 0}};
+    d.inside = s3_Drag1::InDropArea;
+    return s3_Drag1::InDropArea(d.path.back());
+  }
+  if (Live(o, "s4_Drag1")) {
+    const std::string course = "Layer" + std::to_string(gm->count);
+    d.place = host::TryFind(course + "_rest") ? course + "_rest" : course;
+    if (!host::TryFind(d.place)) return false;
+    d.path = {At(d.place)};
+    return true;
+  }
+  if (Live(o, "s8_Drag1")) {
+    d.place = "Layer" + std::to_string(gm->LayerNum);
+    if (!host::TryFind(d.place) || !host::TryFind("bLayer")) return false;
+    if (!gm->aarroo) d.path.push_back(At("bLayer"));
+    d.path.push_back(At(d.place));
+    return true;
+  }
+  if (Live(o, "s8_Drag2")) {
+    const bool GameManager::*walls[] = {&GameManager::p1, &GameManager::p2, &GameManager::p3, &GameManager::p4};
+    for (int w = 0; w < 4; ++w)
+      if (gm->*walls[w]) {
+        d.place = "wall " + std::to_string(w + 1);
+        d.path = {WallPoint(w + 1)};
+        d.inside = [w](host::Vec3 p) { return s8_Drag2::InsideWall(w + 1, p); };
+        return true;
+      }
+    return false;
+  }
+  if (Live(o, "paint_Drag1")) {
+    // Odd flags: dip in the bucket; even ones: paint that wall's coat.
+    const bool GameManager::*flags[] = {&GameManager::p1, &GameManager::p2, &GameManager::p3, &GameManager::p4,
+                                        &GameManager::p5, &GameManager::p6, &GameManager::p7, &GameManager::p8};
+    for (int k = 0; k < 8; ++k) {
+      if (!(gm->*flags[k])) continue;
+      d.place = k % 2 == 0 ? std::string("balti") : "colour" + std::to_string(k / 2 + 1);
+      if (!host::TryFind(d.place)) return false;
+      d.path = {At(d.place)};
+      return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+bool Shell(const host::Target& o) {
+  return host::GetComponent(o, "MuteButton") || host::GetComponent(o, "GrownUpsButton") ||
+         host::NameOf(o) == "PrivacyPolicies";
+}
+
+}  // namespace
+
+std::vector<Doable> DoableNow() {
+  std::vector<Doable> drags, taps;
+  for (host::ObjectId id : host::PointableObjects()) {
+    const host::Target o(id);
+    Doable d;
+    d.name = host::NameOf(o);
+    if (d.name.rfind("help", 0) == 0) continue;
+    if (!Shown(o)) continue;
+    d.at = host::GetPosition(o);
+    if (!host::InView(d.at)) continue;
+    if (host::ButtonLive(o)) {
+      taps.push_back(std::move(d));
+      continue;
+    }
+    if (DragOf(id, d)) {
+      d.drag = true;
+      drags.push_back(std::move(d));
+    }
+  }
+  drags.insert(drags.end(), taps.begin(), taps.end());
+  return drags;
+}
+
+std::vector<Vec3> ShownArrows() {
+  std::vector<Vec3> out;
+  for (int k = 0; k <= 20; ++k) {
+    const std::string arrow = k == 0 ? "Arrow" : "Arrow" + std::to_string(k);
+    if (!host::TryFind(arrow) || !host::IsActive(arrow) || !host::HasSprite(arrow)) continue;
+    if (host::GetSpriteColor(arrow).a < 0.5f) continue;
+    const Vec3 a = At(arrow);
+    if (host::InView(a)) out.push_back({a.x, a.y, 0});
+  }
+  return out;
+}
+
+bool ArrowNear(Vec3 p) {
+  for (Vec3 a : ShownArrows())
+    if (host::Length(Vec3{p.x - a.x, p.y - a.y, 0}) < kArrowReach) return true;
+  return false;
+}
+
+const Doable* CurrentTarget(const std::vector<Doable>& all) {
+  // The stage's way on, once it shows.
+  for (const Doable& d : all)
+    if (d.name == "next") return &d;
+  // What a shown hint arrow points at.
+  const Doable* pointed = nullptr;
+  float best = kArrowReach;
+  for (Vec3 a : ShownArrows())
+    for (const Doable& d : all)
+      if (float dist = host::Length(Vec3{d.at.x - a.x, d.at.y - a.y, 0}); dist < best) best = dist, pointed = &d;
+  if (pointed) return pointed;
+  for (const Doable& d : all)
+    if (d.drag) return &d;
+  for (const Doable& d : all)
+    if (!Shell(d.name)) return &d;
+  return nullptr;
+}
+
+}  // namespace game::help

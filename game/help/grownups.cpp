@@ -1,0 +1,135 @@
+#include "game/help/grownups.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "game/shell/ParentalGate.h"
+
+namespace game::help {
+
+namespace {
+
+host::Register<GrownUpsButton> regButton("GrownUpsButton", [](auto& k) { k.Method("Ask", &GrownUpsButton::Ask); });
+host::Register<GrownUps> reg("GrownUps", [](auto& k) {
+  k.Method("Sound", &GrownUps::Sound)
+      .Method("MusicDown", &GrownUps::MusicDown)
+      .Method("MusicUp", &GrownUps::MusicUp)
+      .Method("Help", &GrownUps::Help)
+      .Method("Easy", &GrownUps::Easy)
+      .Method("LanguageBack", &GrownUps::LanguageBack)
+      .Method("LanguageOn", &GrownUps::LanguageOn)
+      .Method("Close", &GrownUps::Close);
+});
+
+constexpr const char* kCorner = "GrownUps";
+constexpr int kMusicStep = 25;
+
+struct Language {
+  const char* code;
+  const char* name;  // in its own words
+};
+// English first, then the spoken praise's languages.
+constexpr Language kLanguages[] = {{"en", "English"},   {"de", "Deutsch"}, {"es", "Español"},
+                                   {"fr", "Français"},  {"it", "Italiano"}, {"nl", "Nederlands"},
+                                   {"pl", "Polski"},    {"pt", "Português"}, {"sv", "Svenska"},
+                                   {"tr", "Türkçe"}};
+
+bool On(const char* key) { return host::Setting(key) != "off"; }
+const char* Word(bool on) { return on ? "on" : "off"; }
+
+int Music() {
+  const std::string v = host::Setting("music");
+  return v.empty() ? 100 : std::clamp(std::stoi(v), 0, 100);
+}
+
+int LanguageIndex() {
+  const std::string lang = host::Setting("lang");
+  for (int i = 0; i < static_cast<int>(std::size(kLanguages)); ++i)
+    if (lang == kLanguages[i].code) return i;
+  return 0;
+}
+
+void Click() {
+  if (host::TryFind("CornerClick")) host::PlaySound("CornerClick");
+}
+
+}  // namespace
+
+void GrownUpsButton::Ask() { ParentalGate::Ask([] { GrownUps::Open(); }); }
+
+void GrownUps::Open() {
+  if (!host::TryFind(kCorner)) host::Spawn("grownups");
+  const host::Vec3 cam = host::GetPosition(host::MainCamera());
+  host::SetPosition(kCorner, {cam.x, cam.y, 0});
+  host::SetActive(kCorner, true);
+  if (auto* g = host::GetComponent<GrownUps>(kCorner)) g->Refresh();
+  host::TraceEvent("grownups", {{"op", "open"}});
+}
+
+void GrownUps::Update() {
+  if (host::BackKeyReleased()) Close();
+}
+
+void GrownUps::Refresh() {
+  host::SetText("CornerSoundValue", Word(!host::IsMuted()));
+  host::SetText("CornerMusicValue", std::to_string(Music()) + "%");
+  host::SetText("CornerHelpValue", Word(On("help")));
+  host::SetText("CornerEasyValue", Word(On("easy-touch")));
+  host::SetText("CornerLanguageValue", kLanguages[LanguageIndex()].name);
+}
+
+void GrownUps::Sound() {
+  const bool on = host::IsMuted();  // switching it back on
+  host::SetMuted(!on);
+  host::KeepSetting("sound", Word(on));
+  Click();
+  Refresh();
+}
+
+void GrownUps::MusicDown() {
+  host::KeepSetting("music", std::to_string(std::max(0, Music() - kMusicStep)));
+  if (host::TryFind("BgMusic")) ApplyMusic("BgMusic");
+  Click();
+  Refresh();
+}
+
+void GrownUps::MusicUp() {
+  host::KeepSetting("music", std::to_string(std::min(100, Music() + kMusicStep)));
+  if (host::TryFind("BgMusic")) ApplyMusic("BgMusic");
+  Click();
+  Refresh();
+}
+
+void GrownUps::Help() {
+  host::KeepSetting("help", Word(!On("help")));
+  Click();
+  Refresh();
+}
+
+void GrownUps::Easy() {
+  host::KeepSetting("easy-touch", Word(!On("easy-touch")));
+  Click();
+  Refresh();
+}
+
+void GrownUps::Language(int step) {
+  const int n = static_cast<int>(std::size(kLanguages));
+  host::KeepSetting("lang", kLanguages[(LanguageIndex() + step + n) % n].code);
+  Click();
+  Refresh();
+}
+
+void GrownUps::LanguageBack() { Language(-1); }
+void GrownUps::LanguageOn() { Language(1); }
+
+void GrownUps::Close() {
+  host::SetActive(kCorner, false);
+  host::TraceEvent("grownups", {{"op", "close"}});
+}
+
+void GrownUps::ApplyMusic(const host::Target& music) {
+  if (host::Setting("music").empty()) return;  // as the scene has it
+  host::SetSoundVolume(music, kMusicVolume * static_cast<float>(Music()) / 100);
+}
+
+}  // namespace game::help
