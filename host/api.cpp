@@ -270,7 +270,7 @@ float RandomRange(float lo, float hi) {
   return d(H().rng());
 }
 
-// Added for host-shape
+// Objects and behaviours, continued -------------------------------------------------
 
 std::vector<ObjectId> ChildrenOf(const Target& obj) { return obj.Resolve().children(); }
 bool IsActiveSelf(const Target& obj) { return obj.Resolve().activeSelf(); }
@@ -281,7 +281,7 @@ void OffsetSortingOrder(const Target& obj, int by) {
   SpriteOf(o).sortingOrder += by;
 }
 
-Behaviour* BehaviourById(BehaviourId id) {
+Behaviour* GetBehaviour(BehaviourId id) {
   Host* h = Host::TryCurrent();
   return h ? h->world().Get(id) : nullptr;
 }
@@ -293,7 +293,6 @@ void CallPublished(const Target& obj, std::string_view method) {
   b->Call(method);
 }
 
-// Added for structure
 ObjectId ChildAt(const Target& obj, int i) {
   Object& o = obj.Resolve();
   if (i < 0 || static_cast<size_t>(i) >= o.children().size())
@@ -302,7 +301,7 @@ ObjectId ChildAt(const Target& obj, int i) {
 }
 void SetLocalRotation(const Target& obj, Vec3 e) { obj.Resolve().localEuler = e; }
 
-// Added for ambient ----------------------------------------------------------------------
+// Materials and meshes -------------------------------------------------------------------
 
 namespace {
 Material& MaterialOf(Object& o) {
@@ -328,15 +327,9 @@ void SetColliderMesh(const Target& obj, const Mesh& mesh) {
   o.meshCollider->mesh = mesh;
 }
 
-Behaviour* GetBehaviour(BehaviourId id) {
-  Behaviour* b = W().Get(id);
-  return b && !b->destroying() ? b : nullptr;
-}
-
-// Added for firstframe
+// Scenes and tracing ------------------------------------------------------------------
 void PreloadStage(int index) { H().RequestPreload(index); }
 
-// Added for q_finale
 bool Tracing() { return H().trace().on(); }
 
 }  // namespace host

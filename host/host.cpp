@@ -384,7 +384,6 @@ bool Host::InView(Vec3 w) {
   return std::fabs(w.x - c.x) <= half.x + 1e-4f && std::fabs(w.y - c.y) <= half.y + 1e-4f;
 }
 
-// Added for firstframe
 void Host::RequestPreload(int index) {
   if (index < 0 || index >= sceneCount())
     throw HostError("PreloadStage(" + std::to_string(index) + "): no scene with that build index");

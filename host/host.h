@@ -131,7 +131,6 @@ class Host {
   // Mixed into the run's seed for the particles' own sequence.
   static constexpr uint64_t kParticleStream = 0x7061727469636c65;  // "particle"
 
-  // Added for firstframe
   // A build index the game will load soon (a loading screen's stage): a
   // renderer takes it and decodes that scene's pictures meanwhile. Nothing
   // the game sees depends on it. HostError outside the build table.
@@ -175,8 +174,7 @@ class Host {
 
   int sceneIndex_ = -1;
   std::optional<int> pendingLoad_;
-  int preload_ = -1;  // Added for firstframe
-  bool quit_ = false;
+  int preload_ = -1;  bool quit_ = false;
   bool muted_ = false;
   std::map<std::string, std::string, std::less<>> settings_;
   uint64_t frame_ = 0;
