@@ -9,7 +9,7 @@
 #include "host/core/behaviour.h"
 #include "host/core/object.h"
 #include "host/core/target.h"
-#include "host/tween/tween.h"
+#include "host/core/tween_request.h"
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -266,7 +266,7 @@ void Host::Frame(float dt) {
   }
   if (steps == 8) physicsAcc_ = 0;  // a long stall: drop the backlog rather than spiral
   // 3. Pointer and keys.
-  pointer_.Process(*this);
+  pointer_.Process(world_, [this] { return View(); });
   // 4. Every-frame handlers.
   UpdateBehaviours();
   // 5. Due scheduled calls.
@@ -359,30 +359,16 @@ Vec2 Host::ViewHalfExtents() {
   return host::ViewHalfExtents(cam->camera->size, cam->camera->aspect, platform_->ScreenSize());
 }
 
-Vec3 Host::ScreenToWorld(Vec3 s) {
+ScreenView Host::View() {
   Object* cam = MainCamera();
-  Vec3 c = cam ? world_.WorldPosition(*cam) : Vec3{};
-  Vec2 half = ViewHalfExtents();
-  Vec2 screen = platform_->ScreenSize();
-  float x = c.x + (s.x / screen.x * 2 - 1) * half.x;
-  float y = c.y + (s.y / screen.y * 2 - 1) * half.y;
-  return {x, y, c.z + s.z};
+  const Vec2 screen = platform_->ScreenSize();
+  if (!cam) return {{}, host::ViewHalfExtents(5, 16.0f / 9.0f, screen), screen};
+  return {world_.WorldPosition(*cam), host::ViewHalfExtents(cam->camera->size, cam->camera->aspect, screen), screen};
 }
 
-Vec3 Host::WorldToScreen(Vec3 w) {
-  Object* cam = MainCamera();
-  Vec3 c = cam ? world_.WorldPosition(*cam) : Vec3{};
-  Vec2 half = ViewHalfExtents();
-  Vec2 screen = platform_->ScreenSize();
-  return {((w.x - c.x) / half.x + 1) * 0.5f * screen.x, ((w.y - c.y) / half.y + 1) * 0.5f * screen.y, w.z - c.z};
-}
-
-bool Host::InView(Vec3 w) {
-  Object* cam = MainCamera();
-  Vec3 c = cam ? world_.WorldPosition(*cam) : Vec3{};
-  Vec2 half = ViewHalfExtents();
-  return std::fabs(w.x - c.x) <= half.x + 1e-4f && std::fabs(w.y - c.y) <= half.y + 1e-4f;
-}
+Vec3 Host::ScreenToWorld(Vec3 s) { return View().ToWorld(s); }
+Vec3 Host::WorldToScreen(Vec3 w) { return View().ToScreen(w); }
+bool Host::InView(Vec3 w) { return View().Shows(w); }
 
 void Host::RequestPreload(int index) {
   if (index < 0 || index >= sceneCount())

@@ -14,6 +14,7 @@
 
 #include "host/core/fast_random.h"
 #include "host/core/twister.h"
+#include "host/core/view.h"
 #include "host/core/world.h"
 #include "host/input/pointer.h"
 #include "host/physics/triggers.h"
@@ -122,6 +123,7 @@ class Host {
 
   // Main camera: first active object with a camera part.
   Object* MainCamera();
+  ScreenView View();
   Vec3 ScreenToWorld(Vec3 screen);  // screen pixels, origin bottom-left
   Vec3 WorldToScreen(Vec3 world);
   Vec2 ViewHalfExtents();           // half width and half height in units

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "host/core/behaviour.h"
+#include "host/core/mesh.h"
 #include "host/core/part.h"
+#include "host/core/parts.h"
 #include "host/core/types.h"
-#include "host/media/mesh.h"
-#include "host/media/parts.h"
 
 namespace host {
 

@@ -10,7 +10,7 @@
 #include "host/core/behaviour.h"
 #include "host/core/object.h"
 #include "host/core/transform.h"
-#include "host/media/material.h"
+#include "host/core/material.h"
 
 namespace host {
 

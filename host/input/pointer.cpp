@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "host/core/boundary.h"
-#include "host/host.h"
+#include "host/core/world.h"
 #include "host/physics/triggers.h"
 
 namespace host {
@@ -66,10 +66,9 @@ void SendToBehaviours(World& w, ObjectId id, const char* what, F f) {
   }
 }
 
-void FireButton(Host& h, Object& o) {
+void FireButton(World& w, Object& o) {
   const Button& btn = *o.button;
   if (!btn.interactable || btn.method.empty()) return;
-  World& w = h.world();
   Object* target = btn.target.empty() ? &o : w.Get(btn.targetId);
   Guard([&] { return "button " + Quote(o.name) + " -> " + btn.method; }, [&] {
     if (!target) throw HostError("missing object " + Quote(btn.target));
@@ -109,13 +108,12 @@ void Pointer::EachPointable(const World& w, F&& f) {
   pointableMark_ = w.LastOrder();
 }
 
-Object* Pointer::HitTest(Host& h, Vec2 screen) {
-  World& w = h.world();
-  Vec3 p = h.ScreenToWorld({screen.x, screen.y, 0});
+Object* Pointer::HitTest(World& w, const ScreenView& view, Vec2 screen) {
+  Vec3 p = view.ToWorld({screen.x, screen.y, 0});
   Object* best = nullptr;
   float bestZ = 0;
   int bestOrder = 0;
-  h.pointer().EachPointable(w, [&](Object& obj) {
+  EachPointable(w, [&](Object& obj) {
     Object* o = &obj;
     if (!o->activeInHierarchy() || o->destroying()) return;
     // The outline in the view plane: a collider's, or a button's hit area. The
@@ -151,10 +149,9 @@ Object* Pointer::HitTest(Host& h, Vec2 screen) {
   return best;
 }
 
-void Pointer::Process(Host& h) {
+void Pointer::Process(World& w, const std::function<ScreenView()>& view) {
   backReleased_ = backPending_;
   backPending_ = false;
-  World& w = h.world();
   bool downNow = false;
   // Events a callback queues wait for the next frame.
   taken_.clear();
@@ -166,11 +163,10 @@ void Pointer::Process(Host& h) {
         pos_ = e.pos;
         held_ = true;
         downNow = true;
-        downFrame_ = h.frame();
         captured_ = {};
-        if (Object* o = HitTest(h, pos_)) {
+        if (Object* o = HitTest(w, view(), pos_)) {
           captured_ = o->id();
-          if (o->button) FireButton(h, *o);
+          if (o->button) FireButton(w, *o);
           SendToBehaviours(w, captured_, "pointer down", [](Behaviour& b) { b.OnPointerDown(); });
         }
         break;

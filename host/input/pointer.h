@@ -1,13 +1,14 @@
 #pragma once
 // The pointer (mouse or first finger) and the back key. Events are queued by the
 // runtime and delivered in the input phase of the frame.
+#include <functional>
 #include <vector>
 
 #include "host/core/types.h"
+#include "host/core/view.h"
 
 namespace host {
 
-class Host;
 class Object;
 class World;
 
@@ -25,13 +26,14 @@ class Pointer {
   ObjectId captured() const { return captured_; }
 
   // The input phase: down, moves and up in the order they came, then one drag
-  // step for a pointer held since an earlier frame.
-  void Process(Host& host);
+  // step for a pointer held since an earlier frame. `view` is asked at each
+  // press, so a press sees a camera an earlier callback moved.
+  void Process(World& w, const std::function<ScreenView()>& view);
   void Reset();
 
   // The object whose collider (or button) lies under a screen point: nearest
   // the camera, then highest sorting order.
-  static Object* HitTest(Host& host, Vec2 screen);
+  Object* HitTest(World& w, const ScreenView& view, Vec2 screen);
 
  private:
   struct Ev {
@@ -45,7 +47,6 @@ class Pointer {
   bool backPending_ = false;
   bool backReleased_ = false;
   ObjectId captured_{};
-  uint64_t downFrame_ = 0;
   // The objects that may be hit, in scene order, and when they were found:
   // in which world, at which g_partChanges and World::LastOrder.
   std::vector<ObjectId> pointable_;

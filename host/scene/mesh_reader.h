@@ -2,7 +2,7 @@
 // The scene-file forms of the mesh parts, read with the loader's checks.
 #include <nlohmann/json_fwd.hpp>
 
-#include "host/media/mesh.h"
+#include "host/core/mesh.h"
 
 namespace host {
 

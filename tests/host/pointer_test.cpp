@@ -374,7 +374,7 @@ TEST_F(Pointers, WhatCanBeHitFollowsPartsAndObjectsThatComeAndGo) {
   Scene(R"({ "name": "a", "position": [-3, 0], "collider": { "size": [2, 2, 1] } },
            { "name": "b", "position": [3, 0] })");
   auto hit = [&](float x) {
-    Object* o = Pointer::HitTest(*host, Screen(x, 0));
+    Object* o = host->pointer().HitTest(host->world(), host->View(), Screen(x, 0));
     return o ? o->name : std::string("nothing");
   };
   struct Row {
