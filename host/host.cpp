@@ -215,8 +215,8 @@ void Host::UpdateBehaviours() {
 }
 
 void Host::FindParts() {
-  if (parts_.partChanges == g_partChanges && parts_.mark == world_.LastOrder()) return;
-  parts_.partChanges = g_partChanges;
+  if (parts_.partChanges == world_.PartVersion() && parts_.mark == world_.LastOrder()) return;
+  parts_.partChanges = world_.PartVersion();
   parts_.mark = world_.LastOrder();
   world_.FindParts(parts_.colliders, parts_.animators, parts_.emitters);
   triggers_.Reserve(world_, parts_.colliders);

@@ -193,7 +193,7 @@ class Host {
   struct PartLists {
     std::vector<ObjectId> colliders, animators, emitters;
     uint64_t mark = 0;
-    uint64_t partChanges = ~uint64_t{0};  // g_partChanges when they were found
+    uint64_t partChanges = ~uint64_t{0};  // World::PartVersion when they were found
   } parts_;
   Host* previous_ = nullptr;  // hosts nest: the one before this outlives it
 };

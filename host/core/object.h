@@ -13,6 +13,12 @@
 
 namespace host {
 
+// What has changed in one world, counted, so that a list kept from frame to
+// frame is checked by comparing a number rather than a copy of what it read.
+struct WorldVersions {
+  uint64_t parts = 0;  // parts that came or went on any of its objects
+};
+
 // 64-byte aligned, so that its first cache line holds what a frame reads of
 // most objects: the transform, the handles, the activity flags and the
 // sprite (most objects are pictures). The second holds what the trigger step
@@ -21,6 +27,15 @@ namespace host {
 // and the lists follow.
 class alignas(64) Object {
  public:
+  // Made by World::Create only: its parts count their changes on `versions`.
+  explicit Object(WorldVersions* versions)
+      : sprite(&versions->parts), collider(&versions->parts), text(&versions->parts), button(&versions->parts),
+        audio(&versions->parts), particles(&versions->parts), animator(&versions->parts),
+        progress(&versions->parts), camera(&versions->parts), mesh(&versions->parts),
+        meshCollider(&versions->parts) {}
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
   // Local transform, relative to the parent (or the world for a root).
   Vec3 localPosition{};
   Vec3 localEuler{};  // degrees

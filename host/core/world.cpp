@@ -135,7 +135,7 @@ ObjectId World::Create(std::string name, ObjectId parent) {
     slots_.push_back({});
   }
   Slot& s = slots_[idx];
-  s.obj = std::make_unique<Object>();
+  s.obj = std::make_unique<Object>(&versions_);
   ObjectId id;
   id.index = idx;
   id.gen = s.gen;

@@ -115,6 +115,8 @@ class World {
   // Objects removed so far: while it stands still, every handle to a live
   // object stays live.
   uint64_t Removals() const { return removals_; }
+  // Moves whenever a part comes or goes on any object of this world.
+  uint64_t PartVersion() const { return versions_.parts; }
 
   void SetActive(Object& o, bool on);
   void SetPersistent(Object& o, bool on);
@@ -223,6 +225,7 @@ class World {
   }
   std::vector<NameSlot> nameSlots_;
   std::vector<NameEntry> names_;
+  WorldVersions versions_;
   uint64_t nextOrder_ = 1;
   size_t live_ = 0;
   uint64_t changes_ = 0;

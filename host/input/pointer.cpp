@@ -84,9 +84,8 @@ template <class F>
 void Pointer::EachPointable(const World& w, F&& f) {
   // Only an object with a collider or a button can be hit: those of the
   // world, found again in the same walk when a part has come or gone
-  // anywhere, or the world is another. Objects made since are visited
-  // whatever they carry.
-  if (pointableWorld_ == &w && pointableParts_ == g_partChanges) {
+  // anywhere in it. Objects made since are visited whatever they carry.
+  if (pointableParts_ == w.PartVersion()) {
     for (size_t i = 0, n = pointable_.size(); i < n; ++i)
       if (Object* o = w.Get(pointable_[i])) f(*o);
     w.EachSince(pointableMark_, [&](Object& o) {
@@ -103,8 +102,7 @@ void Pointer::EachPointable(const World& w, F&& f) {
     pointable_.push_back(o.id());
     f(o);
   });
-  pointableWorld_ = &w;
-  pointableParts_ = g_partChanges;
+  pointableParts_ = w.PartVersion();
   pointableMark_ = w.LastOrder();
 }
 

@@ -48,10 +48,10 @@ class Pointer {
   bool backReleased_ = false;
   ObjectId captured_{};
   // The objects that may be hit, in scene order, and when they were found:
-  // in which world, at which g_partChanges and World::LastOrder.
+  // at which World::PartVersion and World::LastOrder. A pointer serves one
+  // world (its host's).
   std::vector<ObjectId> pointable_;
-  const World* pointableWorld_ = nullptr;
-  uint64_t pointableParts_ = 0, pointableMark_ = 0;
+  uint64_t pointableParts_ = ~uint64_t{0}, pointableMark_ = 0;
   template <class F>
   void EachPointable(const World& w, F&& f);
 };
