@@ -18,20 +18,14 @@
 
 namespace host {
 
-namespace {
-Host* g_current = nullptr;
-}
-
 Host& Host::Current() {
-  if (!g_current) throw HostError("no host is running");
-  return *g_current;
+  if (!Running().host) throw HostError("no host is running");
+  return *Running().host;
 }
-Host* Host::TryCurrent() { return g_current; }
+Host* Host::TryCurrent() { return Running().host; }
 
 Host::Host(HostConfig cfg) : cfg_(std::move(cfg)), tweens_(world_), rng_(static_cast<uint32_t>(cfg_.seed)),
       particleRng_(cfg_.seed ^ kParticleStream) {
-  previous_ = g_current;
-  g_current = this;
   silentAudio_ = std::make_unique<ModelAudio>();
   voices_.reserve(257);  // trimmed past 256: playing a sound allocates nothing
   scratch_.reserve(512);  // the behaviours of a busy scene
@@ -42,7 +36,9 @@ Host::Host(HostConfig cfg) : cfg_(std::move(cfg)), tweens_(world_), rng_(static_
   audio_ = silentAudio_.get();
   buildTable_ = cfg_.buildTable;
   if (buildTable_.empty() && !cfg_.scenesDir.empty()) buildTable_ = LoadBuildTable(cfg_.scenesDir);
-  host::SetDiagSink([this](const std::string& t) { Diagnostic(t); });
+  // Last, so that a host whose build table does not load leaves the slot alone.
+  previous_ = Running();
+  Running() = {this, [this](const std::string& t) { Diagnostic(t); }};
 }
 
 std::string Host::setting(std::string_view key) const {
@@ -77,13 +73,7 @@ Host::~Host() {
   tweens_.Clear();
   scheduler_.Clear();
   world_.Clear();
-  g_current = previous_;
-  if (g_current) {
-    Host* h = g_current;
-    host::SetDiagSink([h](const std::string& t) { h->Diagnostic(t); });
-  } else {
-    host::SetDiagSink(nullptr);
-  }
+  Running() = std::move(previous_);
 }
 
 void Host::GameLog(const std::string& text) {

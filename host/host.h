@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/core/fast_random.h"
+#include "host/core/running.h"
 #include "host/core/twister.h"
 #include "host/core/view.h"
 #include "host/core/world.h"
@@ -33,7 +34,8 @@ struct HostConfig {
 
 class Host {
  public:
-  // The host that api.h talks to; set while a Host is alive (one at a time).
+  // The host that api.h talks to: the running slot's (core/running.h), filled
+  // while a Host is alive; the newest one wins.
   static Host& Current();
   static Host* TryCurrent();
 
@@ -195,7 +197,7 @@ class Host {
     uint64_t mark = 0;
     uint64_t partChanges = ~uint64_t{0};  // World::PartVersion when they were found
   } parts_;
-  Host* previous_ = nullptr;  // hosts nest: the one before this outlives it
+  RunningSlot previous_;  // what the running slot held before this host: given back when it goes
 };
 
 }  // namespace host
