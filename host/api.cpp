@@ -207,15 +207,15 @@ void KeepAcrossLoads(const Target& obj) { W().SetPersistent(obj.Resolve(), true)
 
 Vec3 GetPosition(const Target& obj) { return W().WorldPosition(obj.Resolve()); }
 void SetPosition(const Target& obj, Vec3 p) { W().SetWorldPosition(obj.Resolve(), p); }
-Vec3 GetLocalPosition(const Target& obj) { return obj.Resolve().localPosition; }
-void SetLocalPosition(const Target& obj, Vec3 p) { obj.Resolve().localPosition = p; }
-Vec3 GetLocalScale(const Target& obj) { return obj.Resolve().localScale; }
-void SetLocalScale(const Target& obj, Vec3 s) { obj.Resolve().localScale = s; }
+Vec3 GetLocalPosition(const Target& obj) { return obj.Resolve().localPosition(); }
+void SetLocalPosition(const Target& obj, Vec3 p) { obj.Resolve().SetLocalPosition(p); }
+Vec3 GetLocalScale(const Target& obj) { return obj.Resolve().localScale(); }
+void SetLocalScale(const Target& obj, Vec3 s) { obj.Resolve().SetLocalScale(s); }
 Vec3 GetRotation(const Target& obj) { return W().WorldEuler(obj.Resolve()); }
 void SetRotation(const Target& obj, Vec3 e) { W().SetWorldEuler(obj.Resolve(), e); }
 void TurnBy(const Target& obj, Vec3 e) {
   Object& o = obj.Resolve();
-  o.localEuler = o.localEuler + e;
+  o.SetLocalEuler(o.localEuler() + e);
 }
 
 // Behaviours --------------------------------------------------------------------------
@@ -299,7 +299,7 @@ ObjectId ChildAt(const Target& obj, int i) {
     throw HostError("\"" + o.name + "\" has no child " + std::to_string(i));
   return o.children()[static_cast<size_t>(i)];
 }
-void SetLocalRotation(const Target& obj, Vec3 e) { obj.Resolve().localEuler = e; }
+void SetLocalRotation(const Target& obj, Vec3 e) { obj.Resolve().SetLocalEuler(e); }
 
 // Materials and meshes -------------------------------------------------------------------
 

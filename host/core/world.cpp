@@ -278,6 +278,7 @@ void World::SetParent(Object& child, Object* parent, bool keepWorld) {
   for (Object* a = parent; a; a = Get(a->parent_))
     if (a == &child) throw HostError("SetParent would make " + Quote(child.name) + " its own ancestor");
   ++changes_;
+  ++versions_.transforms;
   Vec3 wp = WorldPosition(child);
   Vec3 we = WorldEuler(child);
   Vec3 ws = LossyScale(child);
@@ -291,7 +292,7 @@ void World::SetParent(Object& child, Object* parent, bool keepWorld) {
     SetWorldEuler(child, we);
     Vec3 ps = parent ? LossyScale(*parent) : Vec3{1, 1, 1};
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
-    child.localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    child.SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
     SetWorldPosition(child, wp);
   }
 }
@@ -440,7 +441,7 @@ void World::Clear() {
 // Transforms -------------------------------------------------------------------
 
 Mat4 World::LocalMatrix(const Object& o) const {
-  return Mat4::TRS(o.localPosition, o.localEuler, o.localScale);
+  return Mat4::TRS(o.localPosition(), o.localEuler(), o.localScale());
 }
 
 Mat4 World::WorldMatrix(const Object& o) const {
@@ -451,31 +452,31 @@ Mat4 World::WorldMatrix(const Object& o) const {
 
 Vec3 World::WorldPosition(const Object& o) const {
   Object* p = Get(o.parent_);
-  if (!p) return o.localPosition;
-  return WorldMatrix(*p).Point(o.localPosition);
+  if (!p) return o.localPosition();
+  return WorldMatrix(*p).Point(o.localPosition());
 }
 
 void World::SetWorldPosition(Object& o, Vec3 w) {
   Object* p = Get(o.parent_);
-  o.localPosition = p ? WorldMatrix(*p).Inverse().Point(w) : w;
+  o.SetLocalPosition(p ? WorldMatrix(*p).Inverse().Point(w) : w);
 }
 
 Vec3 World::WorldEuler(const Object& o) const {
-  Vec3 e = o.localEuler;
-  for (Object* p = Get(o.parent_); p; p = Get(p->parent_)) e = e + p->localEuler;
+  Vec3 e = o.localEuler();
+  for (Object* p = Get(o.parent_); p; p = Get(p->parent_)) e = e + p->localEuler();
   return e;
 }
 
 void World::SetWorldEuler(Object& o, Vec3 e) {
   Vec3 pe{};
   if (Object* p = Get(o.parent_)) pe = WorldEuler(*p);
-  o.localEuler = e - pe;
+  o.SetLocalEuler(e - pe);
 }
 
 Vec3 World::LossyScale(const Object& o) const {
-  Vec3 s = o.localScale;
+  Vec3 s = o.localScale();
   for (Object* p = Get(o.parent_); p; p = Get(p->parent_))
-    s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
+    s = {s.x * p->localScale().x, s.y * p->localScale().y, s.z * p->localScale().z};
   return s;
 }
 

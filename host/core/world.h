@@ -117,6 +117,10 @@ class World {
   uint64_t Removals() const { return removals_; }
   // Moves whenever a part comes or goes on any object of this world.
   uint64_t PartVersion() const { return versions_.parts; }
+  // Moves whenever an object's local position, angles or scale are set or
+  // its parent changes: while it stands still (and Removals() too), every
+  // world transform is what it was.
+  uint64_t TransformVersion() const { return versions_.transforms; }
 
   void SetActive(Object& o, bool on);
   void SetPersistent(Object& o, bool on);

@@ -42,11 +42,11 @@ bool PointInBox(const Box& b, Vec3 p) {
 // every point of it is within the scaled half sides and offset of the object's
 // position; the slack covers the rounding of the matrix the full test builds.
 bool FarFrom(const Object& o, Vec3 offset, Vec2 half, Vec3 p) {
-  const Vec3 s = o.localScale;
+  const Vec3 s = o.localScale();
   const float reach = std::fabs(s.x * half.x) + std::fabs(s.y * half.y) + std::fabs(s.x * offset.x) +
                       std::fabs(s.y * offset.y) + std::fabs(s.z * offset.z);
   const float limit = reach * 1.001f + 1e-4f;
-  return std::fabs(p.x - o.localPosition.x) > limit || std::fabs(p.y - o.localPosition.y) > limit;
+  return std::fabs(p.x - o.localPosition().x) > limit || std::fabs(p.y - o.localPosition().y) > limit;
 }
 
 // Pointer events reach enabled behaviours of an active object whose collider is on.

@@ -31,12 +31,13 @@ void Apply(World& w, Object& o, const AnimTrack& tr, float t) {
   if (!target) return;
   float v = Sample(tr.keys, t);
   const std::string& p = tr.property;
-  if (p == "position.x") target->localPosition.x = v;
-  else if (p == "position.y") target->localPosition.y = v;
-  else if (p == "position.z") target->localPosition.z = v;
-  else if (p == "rotation.z") target->localEuler.z = v;
-  else if (p == "scale.x") target->localScale.x = v;
-  else if (p == "scale.y") target->localScale.y = v;
+  Vec3 pos = target->localPosition(), euler = target->localEuler(), scale = target->localScale();
+  if (p == "position.x") pos.x = v, target->SetLocalPosition(pos);
+  else if (p == "position.y") pos.y = v, target->SetLocalPosition(pos);
+  else if (p == "position.z") pos.z = v, target->SetLocalPosition(pos);
+  else if (p == "rotation.z") euler.z = v, target->SetLocalEuler(euler);
+  else if (p == "scale.x") scale.x = v, target->SetLocalScale(scale);
+  else if (p == "scale.y") scale.y = v, target->SetLocalScale(scale);
   else if (p == "alpha") {
     if (target->sprite) target->sprite->color.a = v;
   } else if (p == "active") {
@@ -45,7 +46,7 @@ void Apply(World& w, Object& o, const AnimTrack& tr, float t) {
 }
 
 void Collect(World& w, Object& o, std::vector<Animator::Pose>& out) {
-  out.push_back({o.id(), o.localPosition, o.localEuler, o.localScale, o.sprite ? o.sprite->color.a : 1.0f,
+  out.push_back({o.id(), o.localPosition(), o.localEuler(), o.localScale(), o.sprite ? o.sprite->color.a : 1.0f,
                  o.activeSelf()});
   for (ObjectId c : o.children())
     if (Object* co = w.Get(c)) Collect(w, *co, out);
@@ -63,9 +64,9 @@ void RestoreDefaultPose(World& w, Object& o) {
   if (!o.animator) return;
   for (const auto& p : o.animator->defaultPose)
     if (Object* t = w.Get(p.id)) {
-      t->localPosition = p.pos;
-      t->localEuler = p.rot;
-      t->localScale = p.scale;
+      t->SetLocalPosition(p.pos);
+      t->SetLocalEuler(p.rot);
+      t->SetLocalScale(p.scale);
       if (t->sprite) t->sprite->color.a = p.alpha;
       if (t != &o) w.SetActive(*t, p.active);
     }

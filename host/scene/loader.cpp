@@ -50,18 +50,18 @@ class Reader : public FieldReader {
     created_.push_back(id);
     Object& o = *w_.Get(id);
     if (const json* at = At(j, "tag")) o.tag = Str(*at, JsonPath(path, "tag"));
-    if (const json* at = At(j, "position")) o.localPosition = V3(*at, JsonPath(path, "position"), 0);
+    if (const json* at = At(j, "position")) o.SetLocalPosition(V3(*at, JsonPath(path, "position"), 0));
     if (j.contains("rotation")) {
       const json& r = j["rotation"];
-      o.localEuler = r.is_number() ? Vec3{0, 0, Num(r, JsonPath(path, "rotation"))} : V3(r, JsonPath(path, "rotation"), 0);
+      o.SetLocalEuler(r.is_number() ? Vec3{0, 0, Num(r, JsonPath(path, "rotation"))} : V3(r, JsonPath(path, "rotation"), 0));
     }
     if (j.contains("scale")) {
       const json& s = j["scale"];
       if (s.is_number()) {
         float v = Num(s, JsonPath(path, "scale"));
-        o.localScale = {v, v, 1};
+        o.SetLocalScale({v, v, 1});
       } else {
-        o.localScale = V3(s, JsonPath(path, "scale"), 1);
+        o.SetLocalScale(V3(s, JsonPath(path, "scale"), 1));
       }
     }
     if (const json* at = At(j, "sprite")) SpritePart(o, *at, JsonPath(path, "sprite"));

@@ -227,9 +227,9 @@ struct TweenService::Impl {
     Vec3 cur{};
     switch (h.kind) {
       case TweenKind::Move:
-        cur = (h.local || !world.Get(o.parent())) ? o.localPosition : world.WorldPosition(o);
+        cur = (h.local || !world.Get(o.parent())) ? o.localPosition() : world.WorldPosition(o);
         break;
-      case TweenKind::Scale: cur = o.localScale; break;
+      case TweenKind::Scale: cur = o.localScale(); break;
       case TweenKind::Rotate: cur = world.WorldEuler(o); break;
       case TweenKind::Punch: break;
     }
@@ -260,22 +260,31 @@ struct TweenService::Impl {
       case TweenKind::Move: {
         const Object* p = h.local || !o.parent().valid() ? nullptr : world.Get(o.parent());
         if (!p) {
-          Masked(o.localPosition, v, h.mask);
+          Vec3 l = o.localPosition();
+          Masked(l, v, h.mask);
+          o.SetLocalPosition(l);
           break;
         }
         const ParentMats& pm = MatsOf(*p);
         Vec3 w = v;
         if (h.mask != 7) {
-          w = pm.world.Point(o.localPosition);
+          w = pm.world.Point(o.localPosition());
           Masked(w, v, h.mask);
         }
-        o.localPosition = pm.inverse.Point(w);
+        o.SetLocalPosition(pm.inverse.Point(w));
         break;
       }
-      case TweenKind::Scale: Masked(o.localScale, v, h.mask); break;
+      case TweenKind::Scale: {
+        Vec3 l = o.localScale();
+        Masked(l, v, h.mask);
+        o.SetLocalScale(l);
+        break;
+      }
       case TweenKind::Rotate:
         if (!o.parent().valid()) {
-          Masked(o.localEuler, v, h.mask);
+          Vec3 l = o.localEuler();
+          Masked(l, v, h.mask);
+          o.SetLocalEuler(l);
         } else {
           Vec3 w = v;
           if (h.mask != 7) {
@@ -299,7 +308,7 @@ struct TweenService::Impl {
     // else moves the object keeps its say over the base position.
     Vec3 off{};
     Masked(off, h.to * curves::PunchShape(e), h.mask);
-    o.localPosition = o.localPosition + (off - c.punched);
+    o.SetLocalPosition(o.localPosition() + (off - c.punched));
     c.punched = off;
   }
 
@@ -470,7 +479,7 @@ struct TweenService::Impl {
 
   static bool Same(const Link& l, const Object& q) {
     const auto eq = [](const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; };
-    return l.id == q.id() && eq(l.pos, q.localPosition) && eq(l.euler, q.localEuler) && eq(l.scale, q.localScale);
+    return l.id == q.id() && eq(l.pos, q.localPosition()) && eq(l.euler, q.localEuler()) && eq(l.scale, q.localScale());
   }
 
   bool Current(const ParentMats& m, const Object& p) const {
@@ -496,7 +505,7 @@ struct TweenService::Impl {
     m.depth = 0;
     const Object* q = &p;
     for (; q && m.depth < kChain; q = world.Get(q->parent()))
-      m.chain[m.depth++] = {q->id(), q->localPosition, q->localEuler, q->localScale};
+      m.chain[m.depth++] = {q->id(), q->localPosition(), q->localEuler(), q->localScale()};
     if (q) m.depth = 0;
     m.world = world.WorldMatrix(p);
     m.inverse = m.world.Inverse();
@@ -661,7 +670,7 @@ void TweenService::Start(TweenKind kind, ObjectId target, Axes axes, TweenOpts o
   if (!o) return;
   if (!m.offPos) {
     const auto at = [o](const void* p) { return reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(o); };
-    m.offPos = at(&o->localPosition);
+    m.offPos = at(&o->localPosition());
     m.offParent = at(&o->parent()) + sizeof(ObjectId) - 1;  // its last byte: the handle may straddle two lines
   }
 

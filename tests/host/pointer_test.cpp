@@ -270,7 +270,7 @@ TEST_F(Pointers, DestroyedObjectsSlotReusedMidGestureHearsNothing) {
   // A new object takes the freed slot, under the pointer, with a probe.
   ObjectId id = host->world().Create("a2");
   Object& o = *host->world().Get(id);
-  o.localPosition = {-3, 0, 0};
+  o.SetLocalPosition({-3, 0, 0});
   BoxCollider c;
   c.size = {2, 2, 1};
   o.collider = c;
@@ -391,7 +391,7 @@ TEST_F(Pointers, WhatCanBeHitFollowsPartsAndObjectsThatComeAndGo) {
       {"an object made since",
        [](World& w) {
          Object& c = *w.Get(w.Create("c"));
-         c.localPosition = {0, 0, 0};
+         c.SetLocalPosition({0, 0, 0});
          c.button = Button{};
        },
        0, "c"},
