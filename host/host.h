@@ -12,9 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/core/fast_random.h"
 #include "host/core/running.h"
-#include "host/core/twister.h"
 #include "host/core/view.h"
 #include "host/core/world.h"
 #include "host/input/pointer.h"
@@ -98,7 +96,7 @@ class Host {
 
   // The game's RandomRange draws from rng(); particles from their own stream
   // of the same seed, so a burst never shifts what the game draws next.
-  Twister& rng() { return rng_; }
+  std::mt19937& rng() { return rng_; }
 
   // Game log lines (Log) and host diagnostics go to separate sinks.
   void SetLogSink(std::function<void(const std::string&)> s) { logSink_ = std::move(s); }
@@ -165,8 +163,8 @@ class Host {
   Platform* platform_ = &defaultPlatform_;
   std::unique_ptr<AudioBackend> silentAudio_;
   AudioBackend* audio_ = nullptr;
-  Twister rng_;
-  FastRandom particleRng_;
+  std::mt19937 rng_;
+  std::mt19937_64 particleRng_;
 
   std::function<void(const std::string&)> logSink_, diagSink_;
   std::vector<std::string> logLines_;

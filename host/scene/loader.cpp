@@ -171,7 +171,8 @@ class Reader : public FieldReader {
     if (const json* at = At(j, "playOnAwake")) s.playOnAwake = Bool(*at, JsonPath(p, "playOnAwake"));
     if (const json* at = At(j, "duration")) s.duration = Num(*at, JsonPath(p, "duration"));
     if (const json* at = At(j, "count")) s.count = Int(*at, JsonPath(p, "count"));
-    if (s.count < 0 || s.count > 2000) Fail(JsonPath(p, "count"), "count must be between 0 and 2000");
+    if (s.count < 0 || s.count > kMaxParticles)
+      Fail(JsonPath(p, "count"), "count must be between 0 and " + std::to_string(kMaxParticles));
     if (const json* at = At(j, "speed")) s.speed = Num(*at, JsonPath(p, "speed"));
     if (const json* at = At(j, "lifetime")) s.lifetime = Num(*at, JsonPath(p, "lifetime"));
     if (const json* at = At(j, "size")) s.size = Num(*at, JsonPath(p, "size"));
@@ -184,7 +185,7 @@ class Reader : public FieldReader {
     // Room for as many as live at once (two bursts overlapping, or a loop's
     // longest lives), so that playing them in a frame allocates nothing.
     const double alive = s.loop ? s.count * std::max(0.0f, s.lifetime) * 1.4 + 1 : 2.0 * s.count;
-    o.particles->particles.reserve(static_cast<size_t>(std::min(2000.0, alive)));
+    o.particles->particles.reserve(static_cast<size_t>(std::min<double>(kMaxParticles, alive)));
   }
 
   void AnimatorPart(Object& o, const json& j, const JsonPath& p) {
