@@ -409,10 +409,9 @@ class Reader : public FieldReader {
 
 namespace {
 
-// Any copy or recursive read of a value nested past this would run off the
-// stack, so the whole document is measured once, without recursion, before
-// anything reads it. Real scenes stay far below (64 levels of objects).
-constexpr size_t kMaxJsonDepth = 256;
+// Any copy or recursive read of a value nested past kMaxJsonDepth would run
+// off the stack, so a document made anywhere (a file's is bounded as it is
+// read) is measured once, without recursion, before anything reads it.
 
 // The path of the first value nested deeper than kMaxJsonDepth, or "".
 std::string TooDeep(const json& doc) {
