@@ -58,13 +58,13 @@ class alignas(64) Object {
   Vec3 localPosition_{};
   Vec3 localEuler_{};
   Vec3 localScale_{1, 1, 1};
-  WorldVersions* versions_;
   ObjectId id_{};
   ObjectId parent_{};
   bool active_ = true;
   bool inHierarchy_ = true;  // this and every ancestor active: kept by World on each change
   bool persistent_ = false;
   bool destroying_ = false;
+  WorldVersions* versions_;  // its world's, which outlives it
 
  public:
   Part<Sprite> sprite;
