@@ -2,10 +2,11 @@
 // The world: every live object in scene order, their behaviours, the transform
 // tree, lookup by name, and end-of-frame destruction.
 #include <algorithm>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/core/behaviour.h"
@@ -198,7 +199,11 @@ class World {
   // is set once, at Create, so the index never goes out of date. An emptied
   // entry stays until the scene goes, so a name made and destroyed over and
   // over costs no allocation.
-  std::map<std::string, std::vector<ObjectId>, std::less<>> names_;
+  struct NameHash {
+    using is_transparent = void;  // looked up by string_view, no string made
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<ObjectId>, NameHash, std::equal_to<>> names_;
   WorldVersions versions_;
   uint64_t nextOrder_ = 1;
   size_t live_ = 0;
