@@ -97,9 +97,9 @@ struct Mix {
         if (i % 16 == 3) {
           parent = world.Create("parent" + std::to_string(i));
           Object& p = *world.Get(parent);
-          p.localPosition = {static_cast<float>(i % 11), 1, 0};
-          p.localEuler = {0, 0, 30};
-          p.localScale = {1.5f, 1.5f, 1};
+          p.SetLocalPosition({static_cast<float>(i % 11), 1, 0});
+          p.SetLocalEuler({0, 0, 30});
+          p.SetLocalScale({1.5f, 1.5f, 1});
         }
         id = world.Create(std::to_string(i), parent);
       } else {
@@ -192,23 +192,23 @@ void Put(World& w, Object& o, const Plan& s, Vec3 val) {
   switch (s.kind) {
     case TweenKind::Move:
       if (s.local || !o.parent().valid())
-        o.localPosition = val;
+        o.SetLocalPosition(val);
       else
         w.SetWorldPosition(o, val);
       break;
-    case TweenKind::Scale: o.localScale = val; break;
+    case TweenKind::Scale: o.SetLocalScale(val); break;
     case TweenKind::Rotate:
       if (o.parent().valid())
         w.SetWorldEuler(o, val);
       else
-        o.localEuler = val;
+        o.SetLocalEuler(val);
       break;
     case TweenKind::Punch: break;
   }
 }
 // A punch adds only the change of its offset, so other moves keep their say.
 void Shake(Object& o, Vec3 off, Vec3& punched) {
-  o.localPosition = o.localPosition + (off - punched);
+  o.SetLocalPosition(o.localPosition() + (off - punched));
   punched = off;
 }
 
@@ -217,8 +217,8 @@ void Ends(World& w, const Object& o, const Plan& s, Vec3& from, Vec3& to) {
   from = {};
   to = s.to;
   switch (s.kind) {
-    case TweenKind::Move: from = s.local ? o.localPosition : w.WorldPosition(o); break;
-    case TweenKind::Scale: from = o.localScale; break;
+    case TweenKind::Move: from = s.local ? o.localPosition() : w.WorldPosition(o); break;
+    case TweenKind::Scale: from = o.localScale(); break;
     case TweenKind::Rotate: from = w.WorldEuler(o); break;
     case TweenKind::Punch: break;
   }

@@ -207,15 +207,15 @@ void KeepAcrossLoads(const Target& obj) { W().SetPersistent(obj.Resolve(), true)
 
 Vec3 GetPosition(const Target& obj) { return W().WorldPosition(obj.Resolve()); }
 void SetPosition(const Target& obj, Vec3 p) { W().SetWorldPosition(obj.Resolve(), p); }
-Vec3 GetLocalPosition(const Target& obj) { return obj.Resolve().localPosition; }
-void SetLocalPosition(const Target& obj, Vec3 p) { obj.Resolve().localPosition = p; }
-Vec3 GetLocalScale(const Target& obj) { return obj.Resolve().localScale; }
-void SetLocalScale(const Target& obj, Vec3 s) { obj.Resolve().localScale = s; }
+Vec3 GetLocalPosition(const Target& obj) { return obj.Resolve().localPosition(); }
+void SetLocalPosition(const Target& obj, Vec3 p) { obj.Resolve().SetLocalPosition(p); }
+Vec3 GetLocalScale(const Target& obj) { return obj.Resolve().localScale(); }
+void SetLocalScale(const Target& obj, Vec3 s) { obj.Resolve().SetLocalScale(s); }
 Vec3 GetRotation(const Target& obj) { return W().WorldEuler(obj.Resolve()); }
 void SetRotation(const Target& obj, Vec3 e) { W().SetWorldEuler(obj.Resolve(), e); }
 void TurnBy(const Target& obj, Vec3 e) {
   Object& o = obj.Resolve();
-  o.localEuler = o.localEuler + e;
+  o.SetLocalEuler(o.localEuler() + e);
 }
 
 // Behaviours --------------------------------------------------------------------------
@@ -270,7 +270,7 @@ float RandomRange(float lo, float hi) {
   return d(H().rng());
 }
 
-// Added for host-shape
+// Objects and behaviours, continued -------------------------------------------------
 
 std::vector<ObjectId> ChildrenOf(const Target& obj) { return obj.Resolve().children(); }
 bool IsActiveSelf(const Target& obj) { return obj.Resolve().activeSelf(); }
@@ -281,7 +281,7 @@ void OffsetSortingOrder(const Target& obj, int by) {
   SpriteOf(o).sortingOrder += by;
 }
 
-Behaviour* BehaviourById(BehaviourId id) {
+Behaviour* GetBehaviour(BehaviourId id) {
   Host* h = Host::TryCurrent();
   return h ? h->world().Get(id) : nullptr;
 }
@@ -293,16 +293,15 @@ void CallPublished(const Target& obj, std::string_view method) {
   b->Call(method);
 }
 
-// Added for structure
 ObjectId ChildAt(const Target& obj, int i) {
   Object& o = obj.Resolve();
   if (i < 0 || static_cast<size_t>(i) >= o.children().size())
     throw HostError("\"" + o.name + "\" has no child " + std::to_string(i));
   return o.children()[static_cast<size_t>(i)];
 }
-void SetLocalRotation(const Target& obj, Vec3 e) { obj.Resolve().localEuler = e; }
+void SetLocalRotation(const Target& obj, Vec3 e) { obj.Resolve().SetLocalEuler(e); }
 
-// Added for ambient ----------------------------------------------------------------------
+// Materials and meshes -------------------------------------------------------------------
 
 namespace {
 Material& MaterialOf(Object& o) {
@@ -328,15 +327,9 @@ void SetColliderMesh(const Target& obj, const Mesh& mesh) {
   o.meshCollider->mesh = mesh;
 }
 
-Behaviour* GetBehaviour(BehaviourId id) {
-  Behaviour* b = W().Get(id);
-  return b && !b->destroying() ? b : nullptr;
-}
-
-// Added for firstframe
+// Scenes and tracing ------------------------------------------------------------------
 void PreloadStage(int index) { H().RequestPreload(index); }
 
-// Added for q_finale
 bool Tracing() { return H().trace().on(); }
 
 }  // namespace host

@@ -9,7 +9,7 @@
 #include "host/core/behaviour.h"
 #include "host/core/object.h"
 #include "host/core/target.h"
-#include "host/tween/tween.h"
+#include "host/core/tween_request.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -23,6 +23,10 @@ Object* TryFind(std::string_view name);
 void LoadStage(int index);
 int BuildIndex();   // the build index of the running scene
 int SceneCount();   // scenes in the build table
+// Says the game will load this build index soon (a loading screen's stage), so
+// the window decodes its pictures meanwhile; nothing else changes. HostError
+// for an index outside the build table.
+void PreloadStage(int index);
 void QuitApp();
 void Log(const std::string& text);
 void OpenUrl(const std::string& url);
@@ -31,6 +35,9 @@ void SetFullScreen(bool on);
 void ShowCursor();
 // A trace record (`--trace`): event name plus fields, with frame and time added.
 void TraceEvent(const std::string& event, const nlohmann::json& fields);
+// Whether trace records go anywhere (`--trace`, or a test keeping them): a
+// caller whose record is costly to build skips it when not.
+bool Tracing();
 // A setting from the command line ("parental-gate", "lang"); "" when not given.
 std::string Setting(std::string_view key);
 // All sound at once: muted sounds still play, silently.
@@ -39,12 +46,22 @@ bool IsMuted();
 // Adds a prefab (assets/scenes/prefabs/NAME.json) to the running scene.
 void Spawn(const std::string& prefab);
 
-// Parts
+// Sprites
+bool HasSprite(const Target& obj);
 void SetSpriteColor(const Target& obj, float r, float g, float b, float a);
 Color GetSpriteColor(const Target& obj);
 void SetSprite(const Target& obj, const std::string& picture);
 void SetSortingOrder(const Target& obj, int order);
 int GetSortingOrder(const Target& obj);
+// Adds `by` to a sprite's sorting order; HostError without a sprite.
+void OffsetSortingOrder(const Target& obj, int by);
+// The main texture offset of the sprite's shared material, in texture widths
+// and heights; every sprite that shares the material sees a change. HostError
+// when the sprite has no material.
+Vec2 GetTextureOffset(const Target& obj);
+void SetTextureOffset(const Target& obj, Vec2 offset);
+
+// Other parts
 void EnableButton(const Target& obj, bool on);
 void EnableCollider(const Target& obj, bool on);
 void EnableAnimator(const Target& obj, bool on);
@@ -59,14 +76,25 @@ void SetProgress(const Target& obj, float value);
 float GetProgress(const Target& obj);
 void PlayAnimation(const Target& obj, const std::string& state);
 void ResetAnimator(const Target& obj);
+// The object's mesh (a copy to change and give back), and its mesh collider's.
+bool HasMesh(const Target& obj);
+Mesh GetMesh(const Target& obj);
+void SetMesh(const Target& obj, const Mesh& mesh);
+void SetColliderMesh(const Target& obj, const Mesh& mesh);
 
 // Objects
 void SetActive(const Target& obj, bool on);
 bool IsActive(const Target& obj);  // active in the hierarchy
+// The object's own active flag (its parents' may still hide it).
+bool IsActiveSelf(const Target& obj);
 void SetTag(const Target& obj, const std::string& tag);
 std::string NameOf(const Target& obj);
 std::string TagOf(const Target& obj);
 void SetParent(const Target& child, const Target& parent);
+// The object's children, in order, as handles.
+std::vector<ObjectId> ChildrenOf(const Target& obj);
+// The object's i-th child (0 first, in scene order), or HostError if it has fewer.
+ObjectId ChildAt(const Target& obj, int i);
 void DestroyObject(const Target& obj);
 // The object (lifted to the root if need be) survives later scene loads.
 void KeepAcrossLoads(const Target& obj);
@@ -80,6 +108,7 @@ Vec3 GetLocalScale(const Target& obj);
 void SetLocalScale(const Target& obj, Vec3 s);
 Vec3 GetRotation(const Target& obj);
 void SetRotation(const Target& obj, Vec3 euler);
+void SetLocalRotation(const Target& obj, Vec3 euler);
 void TurnBy(const Target& obj, Vec3 euler);  // about the object's own axes
 
 // Behaviours
@@ -99,6 +128,13 @@ T& RequireComponent(const Target& obj, std::string_view kind) {
   if (T* t = o.Find<T>()) return *t;
   throw HostError("\"" + o.name + "\" has no " + std::string(kind));
 }
+// The behaviour behind a handle, or null once it has gone (or without a host).
+// One marked for destruction is still there until the end of the frame, as
+// its object is: a caller that must skip it checks destroying().
+Behaviour* GetBehaviour(BehaviourId id);
+// Calls `method` on the first live behaviour of obj that publishes it;
+// HostError if none does.
+void CallPublished(const Target& obj, std::string_view method);
 
 // Tweens on all of an object's tweens
 void PauseTweens(const Target& obj);
@@ -125,50 +161,7 @@ T& AttachComponent(const Target& obj) {
   return static_cast<T&>(AttachKind(obj, KindOf(std::type_index(typeid(T)))));
 }
 
-// Added for host-shape
-// The object's children, in order, as handles.
-std::vector<ObjectId> ChildrenOf(const Target& obj);
-// The object's own active flag (its parents' may still hide it).
-bool IsActiveSelf(const Target& obj);
-bool HasSprite(const Target& obj);
-// Adds `by` to a sprite's sorting order; HostError without a sprite.
-void OffsetSortingOrder(const Target& obj, int by);
-// The behaviour a handle names, or null once it is gone (or without a host).
-Behaviour* BehaviourById(BehaviourId id);
-// Calls `method` on the first live behaviour of obj that publishes it;
-// HostError if none does.
-void CallPublished(const Target& obj, std::string_view method);
-
-// Added for structure
-// The object's i-th child (0 first, in scene order), or HostError if it has fewer.
-ObjectId ChildAt(const Target& obj, int i);
-void SetLocalRotation(const Target& obj, Vec3 euler);
-// Added for ambient
-// The main texture offset of the sprite's shared material, in texture widths
-// and heights; every sprite that shares the material sees a change. HostError
-// when the sprite has no material.
-Vec2 GetTextureOffset(const Target& obj);
-void SetTextureOffset(const Target& obj, Vec2 offset);
-// The object's mesh (a copy to change and give back), and its mesh collider's.
-bool HasMesh(const Target& obj);
-Mesh GetMesh(const Target& obj);
-void SetMesh(const Target& obj, const Mesh& mesh);
-void SetColliderMesh(const Target& obj, const Mesh& mesh);
-// The live behaviour behind a handle, or null once it has gone.
-Behaviour* GetBehaviour(BehaviourId id);
-
-// Added for firstframe
-// Says the game will load this build index soon (a loading screen's stage), so
-// the window decodes its pictures meanwhile; nothing else changes. HostError
-// for an index outside the build table.
-void PreloadStage(int index);
-
-// Added for q_finale
-// Whether trace records go anywhere (`--trace`, or a test keeping them): a
-// caller whose record is costly to build skips it when not.
-bool Tracing();
-
-// Added for help (host/api_help.cpp)
+// For a layer over the stages that helps the player (host/api_help.cpp)
 // The objects a touch can reach now: active, with an enabled collider or an
 // interactable button, in scene order.
 std::vector<ObjectId> PointableObjects();

@@ -18,20 +18,14 @@
 
 namespace host {
 
-namespace {
-Host* g_current = nullptr;
-}
-
 Host& Host::Current() {
-  if (!g_current) throw HostError("no host is running");
-  return *g_current;
+  if (!Running().host) throw HostError("no host is running");
+  return *Running().host;
 }
-Host* Host::TryCurrent() { return g_current; }
+Host* Host::TryCurrent() { return Running().host; }
 
 Host::Host(HostConfig cfg) : cfg_(std::move(cfg)), tweens_(world_), rng_(static_cast<uint32_t>(cfg_.seed)),
       particleRng_(cfg_.seed ^ kParticleStream) {
-  previous_ = g_current;
-  g_current = this;
   silentAudio_ = std::make_unique<ModelAudio>();
   voices_.reserve(257);  // trimmed past 256: playing a sound allocates nothing
   scratch_.reserve(512);  // the behaviours of a busy scene
@@ -42,7 +36,9 @@ Host::Host(HostConfig cfg) : cfg_(std::move(cfg)), tweens_(world_), rng_(static_
   audio_ = silentAudio_.get();
   buildTable_ = cfg_.buildTable;
   if (buildTable_.empty() && !cfg_.scenesDir.empty()) buildTable_ = LoadBuildTable(cfg_.scenesDir);
-  host::SetDiagSink([this](const std::string& t) { Diagnostic(t); });
+  // Last, so that a host whose build table does not load leaves the slot alone.
+  previous_ = Running();
+  Running() = {this, [this](const std::string& t) { Diagnostic(t); }};
 }
 
 std::string Host::setting(std::string_view key) const {
@@ -77,13 +73,7 @@ Host::~Host() {
   tweens_.Clear();
   scheduler_.Clear();
   world_.Clear();
-  g_current = previous_;
-  if (g_current) {
-    Host* h = g_current;
-    host::SetDiagSink([h](const std::string& t) { h->Diagnostic(t); });
-  } else {
-    host::SetDiagSink(nullptr);
-  }
+  Running() = std::move(previous_);
 }
 
 void Host::GameLog(const std::string& text) {
@@ -231,8 +221,8 @@ void Host::UpdateBehaviours() {
 }
 
 void Host::FindParts() {
-  if (parts_.partChanges == g_partChanges && parts_.mark == world_.LastOrder()) return;
-  parts_.partChanges = g_partChanges;
+  if (parts_.partChanges == world_.PartVersion() && parts_.mark == world_.LastOrder()) return;
+  parts_.partChanges = world_.PartVersion();
   parts_.mark = world_.LastOrder();
   world_.FindParts(parts_.colliders, parts_.animators, parts_.emitters);
   triggers_.Reserve(world_, parts_.colliders);
@@ -284,7 +274,7 @@ void Host::Frame(float dt) {
   // 3. Pointer and keys.
   keysNow_.clear();
   keysNow_.swap(keysPending_);
-  pointer_.Process(*this);
+  pointer_.Process(world_, [this] { return View(); });
   // 4. Every-frame handlers.
   UpdateBehaviours();
   // 5. Due scheduled calls.
@@ -377,32 +367,17 @@ Vec2 Host::ViewHalfExtents() {
   return host::ViewHalfExtents(cam->camera->size, cam->camera->aspect, platform_->ScreenSize());
 }
 
-Vec3 Host::ScreenToWorld(Vec3 s) {
+ScreenView Host::View() {
   Object* cam = MainCamera();
-  Vec3 c = cam ? world_.WorldPosition(*cam) : Vec3{};
-  Vec2 half = ViewHalfExtents();
-  Vec2 screen = platform_->ScreenSize();
-  float x = c.x + (s.x / screen.x * 2 - 1) * half.x;
-  float y = c.y + (s.y / screen.y * 2 - 1) * half.y;
-  return {x, y, c.z + s.z};
+  const Vec2 screen = platform_->ScreenSize();
+  if (!cam) return {{}, host::ViewHalfExtents(5, 16.0f / 9.0f, screen), screen};
+  return {world_.WorldPosition(*cam), host::ViewHalfExtents(cam->camera->size, cam->camera->aspect, screen), screen};
 }
 
-Vec3 Host::WorldToScreen(Vec3 w) {
-  Object* cam = MainCamera();
-  Vec3 c = cam ? world_.WorldPosition(*cam) : Vec3{};
-  Vec2 half = ViewHalfExtents();
-  Vec2 screen = platform_->ScreenSize();
-  return {((w.x - c.x) / half.x + 1) * 0.5f * screen.x, ((w.y - c.y) / half.y + 1) * 0.5f * screen.y, w.z - c.z};
-}
+Vec3 Host::ScreenToWorld(Vec3 s) { return View().ToWorld(s); }
+Vec3 Host::WorldToScreen(Vec3 w) { return View().ToScreen(w); }
+bool Host::InView(Vec3 w) { return View().Shows(w); }
 
-bool Host::InView(Vec3 w) {
-  Object* cam = MainCamera();
-  Vec3 c = cam ? world_.WorldPosition(*cam) : Vec3{};
-  Vec2 half = ViewHalfExtents();
-  return std::fabs(w.x - c.x) <= half.x + 1e-4f && std::fabs(w.y - c.y) <= half.y + 1e-4f;
-}
-
-// Added for firstframe
 void Host::RequestPreload(int index) {
   if (index < 0 || index >= sceneCount())
     throw HostError("PreloadStage(" + std::to_string(index) + "): no scene with that build index");

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/core/fast_random.h"
-#include "host/core/twister.h"
+#include "host/core/running.h"
+#include "host/core/view.h"
 #include "host/core/world.h"
 #include "host/input/pointer.h"
 #include "host/physics/triggers.h"
@@ -32,7 +32,8 @@ struct HostConfig {
 
 class Host {
  public:
-  // The host that api.h talks to; set while a Host is alive (one at a time).
+  // The host that api.h talks to: the running slot's (core/running.h), filled
+  // while a Host is alive; the newest one wins.
   static Host& Current();
   static Host* TryCurrent();
 
@@ -97,7 +98,7 @@ class Host {
 
   // The game's RandomRange draws from rng(); particles from their own stream
   // of the same seed, so a burst never shifts what the game draws next.
-  Twister& rng() { return rng_; }
+  std::mt19937& rng() { return rng_; }
 
   // Game log lines (Log) and host diagnostics go to separate sinks.
   void SetLogSink(std::function<void(const std::string&)> s) { logSink_ = std::move(s); }
@@ -124,6 +125,7 @@ class Host {
 
   // Main camera: first active object with a camera part.
   Object* MainCamera();
+  ScreenView View();
   Vec3 ScreenToWorld(Vec3 screen);  // screen pixels, origin bottom-left
   Vec3 WorldToScreen(Vec3 world);
   Vec2 ViewHalfExtents();           // half width and half height in units
@@ -133,7 +135,6 @@ class Host {
   // Mixed into the run's seed for the particles' own sequence.
   static constexpr uint64_t kParticleStream = 0x7061727469636c65;  // "particle"
 
-  // Added for firstframe
   // A build index the game will load soon (a loading screen's stage): a
   // renderer takes it and decodes that scene's pictures meanwhile. Nothing
   // the game sees depends on it. HostError outside the build table.
@@ -141,7 +142,6 @@ class Host {
   // The index asked for since the last take, or -1.
   int TakePreload() { return std::exchange(preload_, -1); }
 
-  // Added for help
   // Prefabs added to every scene as it loads (a layer over the game's
   // scenes); one whose file is missing is skipped.
   void SetAddOns(std::vector<std::string> a) { addOns_ = std::move(a); }
@@ -184,8 +184,8 @@ class Host {
   Platform* platform_ = &defaultPlatform_;
   std::unique_ptr<AudioBackend> silentAudio_;
   AudioBackend* audio_ = nullptr;
-  Twister rng_;
-  FastRandom particleRng_;
+  std::mt19937 rng_;
+  std::mt19937_64 particleRng_;
 
   std::function<void(const std::string&)> logSink_, diagSink_;
   std::vector<std::string> logLines_;
@@ -197,8 +197,8 @@ class Host {
 
   int sceneIndex_ = -1;
   std::optional<int> pendingLoad_;
-  int preload_ = -1;  // Added for firstframe
-  std::vector<std::string> addOns_, keysPending_, keysNow_;  // Added for help
+  int preload_ = -1;  // the build index asked to be preloaded
+  std::vector<std::string> addOns_, keysPending_, keysNow_;  // prefabs spawned into every scene; keys by frame
   KeptMap kept_;
   std::function<void(const KeptMap&)> writeKept_;
   void SpawnAddOns();
@@ -219,9 +219,9 @@ class Host {
   struct PartLists {
     std::vector<ObjectId> colliders, animators, emitters;
     uint64_t mark = 0;
-    uint64_t partChanges = ~uint64_t{0};  // g_partChanges when they were found
+    uint64_t partChanges = ~uint64_t{0};  // World::PartVersion when they were found
   } parts_;
-  Host* previous_ = nullptr;  // hosts nest: the one before this outlives it
+  RunningSlot previous_;  // what the running slot held before this host: given back when it goes
 };
 
 }  // namespace host

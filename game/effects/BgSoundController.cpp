@@ -8,7 +8,8 @@ host::BehaviourId BgSoundController::instance{};
 
 BgSoundController* BgSoundController::Instance() {
   if (!instance.valid()) return nullptr;
-  return dynamic_cast<BgSoundController*>(host::GetBehaviour(instance));
+  host::Behaviour* b = host::GetBehaviour(instance);
+  return b && !b->destroying() ? dynamic_cast<BgSoundController*>(b) : nullptr;
 }
 
 void BgSoundController::ResetForTests() { instance = {}; }

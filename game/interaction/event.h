@@ -63,7 +63,7 @@ class Callback {
     host::BehaviourId id;
     void (T::*method)();
     void Call() const override {
-      if (host::Behaviour* b = host::BehaviourById(id)) (static_cast<T*>(b)->*method)();
+      if (host::Behaviour* b = host::GetBehaviour(id)) (static_cast<T*>(b)->*method)();
     }
     bool Same(const Target& o) const override {
       auto* h = dynamic_cast<const ByHandle*>(&o);

@@ -14,7 +14,7 @@
 
 #include "host/core/target.h"
 #include "host/core/types.h"
-#include "host/tween/tween.h"
+#include "host/core/tween_request.h"
 
 namespace host {
 

@@ -11,7 +11,8 @@
 
 namespace host {
 
-// Where diagnostics go; the running host installs its sink. Default: stderr.
+// Where diagnostics go (the running slot's, see running.h): a Host installs
+// its own; a test without a host may set one. Default: stderr.
 void SetDiagSink(std::function<void(const std::string&)> sink);
 void Diag(const std::string& text);
 

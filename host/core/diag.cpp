@@ -1,23 +1,21 @@
-// The diagnostics channel: one sink for the whole process, stderr until a host
-// installs its own.
+// The diagnostics channel and the running slot it lives in.
 #include <cstdio>
 
 #include "host/core/boundary.h"
+#include "host/core/running.h"
 
 namespace host {
 
-namespace {
-std::function<void(const std::string&)>& DiagSink() {
-  static std::function<void(const std::string&)> sink;
-  return sink;
+RunningSlot& Running() {
+  static RunningSlot slot;
+  return slot;
 }
-}  // namespace
 
-void SetDiagSink(std::function<void(const std::string&)> sink) { DiagSink() = std::move(sink); }
+void SetDiagSink(std::function<void(const std::string&)> sink) { Running().diagnostics = std::move(sink); }
 
 void Diag(const std::string& text) {
-  if (DiagSink())
-    DiagSink()(text);
+  if (const auto& sink = Running().diagnostics)
+    sink(text);
   else
     std::fprintf(stderr, "brickling: %s\n", text.c_str());
 }

@@ -11,46 +11,46 @@
 
 namespace host {
 
-// Counts every part that comes or goes, on any object: the host keeps lists
-// of the objects with some parts and looks again only when this moves (or
-// objects are made).
-inline uint64_t g_partChanges = 0;
-
+// Each part counts its comings and goings on its world's counter (null for
+// none): the host and the pointer keep lists of the objects with some parts
+// and look again only when the counter moves (or objects are made).
 template <class T>
 class Part {
  public:
-  Part() = default;
-  Part(const Part& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) { ++g_partChanges; }
-  Part(Part&& o) noexcept : p_(std::move(o.p_)) { ++g_partChanges; }
+  explicit Part(uint64_t* changes = nullptr) : changes_(changes) {}
+  Part(const Part&) = delete;
   Part& operator=(const Part& o) {
     p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
-    ++g_partChanges;
+    Changed();
     return *this;
   }
   Part& operator=(Part&& o) noexcept {
-    p_ = std::move(o.p_);
-    ++g_partChanges;
+    if (this != &o) {
+      p_ = std::move(o.p_);
+      o.Changed();
+    }
+    Changed();
     return *this;
   }
   Part& operator=(const T& v) {
     p_ = std::make_unique<T>(v);
-    ++g_partChanges;
+    Changed();
     return *this;
   }
   Part& operator=(T&& v) {
     p_ = std::make_unique<T>(std::move(v));
-    ++g_partChanges;
+    Changed();
     return *this;
   }
   template <class... A>
   T& emplace(A&&... a) {
     p_ = std::make_unique<T>(std::forward<A>(a)...);
-    ++g_partChanges;
+    Changed();
     return *p_;
   }
   void reset() {
     p_.reset();
-    ++g_partChanges;
+    Changed();
   }
   bool has_value() const { return p_ != nullptr; }
   explicit operator bool() const { return p_ != nullptr; }
@@ -60,50 +60,51 @@ class Part {
   const T& operator*() const { return *p_; }
 
  private:
+  void Changed() {
+    if (changes_) ++*changes_;
+  }
   std::unique_ptr<T> p_;
+  uint64_t* changes_;
 };
 
 template <class T>
 class InlinePart {
  public:
-  InlinePart() = default;
-  InlinePart(const InlinePart& o) : v_(o.v_) { ++g_partChanges; }
-  // A part moved from is left empty, as with Part.
-  InlinePart(InlinePart&& o) noexcept : v_(std::move(o.v_)) {
-    o.v_.reset();
-    ++g_partChanges;
-  }
+  explicit InlinePart(uint64_t* changes = nullptr) : changes_(changes) {}
+  InlinePart(const InlinePart&) = delete;
   InlinePart& operator=(const InlinePart& o) {
     v_ = o.v_;
-    ++g_partChanges;
+    Changed();
     return *this;
   }
+  // A part moved from is left empty, as with Part.
   InlinePart& operator=(InlinePart&& o) noexcept {
     if (this != &o) {
       v_ = std::move(o.v_);
       o.v_.reset();
+      o.Changed();
     }
-    ++g_partChanges;
+    Changed();
     return *this;
   }
   InlinePart& operator=(const T& v) {
     v_ = v;
-    ++g_partChanges;
+    Changed();
     return *this;
   }
   InlinePart& operator=(T&& v) {
     v_ = std::move(v);
-    ++g_partChanges;
+    Changed();
     return *this;
   }
   template <class... A>
   T& emplace(A&&... a) {
-    ++g_partChanges;
+    Changed();
     return v_.emplace(std::forward<A>(a)...);
   }
   void reset() {
     v_.reset();
-    ++g_partChanges;
+    Changed();
   }
   bool has_value() const { return v_.has_value(); }
   explicit operator bool() const { return v_.has_value(); }
@@ -113,7 +114,11 @@ class InlinePart {
   const T& operator*() const { return *v_; }
 
  private:
+  void Changed() {
+    if (changes_) ++*changes_;
+  }
   std::optional<T> v_;
+  uint64_t* changes_;
 };
 
 }  // namespace host

@@ -17,4 +17,25 @@ inline Vec2 ViewHalfExtents(float size, float designAspect, Vec2 screen) {
   return {halfWidth, halfWidth / screenAspect};
 }
 
+// The main camera's view of the world on a screen of `screen` pixels (origin
+// bottom-left): where it looks (`centre`) and how much it shows (`half`).
+struct ScreenView {
+  Vec3 centre;
+  Vec2 half;
+  Vec2 screen;
+
+  Vec3 ToWorld(Vec3 s) const {
+    const float x = centre.x + (s.x / screen.x * 2 - 1) * half.x;
+    const float y = centre.y + (s.y / screen.y * 2 - 1) * half.y;
+    return {x, y, centre.z + s.z};
+  }
+  Vec3 ToScreen(Vec3 w) const {
+    return {((w.x - centre.x) / half.x + 1) * 0.5f * screen.x, ((w.y - centre.y) / half.y + 1) * 0.5f * screen.y,
+            w.z - centre.z};
+  }
+  bool Shows(Vec3 w) const {
+    return std::fabs(w.x - centre.x) <= half.x + 1e-4f && std::fabs(w.y - centre.y) <= half.y + 1e-4f;
+  }
+};
+
 }  // namespace host

@@ -53,75 +53,6 @@ Behaviour* Object::FindBehaviour(std::string_view kind) const {
 
 // World -----------------------------------------------------------------------
 
-uint32_t World::NameHash(std::string_view name) {
-  const uint64_t h = std::hash<std::string_view>{}(name);
-  return static_cast<uint32_t>(h ^ (h >> 32));
-}
-
-size_t World::NameSlotOf(std::string_view name, uint32_t hash) const {
-  const size_t mask = nameSlots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const NameSlot& s = nameSlots_[i];
-    if (s.entry == kNoEntry) return i;
-    if (s.hash != hash) continue;
-    const Object* holder = Get(s.first);
-    if ((holder ? std::string_view(holder->name) : std::string_view(names_[s.entry].key)) == name) return i;
-  }
-}
-
-const World::NameSlot* World::FindName(std::string_view name) const {
-  if (nameSlots_.empty()) return nullptr;
-  const NameSlot& s = nameSlots_[NameSlotOf(name, NameHash(name))];
-  return s.entry == kNoEntry ? nullptr : &s;
-}
-
-void World::AddName(const std::string& name, ObjectId id) {
-  // At most three quarters full: probes stay short, and the table small
-  // enough that a world of thousands of names keeps it in cache.
-  if (4 * (names_.size() + 1) > 3 * nameSlots_.size()) RebuildNames(std::max<size_t>(16, 2 * nameSlots_.size()), false);
-  const uint32_t hash = NameHash(name);
-  NameSlot& s = nameSlots_[NameSlotOf(name, hash)];
-  if (s.entry == kNoEntry) {
-    s.hash = hash;
-    s.entry = static_cast<uint32_t>(names_.size());
-    names_.push_back({name, {}});
-  }
-  if (!s.first.valid())
-    s.first = id;
-  else
-    names_[s.entry].more.push_back(id);
-}
-
-void World::EraseName(const std::string& name, ObjectId id) {
-  if (nameSlots_.empty()) return;
-  NameSlot& s = nameSlots_[NameSlotOf(name, NameHash(name))];
-  if (s.entry == kNoEntry) return;
-  std::vector<ObjectId>& more = names_[s.entry].more;
-  if (!(s.first == id)) {
-    std::erase(more, id);
-  } else if (more.empty()) {
-    s.first = {};
-  } else {
-    s.first = more.front();
-    more.erase(more.begin());
-  }
-}
-
-void World::RebuildNames(size_t size, bool dropEmpty) {
-  std::vector<NameSlot> old(size);
-  old.swap(nameSlots_);
-  std::vector<NameEntry> entries;
-  entries.swap(names_);
-  const size_t mask = size - 1;
-  for (const NameSlot& o : old) {
-    if (o.entry == kNoEntry || (dropEmpty && !o.first.valid())) continue;
-    size_t i = o.hash & mask;
-    while (nameSlots_[i].entry != kNoEntry) i = (i + 1) & mask;
-    nameSlots_[i] = {o.hash, static_cast<uint32_t>(names_.size()), o.first};
-    names_.push_back(std::move(entries[o.entry]));
-  }
-}
-
 World::World() = default;
 World::~World() { Clear(); }
 
@@ -135,7 +66,7 @@ ObjectId World::Create(std::string name, ObjectId parent) {
     slots_.push_back({});
   }
   Slot& s = slots_[idx];
-  s.obj = std::make_unique<Object>();
+  s.obj = std::make_unique<Object>(&versions_);
   ObjectId id;
   id.index = idx;
   id.gen = s.gen;
@@ -143,7 +74,7 @@ ObjectId World::Create(std::string name, ObjectId parent) {
   s.obj->name = std::move(name);
   s.obj->order_ = nextOrder_++;
   order_.push_back(id);
-  AddName(s.obj->name, id);
+  names_[s.obj->name].push_back(id);
   ++live_;
   if (Object* p = Get(parent)) {
     s.obj->parent_ = parent;
@@ -179,15 +110,16 @@ Object& World::Require(ObjectId id, std::string_view what) const {
 }
 
 Object* World::Find(std::string_view name) const {
-  const NameSlot* slot = FindName(name);
-  if (!slot) return nullptr;
+  auto it = names_.find(name);
+  if (it == names_.end()) return nullptr;
   Object* inactive = nullptr;
-  Object* active = FirstOf(*slot, [&](ObjectId id) -> Object* {
+  for (ObjectId id : it->second) {
     Object* o = Get(id);
-    if (o && !o->activeInHierarchy() && !inactive) inactive = o;
-    return o && o->activeInHierarchy() ? o : nullptr;
-  });
-  return active ? active : inactive;
+    if (!o) continue;
+    if (o->activeInHierarchy()) return o;
+    if (!inactive) inactive = o;
+  }
+  return inactive;
 }
 
 Object* World::FindChild(const Object& from, std::string_view path) const {
@@ -211,12 +143,12 @@ Object* World::FindChild(const Object& from, std::string_view path) const {
 Object* World::FindPath(std::string_view path) const {
   size_t slash = path.find('/');
   if (slash == std::string_view::npos) return Find(path);
-  const NameSlot* slot = FindName(path.substr(0, slash));
-  if (!slot) return nullptr;
-  return FirstOf(*slot, [&](ObjectId id) -> Object* {
-    Object* o = Get(id);
-    return o ? FindChild(*o, path.substr(slash + 1)) : nullptr;
-  });
+  auto it = names_.find(path.substr(0, slash));
+  if (it == names_.end()) return nullptr;
+  for (ObjectId id : it->second)
+    if (Object* o = Get(id))
+      if (Object* found = FindChild(*o, path.substr(slash + 1))) return found;
+  return nullptr;
 }
 
 std::vector<ObjectId> World::Ordered() const {
@@ -278,6 +210,7 @@ void World::SetParent(Object& child, Object* parent, bool keepWorld) {
   for (Object* a = parent; a; a = Get(a->parent_))
     if (a == &child) throw HostError("SetParent would make " + Quote(child.name) + " its own ancestor");
   ++changes_;
+  ++versions_.transforms;
   Vec3 wp = WorldPosition(child);
   Vec3 we = WorldEuler(child);
   Vec3 ws = LossyScale(child);
@@ -291,7 +224,7 @@ void World::SetParent(Object& child, Object* parent, bool keepWorld) {
     SetWorldEuler(child, we);
     Vec3 ps = parent ? LossyScale(*parent) : Vec3{1, 1, 1};
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
-    child.localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    child.SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
     SetWorldPosition(child, wp);
   }
 }
@@ -369,9 +302,7 @@ void World::Remove(Object& o) {
   }
   for (auto& b : o.behaviours_) ReleaseSlot(*b);
   Detach(o);
-  // An emptied entry stays until the scene goes, so a name made and destroyed
-  // over and over costs no allocation.
-  EraseName(o.name, o.id_);
+  if (auto it = names_.find(o.name); it != names_.end()) std::erase(it->second, o.id_);
   Slot& s = slots_[o.id_.index];
   uint32_t idx = o.id_.index;
   s.obj.reset();
@@ -425,7 +356,7 @@ void World::UnloadScene() {
     if (Object* o = Get(id); o && !o->persistent_ && !Get(o->parent_)) MarkTree(*o);
   pendingSweep_ = true;
   Sweep();
-  RebuildNames(nameSlots_.size(), true);
+  std::erase_if(names_, [](const auto& entry) { return entry.second.empty(); });
 }
 
 void World::Clear() {
@@ -433,14 +364,13 @@ void World::Clear() {
     if (Object* o = Get(id); o && !Get(o->parent_)) MarkTree(*o);
   pendingSweep_ = true;
   Sweep();
-  nameSlots_.clear();
   names_.clear();
 }
 
 // Transforms -------------------------------------------------------------------
 
 Mat4 World::LocalMatrix(const Object& o) const {
-  return Mat4::TRS(o.localPosition, o.localEuler, o.localScale);
+  return Mat4::TRS(o.localPosition(), o.localEuler(), o.localScale());
 }
 
 Mat4 World::WorldMatrix(const Object& o) const {
@@ -451,31 +381,31 @@ Mat4 World::WorldMatrix(const Object& o) const {
 
 Vec3 World::WorldPosition(const Object& o) const {
   Object* p = Get(o.parent_);
-  if (!p) return o.localPosition;
-  return WorldMatrix(*p).Point(o.localPosition);
+  if (!p) return o.localPosition();
+  return WorldMatrix(*p).Point(o.localPosition());
 }
 
 void World::SetWorldPosition(Object& o, Vec3 w) {
   Object* p = Get(o.parent_);
-  o.localPosition = p ? WorldMatrix(*p).Inverse().Point(w) : w;
+  o.SetLocalPosition(p ? WorldMatrix(*p).Inverse().Point(w) : w);
 }
 
 Vec3 World::WorldEuler(const Object& o) const {
-  Vec3 e = o.localEuler;
-  for (Object* p = Get(o.parent_); p; p = Get(p->parent_)) e = e + p->localEuler;
+  Vec3 e = o.localEuler();
+  for (Object* p = Get(o.parent_); p; p = Get(p->parent_)) e = e + p->localEuler();
   return e;
 }
 
 void World::SetWorldEuler(Object& o, Vec3 e) {
   Vec3 pe{};
   if (Object* p = Get(o.parent_)) pe = WorldEuler(*p);
-  o.localEuler = e - pe;
+  o.SetLocalEuler(e - pe);
 }
 
 Vec3 World::LossyScale(const Object& o) const {
-  Vec3 s = o.localScale;
+  Vec3 s = o.localScale();
   for (Object* p = Get(o.parent_); p; p = Get(p->parent_))
-    s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
+    s = {s.x * p->localScale().x, s.y * p->localScale().y, s.z * p->localScale().z};
   return s;
 }
 

@@ -2,15 +2,17 @@
 // The world: every live object in scene order, their behaviours, the transform
 // tree, lookup by name, and end-of-frame destruction.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/core/behaviour.h"
 #include "host/core/object.h"
 #include "host/core/transform.h"
-#include "host/media/material.h"
+#include "host/core/material.h"
 
 namespace host {
 
@@ -115,6 +117,12 @@ class World {
   // Objects removed so far: while it stands still, every handle to a live
   // object stays live.
   uint64_t Removals() const { return removals_; }
+  // Moves whenever a part comes or goes on any object of this world.
+  uint64_t PartVersion() const { return versions_.parts; }
+  // Moves whenever an object's local position, angles or scale are set or
+  // its parent changes: while it stands still (and Removals() too), every
+  // world transform is what it was.
+  uint64_t TransformVersion() const { return versions_.transforms; }
 
   void SetActive(Object& o, bool on);
   void SetPersistent(Object& o, bool on);
@@ -187,42 +195,16 @@ class World {
   };
   std::vector<Scripted> waiting_;
   static void Enlist(std::vector<Scripted>& list, const Object& o);
-  // Name -> live objects of that name in scene order, as an open-addressing
-  // table. An object's name is set once, at Create, so the index never goes
-  // out of date. A slot holds the name's hash and its first live object, so a
-  // lookup of a name held by one object reads the slot and that object only:
-  // the object's own name is the key. The rest sits in a cold entry: the key
-  // (for a name no live object holds any more) and the later holders.
-  struct NameSlot {
-    uint32_t hash = 0;
-    uint32_t entry = kNoEntry;  // into names_; kNoEntry: the slot is free
-    ObjectId first;             // null when none is left
+  // Name -> the live objects of that name, in scene order. An object's name
+  // is set once, at Create, so the index never goes out of date. An emptied
+  // entry stays until the scene goes, so a name made and destroyed over and
+  // over costs no allocation.
+  struct NameHash {
+    using is_transparent = void;  // looked up by string_view, no string made
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  struct NameEntry {
-    std::string key;
-    std::vector<ObjectId> more;  // the later ones, in scene order
-  };
-  static constexpr uint32_t kNoEntry = UINT32_MAX;
-  static uint32_t NameHash(std::string_view name);
-  // The slot holding `name`, or the free slot where it would go.
-  size_t NameSlotOf(std::string_view name, uint32_t hash) const;
-  const NameSlot* FindName(std::string_view name) const;
-  void AddName(const std::string& name, ObjectId id);
-  void EraseName(const std::string& name, ObjectId id);
-  // Lays the entries out again in a table of `size` slots (a power of two),
-  // leaving out those no live object holds when `dropEmpty`.
-  void RebuildNames(size_t size, bool dropEmpty);
-  // Calls f on each holder of the slot's name in scene order until f returns an object.
-  template <class F>
-  Object* FirstOf(const NameSlot& s, F&& f) const {
-    if (!s.first.valid()) return nullptr;
-    if (Object* o = f(s.first)) return o;
-    for (ObjectId id : names_[s.entry].more)
-      if (Object* o = f(id)) return o;
-    return nullptr;
-  }
-  std::vector<NameSlot> nameSlots_;
-  std::vector<NameEntry> names_;
+  std::unordered_map<std::string, std::vector<ObjectId>, NameHash, std::equal_to<>> names_;
+  WorldVersions versions_;
   uint64_t nextOrder_ = 1;
   size_t live_ = 0;
   uint64_t changes_ = 0;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "host/core/boundary.h"
-#include "host/host.h"
+#include "host/core/world.h"
 #include "host/physics/triggers.h"
 
 namespace host {
@@ -42,11 +42,11 @@ bool PointInBox(const Box& b, Vec3 p) {
 // every point of it is within the scaled half sides and offset of the object's
 // position; the slack covers the rounding of the matrix the full test builds.
 bool FarFrom(const Object& o, Vec3 offset, Vec2 half, Vec3 p) {
-  const Vec3 s = o.localScale;
+  const Vec3 s = o.localScale();
   const float reach = std::fabs(s.x * half.x) + std::fabs(s.y * half.y) + std::fabs(s.x * offset.x) +
                       std::fabs(s.y * offset.y) + std::fabs(s.z * offset.z);
   const float limit = reach * 1.001f + 1e-4f;
-  return std::fabs(p.x - o.localPosition.x) > limit || std::fabs(p.y - o.localPosition.y) > limit;
+  return std::fabs(p.x - o.localPosition().x) > limit || std::fabs(p.y - o.localPosition().y) > limit;
 }
 
 // Pointer events reach enabled behaviours of an active object whose collider is on.
@@ -66,10 +66,9 @@ void SendToBehaviours(World& w, ObjectId id, const char* what, F f) {
   }
 }
 
-void FireButton(Host& h, Object& o) {
+void FireButton(World& w, Object& o) {
   const Button& btn = *o.button;
   if (!btn.interactable || btn.method.empty()) return;
-  World& w = h.world();
   Object* target = btn.target.empty() ? &o : w.Get(btn.targetId);
   Guard([&] { return "button " + Quote(o.name) + " -> " + btn.method; }, [&] {
     if (!target) throw HostError("missing object " + Quote(btn.target));
@@ -85,9 +84,8 @@ template <class F>
 void Pointer::EachPointable(const World& w, F&& f) {
   // Only an object with a collider or a button can be hit: those of the
   // world, found again in the same walk when a part has come or gone
-  // anywhere, or the world is another. Objects made since are visited
-  // whatever they carry.
-  if (pointableWorld_ == &w && pointableParts_ == g_partChanges) {
+  // anywhere in it. Objects made since are visited whatever they carry.
+  if (pointableParts_ == w.PartVersion()) {
     for (size_t i = 0, n = pointable_.size(); i < n; ++i)
       if (Object* o = w.Get(pointable_[i])) f(*o);
     w.EachSince(pointableMark_, [&](Object& o) {
@@ -104,18 +102,16 @@ void Pointer::EachPointable(const World& w, F&& f) {
     pointable_.push_back(o.id());
     f(o);
   });
-  pointableWorld_ = &w;
-  pointableParts_ = g_partChanges;
+  pointableParts_ = w.PartVersion();
   pointableMark_ = w.LastOrder();
 }
 
-Object* Pointer::HitTest(Host& h, Vec2 screen) {
-  World& w = h.world();
-  Vec3 p = h.ScreenToWorld({screen.x, screen.y, 0});
+Object* Pointer::HitTest(World& w, const ScreenView& view, Vec2 screen) {
+  Vec3 p = view.ToWorld({screen.x, screen.y, 0});
   Object* best = nullptr;
   float bestZ = 0;
   int bestOrder = 0;
-  h.pointer().EachPointable(w, [&](Object& obj) {
+  EachPointable(w, [&](Object& obj) {
     Object* o = &obj;
     if (!o->activeInHierarchy() || o->destroying()) return;
     // The outline in the view plane: a collider's, or a button's hit area. The
@@ -151,10 +147,9 @@ Object* Pointer::HitTest(Host& h, Vec2 screen) {
   return best;
 }
 
-void Pointer::Process(Host& h) {
+void Pointer::Process(World& w, const std::function<ScreenView()>& view) {
   backReleased_ = backPending_;
   backPending_ = false;
-  World& w = h.world();
   bool downNow = false;
   // Events a callback queues wait for the next frame.
   taken_.clear();
@@ -166,13 +161,12 @@ void Pointer::Process(Host& h) {
         pos_ = e.pos;
         held_ = true;
         downNow = true;
-        downFrame_ = h.frame();
         captured_ = {};
-        Object* o = HitTest(h, pos_);
+        Object* o = HitTest(w, view(), pos_);
         activity_ = {activity_.presses + 1, activity_.releases, pos_, activity_.releaseAt, o ? o->id() : ObjectId{}};
         if (o) {
           captured_ = o->id();
-          if (o->button) FireButton(h, *o);
+          if (o->button) FireButton(w, *o);
           SendToBehaviours(w, captured_, "pointer down", [](Behaviour& b) { b.OnPointerDown(); });
         }
         break;

@@ -2,13 +2,14 @@
 // The pointer (mouse or first finger) and the back key. Events are queued by the
 // runtime and delivered in the input phase of the frame.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "host/core/types.h"
+#include "host/core/view.h"
 
 namespace host {
 
-class Host;
 class Object;
 class World;
 
@@ -23,7 +24,7 @@ class Pointer {
   Vec2 position() const { return pos_; }
   bool held() const { return held_; }
   bool BackReleased() const { return backReleased_; }
-  // Added for help: what the pointer did so far, for a layer that watches
+  // What the pointer did so far, for a layer that watches
   // every touch without being hit.
   struct Activity {
     uint64_t presses = 0, releases = 0;
@@ -34,13 +35,14 @@ class Pointer {
   ObjectId captured() const { return captured_; }
 
   // The input phase: down, moves and up in the order they came, then one drag
-  // step for a pointer held since an earlier frame.
-  void Process(Host& host);
+  // step for a pointer held since an earlier frame. `view` is asked at each
+  // press, so a press sees a camera an earlier callback moved.
+  void Process(World& w, const std::function<ScreenView()>& view);
   void Reset();
 
   // The object whose collider (or button) lies under a screen point: nearest
   // the camera, then highest sorting order.
-  static Object* HitTest(Host& host, Vec2 screen);
+  Object* HitTest(World& w, const ScreenView& view, Vec2 screen);
 
  private:
   struct Ev {
@@ -55,12 +57,11 @@ class Pointer {
   bool backReleased_ = false;
   ObjectId captured_{};
   Activity activity_;
-  uint64_t downFrame_ = 0;
   // The objects that may be hit, in scene order, and when they were found:
-  // in which world, at which g_partChanges and World::LastOrder.
+  // at which World::PartVersion and World::LastOrder. A pointer serves one
+  // world (its host's).
   std::vector<ObjectId> pointable_;
-  const World* pointableWorld_ = nullptr;
-  uint64_t pointableParts_ = 0, pointableMark_ = 0;
+  uint64_t pointableParts_ = ~uint64_t{0}, pointableMark_ = 0;
   template <class F>
   void EachPointable(const World& w, F&& f);
 };

@@ -31,12 +31,13 @@ void Apply(World& w, Object& o, const AnimTrack& tr, float t) {
   if (!target) return;
   float v = Sample(tr.keys, t);
   const std::string& p = tr.property;
-  if (p == "position.x") target->localPosition.x = v;
-  else if (p == "position.y") target->localPosition.y = v;
-  else if (p == "position.z") target->localPosition.z = v;
-  else if (p == "rotation.z") target->localEuler.z = v;
-  else if (p == "scale.x") target->localScale.x = v;
-  else if (p == "scale.y") target->localScale.y = v;
+  Vec3 pos = target->localPosition(), euler = target->localEuler(), scale = target->localScale();
+  if (p == "position.x") pos.x = v, target->SetLocalPosition(pos);
+  else if (p == "position.y") pos.y = v, target->SetLocalPosition(pos);
+  else if (p == "position.z") pos.z = v, target->SetLocalPosition(pos);
+  else if (p == "rotation.z") euler.z = v, target->SetLocalEuler(euler);
+  else if (p == "scale.x") scale.x = v, target->SetLocalScale(scale);
+  else if (p == "scale.y") scale.y = v, target->SetLocalScale(scale);
   else if (p == "alpha") {
     if (target->sprite) target->sprite->color.a = v;
   } else if (p == "active") {
@@ -45,7 +46,7 @@ void Apply(World& w, Object& o, const AnimTrack& tr, float t) {
 }
 
 void Collect(World& w, Object& o, std::vector<Animator::Pose>& out) {
-  out.push_back({o.id(), o.localPosition, o.localEuler, o.localScale, o.sprite ? o.sprite->color.a : 1.0f,
+  out.push_back({o.id(), o.localPosition(), o.localEuler(), o.localScale(), o.sprite ? o.sprite->color.a : 1.0f,
                  o.activeSelf()});
   for (ObjectId c : o.children())
     if (Object* co = w.Get(c)) Collect(w, *co, out);
@@ -63,9 +64,9 @@ void RestoreDefaultPose(World& w, Object& o) {
   if (!o.animator) return;
   for (const auto& p : o.animator->defaultPose)
     if (Object* t = w.Get(p.id)) {
-      t->localPosition = p.pos;
-      t->localEuler = p.rot;
-      t->localScale = p.scale;
+      t->SetLocalPosition(p.pos);
+      t->SetLocalEuler(p.rot);
+      t->SetLocalScale(p.scale);
       if (t->sprite) t->sprite->color.a = p.alpha;
       if (t != &o) w.SetActive(*t, p.active);
     }
@@ -136,177 +137,44 @@ void StartParticles(ParticleSystem& p) {
   p.emitDebt = p.loop ? 0 : static_cast<float>(p.count);
 }
 
-namespace {
-
-// Directions in whole steps of a turn, and the cosine and sine of each: a
-// particle's direction is the nearest step turned by the rest, to second
-// order, which is within a few parts in ten million of the exact turn.
-constexpr int kTurnSteps = 256;
-struct TurnTable {
-  float cos[kTurnSteps], sin[kTurnSteps];
-  TurnTable() {
-    for (int i = 0; i < kTurnSteps; ++i) {
-      const double a = 2 * 3.14159265358979323846 * i / kTurnSteps;
-      cos[i] = static_cast<float>(std::cos(a));
-      sin[i] = static_cast<float>(std::sin(a));
-    }
-  }
-};
-// Built before the game starts: built at its first use, it made the first
-// burst of the run the slowest frame of its scene.
-const TurnTable kTurns;
-
-// The nearest whole step of `degrees` (as an index into the table) and the
-// rest, in radians: any size with Whole = int64_t; with int32_t, which the
-// compiler runs several at a time, below a billion degrees. Both give the same
-// values where both apply.
-template <class Whole>
-void Step(float degrees, int& index, float& rest) {
-  const float steps = degrees * (kTurnSteps / 360.0f);
-  const Whole nearest = static_cast<Whole>(steps + (steps >= 0 ? 0.5f : -0.5f));
-  rest = (steps - static_cast<float>(nearest)) * (2 * 3.14159265f / kTurnSteps);  // at most half a step
-  index = static_cast<int>(nearest & (kTurnSteps - 1));
-}
-
-// Velocities for n particles (n at most kBlock) from their turn and speed
-// draws. Each pass but the table lookup runs several particles at a time.
-constexpr size_t kBlock = 128;
-template <class Whole>
-void Aim(size_t n, const float* __restrict turn, const float* __restrict pace, float direction, float spread,
-         float speed, float* __restrict vx, float* __restrict vy) {
-  int index[kBlock];
-  float d[kBlock], c0[kBlock], s0[kBlock];
-  for (size_t i = 0; i < n; ++i) Step<Whole>(direction + (turn[i] - 0.5f) * spread, index[i], d[i]);
-  for (size_t i = 0; i < n; ++i) c0[i] = kTurns.cos[index[i]], s0[i] = kTurns.sin[index[i]];
-  for (size_t i = 0; i < n; ++i) {
-    const float near1 = 1 - 0.5f * d[i] * d[i];
-    const float c = c0[i] * near1 - s0[i] * d[i], s = s0[i] * near1 + c0[i] * d[i];
-    const float sp = speed * (0.5f + pace[i]);
-    vx[i] = c * sp;
-    vy[i] = s * sp;
-  }
-}
-
-// Moves n particles one step; returns how many are spent. Each array is its
-// own, so the compiler runs this loop several particles at a time. Only a
-// system that slows its particles (keep below 1) changes their sideways speed;
-// the others leave it, which gives the same values as multiplying by 1.
-template <bool Slows>
-int Move(size_t n, float* __restrict x, float* __restrict y, float* __restrict vx, float* __restrict vy,
-         float* __restrict age, float* __restrict angle, const float* __restrict life, const float* __restrict spin,
-         float dt, float fall, float keep) {
-  int spent = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const float u = Slows ? vx[i] * keep : vx[i], v = Slows ? (vy[i] - fall) * keep : vy[i] - fall;
-    if (Slows) vx[i] = u;
-    vy[i] = v;
-    x[i] += u * dt;
-    y[i] += v * dt;
-    const float a = age[i] + dt;
-    age[i] = a;
-    angle[i] += spin[i] * dt;
-    spent += a >= life[i] ? 1 : 0;
-  }
-  return spent;
-}
-
-// Starting values for particles [first, first + n) of a burst, a block at a
-// time: the draws in one pass, then each field in a plain loop of its own,
-// which the compiler runs several particles at a time. Particle k takes draw
-// k, as one particle at a time would.
-void Emit(const ParticleSystem& p, ParticleList& all, size_t first, size_t n, Vec3 origin, bool colourful,
-          FastRandom& rng) {
+void StepParticles(ParticleSystem& p, Vec3 origin, float dt, std::mt19937_64& rng) {
   static const Color palette[] = {{1, 0.82f, 0.4f, 1}, {0.94f, 0.29f, 0.29f, 1}, {0.31f, 0.56f, 0.97f, 1},
                                   {0.48f, 0.79f, 0.44f, 1}, {1, 0.55f, 0.81f, 1}, {0.49f, 0.37f, 1, 1}};
-  const float direction = p.direction, spread = p.spread, speed = p.speed, lifetime = p.lifetime, size = p.size;
-  // Every turn is within direction +- spread / 2.
-  const bool small = std::fabs(direction) + std::fabs(spread) < 1e9f;
-  for (size_t done = 0; done < n; done += kBlock) {
-    const size_t m = std::min(kBlock, n - done), at = first + done;
-    // One draw a particle, its halves apart; then each value over the block.
-    uint32_t high[kBlock], low[kBlock];
-    for (size_t i = 0; i < m; ++i) {
-      const uint64_t d = rng.Next();
-      high[i] = static_cast<uint32_t>(d >> 32);
-      low[i] = static_cast<uint32_t>(d);
-    }
-    float u[6][kBlock];
-    for (int k = 0; k < 6; ++k) {
-      const FastRandom::Field& f = FastRandom::kParticle[k];
-      const uint32_t* __restrict half = f.high ? high : low;
-      for (size_t i = 0; i < m; ++i) u[k][i] = FastRandom::Unit(half[i], f);
-    }
-    if (small)
-      Aim<int32_t>(m, u[0], u[1], direction, spread, speed, all.vx.data() + at, all.vy.data() + at);
-    else
-      Aim<int64_t>(m, u[0], u[1], direction, spread, speed, all.vx.data() + at, all.vy.data() + at);
-    float* __restrict x = all.x.data() + at;
-    float* __restrict y = all.y.data() + at;
-    float* __restrict age = all.age.data() + at;
-    float* __restrict angle = all.angle.data() + at;
-    for (size_t i = 0; i < m; ++i) x[i] = origin.x, y[i] = origin.y, age[i] = 0, angle[i] = 0;
-    float* __restrict life = all.life.data() + at;
-    float* __restrict sz = all.size.data() + at;
-    float* __restrict spin = all.spin.data() + at;
-    for (size_t i = 0; i < m; ++i) life[i] = lifetime * (0.6f + 0.8f * u[2][i]);
-    for (size_t i = 0; i < m; ++i) sz[i] = size * (0.6f + 0.8f * u[3][i]);
-    for (size_t i = 0; i < m; ++i) spin[i] = (u[4][i] - 0.5f) * 360;
-    Color* color = all.color.data() + at;
-    if (colourful)
-      for (size_t i = 0; i < m; ++i) color[i] = palette[std::min(static_cast<int>(u[5][i] * 6), 5)];
-    else
-      std::fill(color, color + m, p.color);
-  }
-}
-
-}  // namespace
-
-void StepParticles(ParticleSystem& p, Vec3 origin, float dt, FastRandom& rng) {
-  // The preset is asked once, not for every particle of every frame.
   const bool colourful = p.preset == "confetti" || p.preset == "fireworks";
-  const bool smoke = p.preset == "smoke";
-  ParticleList& all = p.particles;
+  std::vector<Particle>& all = p.particles;
   if (p.playing) {
     p.time += dt;
     if (p.loop) p.emitDebt += p.count * dt;
     int n = static_cast<int>(p.emitDebt);
     p.emitDebt -= n;
-    n = std::min(n, 2000 - static_cast<int>(all.count()));
-    if (n > 0) {
-      const size_t first = all.count();
-      // A burst grows the lists once, not by doubling a few particles at a time.
-      if (all.x.capacity() < first + n) all.reserve(std::max(first + n, 2 * all.x.capacity()));
-      all.resize(first + n);
-      Emit(p, all, first, static_cast<size_t>(n), origin, colourful, rng);
+    n = std::min(n, kMaxParticles - static_cast<int>(all.size()));
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int i = 0; i < n; ++i) {
+      // Six draws a particle, in this order: turn, speed, life, size, spin, colour.
+      const float turn = unit(rng), pace = unit(rng), life = unit(rng), size = unit(rng), spin = unit(rng),
+                  hue = unit(rng);
+      const float angle = (p.direction + (turn - 0.5f) * p.spread) * (3.14159265f / 180);
+      const float speed = p.speed * (0.5f + pace);
+      Particle q;
+      q.pos = {origin.x, origin.y, 0};
+      q.vel = {std::cos(angle) * speed, std::sin(angle) * speed, 0};
+      q.life = p.lifetime * (0.6f + 0.8f * life);
+      q.size = p.size * (0.6f + 0.8f * size);
+      q.spin = (spin - 0.5f) * 360;
+      q.color = colourful ? palette[std::min(static_cast<int>(hue * 6), 5)] : p.color;
+      all.push_back(q);
     }
     if (!p.loop && p.time >= p.duration) p.playing = false;
   }
   const float fall = p.gravity * dt;
-  const float keep = smoke ? 1 - std::min(1.0f, 1.5f * dt) : 1;  // smoke slows down; 1 leaves a speed exact
-  // Particles move in the picture's plane; this is most of a busy frame.
-  const size_t n = all.count();
-  const float* age = all.age.data();
-  const float* life = all.life.data();
-  const int spent = (keep != 1 ? Move<true> : Move<false>)(n, all.x.data(), all.y.data(), all.vx.data(), all.vy.data(),
-                                                          all.age.data(), all.angle.data(), life, all.spin.data(), dt,
-                                                          fall, keep);
-  if (spent == 0) return;
-  // Spent particles are few in a frame: the runs of live ones between them
-  // move down whole, field by field, keeping the order. The oldest come first,
-  // so once the last spent one is passed the rest is one run, not looked at.
-  size_t out = 0, i = 0, left = static_cast<size_t>(spent);
-  while (i < n) {
-    while (i < n && age[i] >= life[i]) ++i, --left;
-    const size_t from = i;
-    if (left == 0)
-      i = n;
-    else
-      while (i < n && age[i] < life[i]) ++i;
-    if (from != out && from != i)
-      all.EachField([&](auto& field) { std::copy(field.begin() + from, field.begin() + i, field.begin() + out); });
-    out += i - from;
+  const float keep = p.preset == "smoke" ? 1 - std::min(1.0f, 1.5f * dt) : 1;  // smoke slows down
+  for (Particle& q : all) {
+    q.vel = {q.vel.x * keep, (q.vel.y - fall) * keep, 0};
+    q.pos = {q.pos.x + q.vel.x * dt, q.pos.y + q.vel.y * dt, 0};
+    q.age += dt;
+    q.angle += q.spin * dt;
   }
-  all.resize(out);
+  std::erase_if(all, [](const Particle& q) { return q.age >= q.life; });
 }
 
 }  // namespace host

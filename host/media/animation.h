@@ -1,7 +1,8 @@
 #pragma once
 // Animators: named states, each a clip of keyframes on the object and its
 // children, with events that call a method by name on the object's behaviours.
-#include "host/core/fast_random.h"
+#include <random>
+
 #include "host/core/world.h"
 
 namespace host {
@@ -15,6 +16,7 @@ void StepAnimator(World& w, Object& o, float dt);
 // Particles: bursts and looping emitters. Their draws come from a generator of
 // their own, so they never move the game's RandomRange sequence.
 void StartParticles(ParticleSystem& p);
-void StepParticles(ParticleSystem& p, Vec3 origin, float dt, FastRandom& rng);
+// At most kMaxParticles live in one system; a burst past it makes fewer.
+void StepParticles(ParticleSystem& p, Vec3 origin, float dt, std::mt19937_64& rng);
 
 }  // namespace host

@@ -4,16 +4,6 @@
 
 namespace host {
 
-std::shared_ptr<Material> MaterialLibrary::Find(std::string_view name) const {
-  auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second;
-}
-
-void MaterialLibrary::Add(std::shared_ptr<Material> m) {
-  std::string name = m->name;
-  byName_.try_emplace(std::move(name), std::move(m));
-}
-
 float WrapUnit(float v) {
   if (!std::isfinite(v)) return 0;
   float f = v - std::floor(v);

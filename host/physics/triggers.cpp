@@ -305,21 +305,21 @@ const Box& Triggers::TakeBox(const World& w, const Object& o, size_t place) {
     return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z);
   };
   auto sameLevel = [&](const Level& l, const Object& p) {
-    return l.id == p.id() && same(l.position, p.localPosition) && same(l.euler, p.localEuler) &&
-           same(l.scale, p.localScale);
+    return l.id == p.id() && same(l.position, p.localPosition()) && same(l.euler, p.localEuler()) &&
+           same(l.scale, p.localScale());
   };
   const BoxCollider& c = *o.collider;
   if (!w.Get(o.parent())) {
-    if (chain.root && same(chain.position, o.localPosition) && same(chain.euler, o.localEuler) &&
-        same(chain.scale, o.localScale) && same(chain.size, c.size) && same(chain.offset, c.offset))
+    if (chain.root && same(chain.position, o.localPosition()) && same(chain.euler, o.localEuler()) &&
+        same(chain.scale, o.localScale()) && same(chain.size, c.size) && same(chain.offset, c.offset))
       return chain.box;
     // A root that moved (most moving boxes): its matrix is its own, so the
     // record is all it needs and no level is kept.
     levels.clear();
     chain.root = true;
-    chain.position = o.localPosition;
-    chain.euler = o.localEuler;
-    chain.scale = o.localScale;
+    chain.position = o.localPosition();
+    chain.euler = o.localEuler();
+    chain.scale = o.localScale();
     chain.size = c.size;
     chain.offset = c.offset;
     chain.box = ColliderBox(w.LocalMatrix(o), o);
@@ -333,7 +333,7 @@ const Box& Triggers::TakeBox(const World& w, const Object& o, size_t place) {
   levels.resize(k);
   for (; p; p = w.Get(p->parent())) {
     const Mat4 local = w.LocalMatrix(*p);
-    levels.push_back({p->id(), p->localPosition, p->localEuler, p->localScale,
+    levels.push_back({p->id(), p->localPosition(), p->localEuler(), p->localScale(),
                       levels.empty() ? local : local * levels.back().m});
   }
   if (moved || !same(chain.size, c.size) || !same(chain.offset, c.offset)) {

@@ -1,8 +1,9 @@
 #pragma once
-// JSON text to a document, for scene, prefab and table files. Strict JSON, as
-// the general parser takes it (a leading byte-order mark is skipped, a NUL byte
-// after the document ends the text, a later duplicate key replaces the earlier
-// one), but read in one pass over the bytes: every stage loads a scene file.
+// JSON text to a document, for scene, prefab and table files: nlohmann's own
+// parser (a leading byte-order mark is skipped, a NUL byte after the document
+// ends the text, a later duplicate key replaces the earlier one), read through
+// its event interface so that nesting is bounded as the text is read.
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,8 +17,12 @@ struct JsonError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Any nesting depth parses (the reader measures it); a number past the double
-// range is an error, one below it reads as zero or a tiny value.
+// Deeper than any scene needs, and shallow enough that a copy or a recursive
+// read of the document stays on the stack.
+inline constexpr size_t kMaxJsonDepth = 256;
+
+// A value nested deeper than kMaxJsonDepth is an error, as is a number past
+// the double range; one below it reads as zero or a tiny value.
 nlohmann::json ParseJson(std::string_view text);
 
 }  // namespace host

@@ -1,7 +1,9 @@
 #include "host/scene/loader.h"
 
 #include "host/core/quote.h"
+#include "host/scene/field_reader.h"
 #include "host/scene/json_text.h"
+#include "host/scene/mesh_reader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,317 +25,217 @@ namespace {
 
 using nlohmann::json;
 
-// A place in the document, spelled out only when an error names it: each
-// level points at its parent, which outlives it on the reader's stack.
-class Path {
+class Reader : public FieldReader {
  public:
-  Path() = default;  // the document itself
-  Path(const Path& parent, std::string_view key) : parent_(&parent), key_(key) {}
-  Path(const Path& parent, size_t index) : parent_(&parent), index_(index), isIndex_(true) {}
-
-  std::string str() const {
-    if (!parent_) return "";
-    std::string s = parent_->str() + '/';
-    return isIndex_ ? s + std::to_string(index_) : s.append(key_);
-  }
-
- private:
-  const Path* parent_ = nullptr;
-  std::string_view key_;
-  size_t index_ = 0;
-  bool isIndex_ = false;
-};
-
-class Reader {
- public:
-  Reader(World& w, std::string file) : w_(w), file_(std::move(file)) {}
-
-  [[noreturn]] void Fail(const std::string& path, const std::string& msg) const {
-    throw SceneError(file_ + ": " + EscapeControls(path.empty() ? "/" : path) + ": " + EscapeControls(msg));
-  }
-  [[noreturn]] void Fail(const Path& path, const std::string& msg) const { Fail(path.str(), msg); }
-
-  void CheckKeys(const json& j, const Path& path, std::initializer_list<std::string_view> allowed) const {
-    if (!j.is_object()) Fail(path, "expected an object");
-    for (auto& [k, v] : Members(j)) {
-      bool ok = false;
-      for (std::string_view a : allowed) ok = ok || k == a;
-      if (!ok) Fail(Path(path, k), "unknown key " + Quote(k));
-    }
-  }
-
-  // The members of an object (checked as one): items() would make two strings
-  // for every member it passes.
-  static const json::object_t& Members(const json& j) { return j.get_ref<const json::object_t&>(); }
-
-  // Member `key` of an object (checked by CheckKeys), or null. A scan of its
-  // few members: find() would first make a std::string of the key.
-  static const json* At(const json& j, std::string_view key) {
-    for (const auto& [k, v] : Members(j))
-      if (k == key) return &v;
-    return nullptr;
-  }
-
-  float Num(const json& j, const Path& path) const {
-    if (!j.is_number()) Fail(path, "expected a number");
-    double v = j.get<double>();
-    // Past the float range the value would turn into infinity on the way in.
-    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) Fail(path, "expected a finite number");
-    return static_cast<float>(v);
-  }
-  int Int(const json& j, const Path& path) const {
-    if (!j.is_number_integer()) Fail(path, "expected an integer");
-    // get<int> would wrap a wider value silently (a count of 2^32 + 5 reads as 5).
-    if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
-                               : (j.get<int64_t>() < INT_MIN || j.get<int64_t>() > INT_MAX))
-      Fail(path, "expected an integer from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX));
-    return j.get<int>();
-  }
-  // Pictures and sounds are looked up by name in the built media folders; a
-  // path would reach outside them.
-  std::string AssetName(const json& j, const Path& path) const {
-    std::string s = Str(j, path);
-    if (s.find('/') != std::string::npos || s.find('\\') != std::string::npos || s.find("..") != std::string::npos)
-      Fail(path, "expected a name, not a path: " + Quote(s));
-    return s;
-  }
-  bool Bool(const json& j, const Path& path) const {
-    if (!j.is_boolean()) Fail(path, "expected true or false");
-    return j.get<bool>();
-  }
-  std::string Str(const json& j, const Path& path) const {
-    if (!j.is_string()) Fail(path, "expected a string");
-    return j.get<std::string>();
-  }
-  Vec3 V3(const json& j, const Path& path, float defZ) const {
-    if (!j.is_array() || j.size() < 2 || j.size() > 3) Fail(path, "expected [x, y] or [x, y, z]");
-    return {Num(j[0], Path(path, "0")), Num(j[1], Path(path, "1")), j.size() == 3 ? Num(j[2], Path(path, "2")) : defZ};
-  }
-  Vec2 V2(const json& j, const Path& path) const {
-    if (!j.is_array() || j.size() != 2) Fail(path, "expected [w, h]");
-    return {Num(j[0], Path(path, "0")), Num(j[1], Path(path, "1"))};
-  }
-  Color Col(const json& j, const Path& path) const {
-    if (j.is_string()) {
-      std::string s = j.get<std::string>();
-      if (s.size() != 7 || s[0] != '#') Fail(path, "expected \"#rrggbb\" or [r, g, b, a]");
-      // Six hex digits exactly: a number parser alone would take "#12345z" or "#-1-1-1".
-      for (size_t i = 1; i < s.size(); ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) Fail(path, "bad colour " + Quote(s));
-      auto hex = [&](int i) { return std::stoi(s.substr(static_cast<size_t>(i), 2), nullptr, 16) / 255.0f; };
-      return {hex(1), hex(3), hex(5), 1};
-    }
-    if (!j.is_array() || j.size() < 3 || j.size() > 4) Fail(path, "expected [r, g, b] or [r, g, b, a]");
-    return {Num(j[0], Path(path, "0")), Num(j[1], Path(path, "1")), Num(j[2], Path(path, "2")),
-            j.size() == 4 ? Num(j[3], Path(path, "3")) : 1.0f};
-  }
+  Reader(World& w, std::string file) : FieldReader(std::move(file)), w_(w) {}
 
   // Deeper trees than any scene needs would only run the reader off its stack.
   static constexpr int kMaxDepth = 64;
 
-  void Objects(const json& arr, const Path& path, ObjectId parent) {
+  void Objects(const json& arr, const JsonPath& path, ObjectId parent) {
     if (!arr.is_array()) Fail(path, "expected an array of objects");
     if (depth_ >= kMaxDepth) Fail(path, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
     ++depth_;
-    for (size_t i = 0; i < arr.size(); ++i) One(arr[i], Path(path, i), parent);
+    for (size_t i = 0; i < arr.size(); ++i) One(arr[i], JsonPath(path, i), parent);
     --depth_;
   }
 
-  void One(const json& j, const Path& path, ObjectId parent) {
+  void One(const json& j, const JsonPath& path, ObjectId parent) {
     CheckKeys(j, path,
               {"name", "tag", "active", "position", "rotation", "scale", "persistent", "sprite", "collider",
                "button", "audio", "particles", "animator", "text", "progress", "camera", "behaviours",
                "children", "note", "mesh", "meshCollider"});
     if (!j.contains("name")) Fail(path, "object without a \"name\"");
-    ObjectId id = w_.Create(Str(j["name"], Path(path, "name")), parent);
+    ObjectId id = w_.Create(Str(j["name"], JsonPath(path, "name")), parent);
     created_.push_back(id);
     Object& o = *w_.Get(id);
-    if (const json* at = At(j, "tag")) o.tag = Str(*at, Path(path, "tag"));
-    if (const json* at = At(j, "position")) o.localPosition = V3(*at, Path(path, "position"), 0);
+    if (const json* at = At(j, "tag")) o.tag = Str(*at, JsonPath(path, "tag"));
+    if (const json* at = At(j, "position")) o.SetLocalPosition(V3(*at, JsonPath(path, "position"), 0));
     if (j.contains("rotation")) {
       const json& r = j["rotation"];
-      o.localEuler = r.is_number() ? Vec3{0, 0, Num(r, Path(path, "rotation"))} : V3(r, Path(path, "rotation"), 0);
+      o.SetLocalEuler(r.is_number() ? Vec3{0, 0, Num(r, JsonPath(path, "rotation"))} : V3(r, JsonPath(path, "rotation"), 0));
     }
     if (j.contains("scale")) {
       const json& s = j["scale"];
       if (s.is_number()) {
-        float v = Num(s, Path(path, "scale"));
-        o.localScale = {v, v, 1};
+        float v = Num(s, JsonPath(path, "scale"));
+        o.SetLocalScale({v, v, 1});
       } else {
-        o.localScale = V3(s, Path(path, "scale"), 1);
+        o.SetLocalScale(V3(s, JsonPath(path, "scale"), 1));
       }
     }
-    if (const json* at = At(j, "sprite")) SpritePart(o, *at, Path(path, "sprite"));
-    if (const json* at = At(j, "collider")) ColliderPart(o, *at, Path(path, "collider"));
-    if (const json* at = At(j, "button")) ButtonPart(o, *at, Path(path, "button"));
-    if (const json* at = At(j, "audio")) AudioPart(o, *at, Path(path, "audio"));
-    if (const json* at = At(j, "particles")) ParticlePart(o, *at, Path(path, "particles"));
-    if (const json* at = At(j, "animator")) AnimatorPart(o, *at, Path(path, "animator"));
-    if (const json* at = At(j, "text")) TextPart(o, *at, Path(path, "text"));
-    if (const json* at = At(j, "progress")) ProgressPart(o, *at, Path(path, "progress"));
-    if (const json* at = At(j, "camera")) CameraPart(o, *at, Path(path, "camera"));
-    if (const json* at = At(j, "mesh")) o.mesh = ReadMesh(*at, file_, Path(path, "mesh").str());
+    if (const json* at = At(j, "sprite")) SpritePart(o, *at, JsonPath(path, "sprite"));
+    if (const json* at = At(j, "collider")) ColliderPart(o, *at, JsonPath(path, "collider"));
+    if (const json* at = At(j, "button")) ButtonPart(o, *at, JsonPath(path, "button"));
+    if (const json* at = At(j, "audio")) AudioPart(o, *at, JsonPath(path, "audio"));
+    if (const json* at = At(j, "particles")) ParticlePart(o, *at, JsonPath(path, "particles"));
+    if (const json* at = At(j, "animator")) AnimatorPart(o, *at, JsonPath(path, "animator"));
+    if (const json* at = At(j, "text")) TextPart(o, *at, JsonPath(path, "text"));
+    if (const json* at = At(j, "progress")) ProgressPart(o, *at, JsonPath(path, "progress"));
+    if (const json* at = At(j, "camera")) CameraPart(o, *at, JsonPath(path, "camera"));
+    if (const json* at = At(j, "mesh")) o.mesh = ReadMesh(*this, *at, JsonPath(path, "mesh"));
     if (j.contains("meshCollider")) {
-      o.meshCollider = ReadMeshCollider(j["meshCollider"], file_, Path(path, "meshCollider").str());
+      o.meshCollider = ReadMeshCollider(*this, j["meshCollider"], JsonPath(path, "meshCollider"));
       if (o.mesh) o.meshCollider->mesh = *o.mesh;
     }
     if (j.contains("behaviours")) {
       const json& bs = j["behaviours"];
-      if (!bs.is_array()) Fail(Path(path, "behaviours"), "expected an array");
-      for (size_t i = 0; i < bs.size(); ++i) BehaviourEntry(o, bs[i], Path(Path(path, "behaviours"), i));
+      if (!bs.is_array()) Fail(JsonPath(path, "behaviours"), "expected an array");
+      for (size_t i = 0; i < bs.size(); ++i) BehaviourEntry(o, bs[i], JsonPath(JsonPath(path, "behaviours"), i));
     }
-    if (const json* at = At(j, "children")) Objects(*at, Path(path, "children"), id);
+    if (const json* at = At(j, "children")) Objects(*at, JsonPath(path, "children"), id);
     // Activity and persistence last, so children are in place.
-    if (j.contains("active") && !Bool(j["active"], Path(path, "active"))) {
+    if (j.contains("active") && !Bool(j["active"], JsonPath(path, "active"))) {
       pendingInactive_.push_back(id);
     }
-    if (j.contains("persistent") && Bool(j["persistent"], Path(path, "persistent"))) {
-      if (parent.valid()) Fail(Path(path, "persistent"), "only a root object can survive scene loads");
+    if (j.contains("persistent") && Bool(j["persistent"], JsonPath(path, "persistent"))) {
+      if (parent.valid()) Fail(JsonPath(path, "persistent"), "only a root object can survive scene loads");
       w_.SetPersistent(o, true);
     }
   }
 
-  void SpritePart(Object& o, const json& j, const Path& p) {
+  void SpritePart(Object& o, const json& j, const JsonPath& p) {
     CheckKeys(j, p, {"picture", "collection", "color", "order", "tiled", "size", "flipX", "material"});
     Sprite s;
-    if (const json* at = At(j, "picture")) s.picture = AssetName(*at, Path(p, "picture"));
+    if (const json* at = At(j, "picture")) s.picture = AssetName(*at, JsonPath(p, "picture"));
     if (j.contains("collection")) {
-      if (!j["collection"].is_array()) Fail(Path(p, "collection"), "expected an array of picture names");
+      if (!j["collection"].is_array()) Fail(JsonPath(p, "collection"), "expected an array of picture names");
       for (size_t i = 0; i < j["collection"].size(); ++i)
-        s.collection.push_back(AssetName(j["collection"][i], Path(Path(p, "collection"), i)));
+        s.collection.push_back(AssetName(j["collection"][i], JsonPath(JsonPath(p, "collection"), i)));
     }
     if (!s.picture.empty() && std::find(s.collection.begin(), s.collection.end(), s.picture) == s.collection.end())
       s.collection.push_back(s.picture);
-    if (const json* at = At(j, "color")) s.color = Col(*at, Path(p, "color"));
-    if (const json* at = At(j, "order")) s.sortingOrder = Int(*at, Path(p, "order"));
-    if (const json* at = At(j, "tiled")) s.tiled = Bool(*at, Path(p, "tiled"));
-    if (const json* at = At(j, "size")) s.size = V2(*at, Path(p, "size"));
-    if (const json* at = At(j, "flipX")) s.flipX = Bool(*at, Path(p, "flipX"));
+    if (const json* at = At(j, "color")) s.color = Col(*at, JsonPath(p, "color"));
+    if (const json* at = At(j, "order")) s.sortingOrder = Int(*at, JsonPath(p, "order"));
+    if (const json* at = At(j, "tiled")) s.tiled = Bool(*at, JsonPath(p, "tiled"));
+    if (const json* at = At(j, "size")) s.size = V2(*at, JsonPath(p, "size"));
+    if (const json* at = At(j, "flipX")) s.flipX = Bool(*at, JsonPath(p, "flipX"));
     if (j.contains("material")) {
-      std::string m = Str(j["material"], Path(p, "material"));
+      std::string m = Str(j["material"], JsonPath(p, "material"));
       auto it = materials_.find(m);
-      if (it == materials_.end()) Fail(Path(p, "material"), "no material named \"" + m + "\" in this scene's \"materials\"");
+      if (it == materials_.end()) Fail(JsonPath(p, "material"), "no material named \"" + m + "\" in this scene's \"materials\"");
       s.material = it->second;
     }
     o.sprite = s;
   }
 
-  void ColliderPart(Object& o, const json& j, const Path& p) {
+  void ColliderPart(Object& o, const json& j, const JsonPath& p) {
     CheckKeys(j, p, {"size", "offset", "trigger", "kind", "enabled"});
     BoxCollider c;
-    if (const json* at = At(j, "size")) c.size = V3(*at, Path(p, "size"), 1);
-    if (const json* at = At(j, "offset")) c.offset = V3(*at, Path(p, "offset"), 0);
-    if (const json* at = At(j, "trigger")) c.trigger = Bool(*at, Path(p, "trigger"));
-    if (const json* at = At(j, "enabled")) c.enabled = Bool(*at, Path(p, "enabled"));
+    if (const json* at = At(j, "size")) c.size = V3(*at, JsonPath(p, "size"), 1);
+    if (const json* at = At(j, "offset")) c.offset = V3(*at, JsonPath(p, "offset"), 0);
+    if (const json* at = At(j, "trigger")) c.trigger = Bool(*at, JsonPath(p, "trigger"));
+    if (const json* at = At(j, "enabled")) c.enabled = Bool(*at, JsonPath(p, "enabled"));
     if (j.contains("kind")) {
-      std::string k = Str(j["kind"], Path(p, "kind"));
-      if (k != "2d" && k != "3d") Fail(Path(p, "kind"), "expected \"2d\" or \"3d\"");
+      std::string k = Str(j["kind"], JsonPath(p, "kind"));
+      if (k != "2d" && k != "3d") Fail(JsonPath(p, "kind"), "expected \"2d\" or \"3d\"");
       c.is2D = k == "2d";
     }
     o.collider = c;
   }
 
-  void ButtonPart(Object& o, const json& j, const Path& p) {
+  void ButtonPart(Object& o, const json& j, const JsonPath& p) {
     CheckKeys(j, p, {"method", "target", "arg", "interactable", "dim", "size"});
     Button b;
     if (!j.contains("method")) Fail(p, "button without a \"method\"");
-    b.method = Str(j["method"], Path(p, "method"));
-    if (const json* at = At(j, "target")) b.target = Str(*at, Path(p, "target"));
-    if (const json* at = At(j, "arg")) b.arg = Int(*at, Path(p, "arg"));
-    if (const json* at = At(j, "interactable")) b.interactable = Bool(*at, Path(p, "interactable"));
-    if (const json* at = At(j, "dim")) b.dimWhenOff = Bool(*at, Path(p, "dim"));
-    if (const json* at = At(j, "size")) b.size = V2(*at, Path(p, "size"));
+    b.method = Str(j["method"], JsonPath(p, "method"));
+    if (const json* at = At(j, "target")) b.target = Str(*at, JsonPath(p, "target"));
+    if (const json* at = At(j, "arg")) b.arg = Int(*at, JsonPath(p, "arg"));
+    if (const json* at = At(j, "interactable")) b.interactable = Bool(*at, JsonPath(p, "interactable"));
+    if (const json* at = At(j, "dim")) b.dimWhenOff = Bool(*at, JsonPath(p, "dim"));
+    if (const json* at = At(j, "size")) b.size = V2(*at, JsonPath(p, "size"));
     o.button = b;
     buttons_.push_back({o.id(), p.str()});
   }
 
-  void AudioPart(Object& o, const json& j, const Path& p) {
+  void AudioPart(Object& o, const json& j, const JsonPath& p) {
     CheckKeys(j, p, {"clip", "loop", "playOnAwake", "volume"});
     AudioSource a;
     if (!j.contains("clip")) Fail(p, "audio source without a \"clip\"");
-    a.clip = AssetName(j["clip"], Path(p, "clip"));
-    if (const json* at = At(j, "loop")) a.loop = Bool(*at, Path(p, "loop"));
-    if (const json* at = At(j, "playOnAwake")) a.playOnAwake = Bool(*at, Path(p, "playOnAwake"));
-    if (const json* at = At(j, "volume")) a.volume = Num(*at, Path(p, "volume"));
+    a.clip = AssetName(j["clip"], JsonPath(p, "clip"));
+    if (const json* at = At(j, "loop")) a.loop = Bool(*at, JsonPath(p, "loop"));
+    if (const json* at = At(j, "playOnAwake")) a.playOnAwake = Bool(*at, JsonPath(p, "playOnAwake"));
+    if (const json* at = At(j, "volume")) a.volume = Num(*at, JsonPath(p, "volume"));
     o.audio = a;
   }
 
-  void ParticlePart(Object& o, const json& j, const Path& p) {
+  void ParticlePart(Object& o, const json& j, const JsonPath& p) {
     CheckKeys(j, p, {"preset", "picture", "loop", "playOnAwake", "duration", "count", "speed", "lifetime", "size",
                      "gravity", "spread", "direction", "color", "order"});
     ParticleSystem s;
-    if (const json* at = At(j, "preset")) s.preset = Str(*at, Path(p, "preset"));
+    if (const json* at = At(j, "preset")) s.preset = Str(*at, JsonPath(p, "preset"));
     static const std::set<std::string> presets{"smoke", "sparks", "confetti", "fireworks", "sand", "water", "stars"};
-    if (!presets.count(s.preset)) Fail(Path(p, "preset"), "unknown particle preset " + Quote(s.preset));
-    if (const json* at = At(j, "picture")) s.picture = AssetName(*at, Path(p, "picture"));
-    if (const json* at = At(j, "loop")) s.loop = Bool(*at, Path(p, "loop"));
-    if (const json* at = At(j, "playOnAwake")) s.playOnAwake = Bool(*at, Path(p, "playOnAwake"));
-    if (const json* at = At(j, "duration")) s.duration = Num(*at, Path(p, "duration"));
-    if (const json* at = At(j, "count")) s.count = Int(*at, Path(p, "count"));
-    if (s.count < 0 || s.count > 2000) Fail(Path(p, "count"), "count must be between 0 and 2000");
-    if (const json* at = At(j, "speed")) s.speed = Num(*at, Path(p, "speed"));
-    if (const json* at = At(j, "lifetime")) s.lifetime = Num(*at, Path(p, "lifetime"));
-    if (const json* at = At(j, "size")) s.size = Num(*at, Path(p, "size"));
-    if (const json* at = At(j, "gravity")) s.gravity = Num(*at, Path(p, "gravity"));
-    if (const json* at = At(j, "spread")) s.spread = Num(*at, Path(p, "spread"));
-    if (const json* at = At(j, "direction")) s.direction = Num(*at, Path(p, "direction"));
-    if (const json* at = At(j, "color")) s.color = Col(*at, Path(p, "color"));
-    if (const json* at = At(j, "order")) s.sortingOrder = Int(*at, Path(p, "order"));
+    if (!presets.count(s.preset)) Fail(JsonPath(p, "preset"), "unknown particle preset " + Quote(s.preset));
+    if (const json* at = At(j, "picture")) s.picture = AssetName(*at, JsonPath(p, "picture"));
+    if (const json* at = At(j, "loop")) s.loop = Bool(*at, JsonPath(p, "loop"));
+    if (const json* at = At(j, "playOnAwake")) s.playOnAwake = Bool(*at, JsonPath(p, "playOnAwake"));
+    if (const json* at = At(j, "duration")) s.duration = Num(*at, JsonPath(p, "duration"));
+    if (const json* at = At(j, "count")) s.count = Int(*at, JsonPath(p, "count"));
+    if (s.count < 0 || s.count > kMaxParticles)
+      Fail(JsonPath(p, "count"), "count must be between 0 and " + std::to_string(kMaxParticles));
+    if (const json* at = At(j, "speed")) s.speed = Num(*at, JsonPath(p, "speed"));
+    if (const json* at = At(j, "lifetime")) s.lifetime = Num(*at, JsonPath(p, "lifetime"));
+    if (const json* at = At(j, "size")) s.size = Num(*at, JsonPath(p, "size"));
+    if (const json* at = At(j, "gravity")) s.gravity = Num(*at, JsonPath(p, "gravity"));
+    if (const json* at = At(j, "spread")) s.spread = Num(*at, JsonPath(p, "spread"));
+    if (const json* at = At(j, "direction")) s.direction = Num(*at, JsonPath(p, "direction"));
+    if (const json* at = At(j, "color")) s.color = Col(*at, JsonPath(p, "color"));
+    if (const json* at = At(j, "order")) s.sortingOrder = Int(*at, JsonPath(p, "order"));
     o.particles = s;
     // Room for as many as live at once (two bursts overlapping, or a loop's
     // longest lives), so that playing them in a frame allocates nothing.
     const double alive = s.loop ? s.count * std::max(0.0f, s.lifetime) * 1.4 + 1 : 2.0 * s.count;
-    o.particles->particles.reserve(static_cast<size_t>(std::min(2000.0, alive)));
+    o.particles->particles.reserve(static_cast<size_t>(std::min<double>(kMaxParticles, alive)));
   }
 
-  void AnimatorPart(Object& o, const json& j, const Path& p) {
+  void AnimatorPart(Object& o, const json& j, const JsonPath& p) {
     CheckKeys(j, p, {"states", "default", "enabled"});
     Animator a;
-    if (const json* at = At(j, "enabled")) a.enabled = Bool(*at, Path(p, "enabled"));
+    if (const json* at = At(j, "enabled")) a.enabled = Bool(*at, JsonPath(p, "enabled"));
     if (j.contains("states")) {
       const json& st = j["states"];
-      if (!st.is_object()) Fail(Path(p, "states"), "expected an object of named states");
-      const Path states(p, "states");
+      if (!st.is_object()) Fail(JsonPath(p, "states"), "expected an object of named states");
+      const JsonPath states(p, "states");
       for (auto& [name, c] : Members(st)) {
-        const Path cp(states, name);
+        const JsonPath cp(states, name);
         CheckKeys(c, cp, {"length", "loop", "tracks", "events"});
         AnimClip clip;
-        if (const json* at = At(c, "length")) clip.length = Num(*at, Path(cp, "length"));
-        if (clip.length <= 0) Fail(Path(cp, "length"), "length must be above 0");
-        if (const json* at = At(c, "loop")) clip.loop = Bool(*at, Path(cp, "loop"));
+        if (const json* at = At(c, "length")) clip.length = Num(*at, JsonPath(cp, "length"));
+        if (clip.length <= 0) Fail(JsonPath(cp, "length"), "length must be above 0");
+        if (const json* at = At(c, "loop")) clip.loop = Bool(*at, JsonPath(cp, "loop"));
         if (c.contains("tracks")) {
-          if (!c["tracks"].is_array()) Fail(Path(cp, "tracks"), "expected an array");
-          const Path tracks(cp, "tracks");
+          if (!c["tracks"].is_array()) Fail(JsonPath(cp, "tracks"), "expected an array");
+          const JsonPath tracks(cp, "tracks");
           for (size_t i = 0; i < c["tracks"].size(); ++i) {
             const json& t = c["tracks"][i];
-            const Path tp(tracks, i);
+            const JsonPath tp(tracks, i);
             CheckKeys(t, tp, {"path", "property", "keys"});
             AnimTrack tr;
-            if (const json* at = At(t, "path")) tr.path = Str(*at, Path(tp, "path"));
-            tr.property = Str(t.value("property", json()), Path(tp, "property"));
+            if (const json* at = At(t, "path")) tr.path = Str(*at, JsonPath(tp, "path"));
+            tr.property = Str(t.value("property", json()), JsonPath(tp, "property"));
             static const std::set<std::string> props{"position.x", "position.y", "position.z", "rotation.z",
                                                      "scale.x",    "scale.y",    "alpha",      "active"};
-            if (!props.count(tr.property)) Fail(Path(tp, "property"), "unknown property " + Quote(tr.property));
+            if (!props.count(tr.property)) Fail(JsonPath(tp, "property"), "unknown property " + Quote(tr.property));
             const json& ks = t.value("keys", json());
-            if (!ks.is_array() || ks.empty()) Fail(Path(tp, "keys"), "expected an array of [time, value]");
-            const Path keys(tp, "keys");
+            if (!ks.is_array() || ks.empty()) Fail(JsonPath(tp, "keys"), "expected an array of [time, value]");
+            const JsonPath keys(tp, "keys");
             for (size_t k = 0; k < ks.size(); ++k) {
-              const Path kp(keys, k);
+              const JsonPath kp(keys, k);
               if (!ks[k].is_array() || ks[k].size() != 2) Fail(kp, "expected [time, value]");
-              tr.keys.push_back({Num(ks[k][0], Path(kp, "0")), Num(ks[k][1], Path(kp, "1"))});
+              tr.keys.push_back({Num(ks[k][0], JsonPath(kp, "0")), Num(ks[k][1], JsonPath(kp, "1"))});
             }
             if (!tr.path.empty()) animPaths_.push_back({o.id(), tr.path, tp.str()});
             clip.tracks.push_back(std::move(tr));
           }
         }
         if (c.contains("events")) {
-          if (!c["events"].is_array()) Fail(Path(cp, "events"), "expected an array");
-          const Path events(cp, "events");
+          if (!c["events"].is_array()) Fail(JsonPath(cp, "events"), "expected an array");
+          const JsonPath events(cp, "events");
           for (size_t i = 0; i < c["events"].size(); ++i) {
             const json& e = c["events"][i];
-            const Path ep(events, i);
+            const JsonPath ep(events, i);
             CheckKeys(e, ep, {"time", "method"});
-            clip.events.push_back({Num(e.value("time", json()), Path(ep, "time")), Str(e.value("method", json()), Path(ep, "method"))});
+            clip.events.push_back({Num(e.value("time", json()), JsonPath(ep, "time")), Str(e.value("method", json()), JsonPath(ep, "method"))});
             animEvents_.push_back({o.id(), clip.events.back().method, ep.str()});
           }
         }
@@ -341,63 +243,63 @@ class Reader {
       }
     }
     if (j.contains("default")) {
-      a.defaultState = Str(j["default"], Path(p, "default"));
-      if (!a.states.count(a.defaultState)) Fail(Path(p, "default"), "no state named " + Quote(a.defaultState));
+      a.defaultState = Str(j["default"], JsonPath(p, "default"));
+      if (!a.states.count(a.defaultState)) Fail(JsonPath(p, "default"), "no state named " + Quote(a.defaultState));
     }
     o.animator = std::move(a);
   }
 
-  void TextPart(Object& o, const json& j, const Path& p) {
+  void TextPart(Object& o, const json& j, const JsonPath& p) {
     CheckKeys(j, p, {"text", "size", "color", "order", "align", "wrap"});
     Text t;
-    if (const json* at = At(j, "text")) t.text = Str(*at, Path(p, "text"));
-    if (const json* at = At(j, "size")) t.size = Num(*at, Path(p, "size"));
-    if (const json* at = At(j, "color")) t.color = Col(*at, Path(p, "color"));
-    if (const json* at = At(j, "order")) t.sortingOrder = Int(*at, Path(p, "order"));
+    if (const json* at = At(j, "text")) t.text = Str(*at, JsonPath(p, "text"));
+    if (const json* at = At(j, "size")) t.size = Num(*at, JsonPath(p, "size"));
+    if (const json* at = At(j, "color")) t.color = Col(*at, JsonPath(p, "color"));
+    if (const json* at = At(j, "order")) t.sortingOrder = Int(*at, JsonPath(p, "order"));
     if (j.contains("align")) {
-      t.align = Str(j["align"], Path(p, "align"));
-      if (t.align != "left" && t.align != "center" && t.align != "right") Fail(Path(p, "align"), "expected left, center or right");
+      t.align = Str(j["align"], JsonPath(p, "align"));
+      if (t.align != "left" && t.align != "center" && t.align != "right") Fail(JsonPath(p, "align"), "expected left, center or right");
     }
-    if (const json* at = At(j, "wrap")) t.wrap = Num(*at, Path(p, "wrap"));
+    if (const json* at = At(j, "wrap")) t.wrap = Num(*at, JsonPath(p, "wrap"));
     o.text = t;
   }
 
-  void ProgressPart(Object& o, const json& j, const Path& p) {
+  void ProgressPart(Object& o, const json& j, const JsonPath& p) {
     CheckKeys(j, p, {"value", "size", "fill", "back", "order"});
     ProgressBar b;
-    if (const json* at = At(j, "value")) b.value = Num(*at, Path(p, "value"));
-    if (const json* at = At(j, "size")) b.size = V2(*at, Path(p, "size"));
-    if (const json* at = At(j, "fill")) b.fill = Col(*at, Path(p, "fill"));
-    if (const json* at = At(j, "back")) b.back = Col(*at, Path(p, "back"));
-    if (const json* at = At(j, "order")) b.sortingOrder = Int(*at, Path(p, "order"));
+    if (const json* at = At(j, "value")) b.value = Num(*at, JsonPath(p, "value"));
+    if (const json* at = At(j, "size")) b.size = V2(*at, JsonPath(p, "size"));
+    if (const json* at = At(j, "fill")) b.fill = Col(*at, JsonPath(p, "fill"));
+    if (const json* at = At(j, "back")) b.back = Col(*at, JsonPath(p, "back"));
+    if (const json* at = At(j, "order")) b.sortingOrder = Int(*at, JsonPath(p, "order"));
     o.progress = b;
   }
 
-  void CameraPart(Object& o, const json& j, const Path& p) {
+  void CameraPart(Object& o, const json& j, const JsonPath& p) {
     CheckKeys(j, p, {"size", "aspect", "background", "main"});
     Camera c;
-    if (const json* at = At(j, "size")) c.size = Num(*at, Path(p, "size"));
-    if (c.size <= 0) Fail(Path(p, "size"), "size must be above 0");
-    if (const json* at = At(j, "aspect")) c.aspect = Num(*at, Path(p, "aspect"));
-    if (const json* at = At(j, "background")) c.background = Col(*at, Path(p, "background"));
-    if (const json* at = At(j, "main")) c.main = Bool(*at, Path(p, "main"));
+    if (const json* at = At(j, "size")) c.size = Num(*at, JsonPath(p, "size"));
+    if (c.size <= 0) Fail(JsonPath(p, "size"), "size must be above 0");
+    if (const json* at = At(j, "aspect")) c.aspect = Num(*at, JsonPath(p, "aspect"));
+    if (const json* at = At(j, "background")) c.background = Col(*at, JsonPath(p, "background"));
+    if (const json* at = At(j, "main")) c.main = Bool(*at, JsonPath(p, "main"));
     o.camera = c;
   }
 
-  void BehaviourEntry(Object& o, const json& j, const Path& p) {
+  void BehaviourEntry(Object& o, const json& j, const JsonPath& p) {
     if (j.is_string()) return BehaviourEntry(o, json{{"kind", j}}, p);
     CheckKeys(j, p, {"kind", "fields", "enabled"});
-    std::string kind = Str(j.value("kind", json()), Path(p, "kind"));
+    std::string kind = Str(j.value("kind", json()), JsonPath(p, "kind"));
     const KindInfo* k = Kinds::Get().Find(kind);
-    if (!k) Fail(Path(p, "kind"), "unknown behaviour kind " + Quote(kind));
+    if (!k) Fail(JsonPath(p, "kind"), "unknown behaviour kind " + Quote(kind));
     Behaviour& b = w_.Attach(o, *k, false);
-    if (j.contains("enabled") && !Bool(j["enabled"], Path(p, "enabled"))) disabled_.push_back(b.id());
+    if (j.contains("enabled") && !Bool(j["enabled"], JsonPath(p, "enabled"))) disabled_.push_back(b.id());
     if (j.contains("fields")) {
       const json& fs = j["fields"];
-      if (!fs.is_object()) Fail(Path(p, "fields"), "expected an object");
-      const Path fields(p, "fields");
+      if (!fs.is_object()) Fail(JsonPath(p, "fields"), "expected an object");
+      const JsonPath fields(p, "fields");
       for (auto& [name, v] : Members(fs)) {
-        const Path fp(fields, name);
+        const JsonPath fp(fields, name);
         const FieldInfo* fi = k->Field(name);
         if (!fi) Fail(fp, Quote(kind) + " has no field " + Quote(name));
         void* addr = fi->address(b);
@@ -429,14 +331,14 @@ class Reader {
   // scene made is shared as it stands; a new one joins the run's materials
   // only once the whole scene has loaded.
   void Materials(const json& j) {
-    const Path root, p(root, "materials");
+    const JsonPath root, p(root, "materials");
     if (!j.is_object()) Fail(p, "expected an object of named materials");
     for (auto& [name, m] : Members(j)) {
-      const Path mp(p, name);
+      const JsonPath mp(p, name);
       if (name.empty()) Fail(mp, "a material needs a name");
       CheckKeys(m, mp, {"offset", "note"});
       Vec2 offset{};
-      if (const json* at = At(m, "offset")) offset = V2(*at, Path(mp, "offset"));
+      if (const json* at = At(m, "offset")) offset = V2(*at, JsonPath(mp, "offset"));
       auto existing = w_.materials.Find(name);
       materials_[name] = existing ? existing : std::make_shared<Material>(Material{name, offset});
     }
@@ -475,7 +377,6 @@ class Reader {
   void Disable(BehaviourId id) { disabledB_.push_back(w_.Get(id)); }
 
   World& w_;
-  std::string file_;
   int depth_ = 0;
   std::vector<ObjectId> created_;
   std::vector<ObjectId> pendingInactive_;
@@ -508,10 +409,9 @@ class Reader {
 
 namespace {
 
-// Any copy or recursive read of a value nested past this would run off the
-// stack, so the whole document is measured once, without recursion, before
-// anything reads it. Real scenes stay far below (64 levels of objects).
-constexpr size_t kMaxJsonDepth = 256;
+// Any copy or recursive read of a value nested past kMaxJsonDepth would run
+// off the stack, so a document made anywhere (a file's is bounded as it is
+// read) is measured once, without recursion, before anything reads it.
 
 // The path of the first value nested deeper than kMaxJsonDepth, or "".
 std::string TooDeep(const json& doc) {
@@ -553,7 +453,7 @@ LoadedScene LoadScene(World& world, const json& doc, const std::string& file) {
     throw SceneError(file + ": " + EscapeControls(deep) + ": values nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   Reader r(world, file);
   try {
-    const Path root, objects(root, "objects");
+    const JsonPath root, objects(root, "objects");
     r.CheckKeys(doc, root, {"objects", "note", "materials"});
     if (!doc.contains("objects")) r.Fail(root, "scene without \"objects\"");
     if (doc.contains("materials")) r.Materials(doc["materials"]);

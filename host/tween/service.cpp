@@ -147,10 +147,10 @@ struct TweenService::Impl {
   // through the parent chain (a root's world values are its local ones).
   Vec3 Current(const Tween& t, const Object& o) const {
     switch (t.kind) {
-      case TweenKind::Move: return t.req.local || !o.parent().valid() ? o.localPosition : world.WorldPosition(o);
-      case TweenKind::Scale: return o.localScale;
-      case TweenKind::Rotate: return o.parent().valid() ? world.WorldEuler(o) : o.localEuler;
-      case TweenKind::Punch: return o.localPosition;
+      case TweenKind::Move: return t.req.local || !o.parent().valid() ? o.localPosition() : world.WorldPosition(o);
+      case TweenKind::Scale: return o.localScale();
+      case TweenKind::Rotate: return o.parent().valid() ? world.WorldEuler(o) : o.localEuler();
+      case TweenKind::Punch: return o.localPosition();
     }
     return {};
   }
@@ -158,18 +158,18 @@ struct TweenService::Impl {
     switch (t.kind) {
       case TweenKind::Move:
         if (t.req.local || !o.parent().valid())
-          o.localPosition = v;
+          o.SetLocalPosition(v);
         else
           world.SetWorldPosition(o, v);
         break;
-      case TweenKind::Scale: o.localScale = v; break;
+      case TweenKind::Scale: o.SetLocalScale(v); break;
       case TweenKind::Rotate:
         if (o.parent().valid())
           world.SetWorldEuler(o, v);
         else
-          o.localEuler = v;
+          o.SetLocalEuler(v);
         break;
-      case TweenKind::Punch: o.localPosition = v; break;
+      case TweenKind::Punch: o.SetLocalPosition(v); break;
     }
   }
   // Writes the named axes of a move, scale or rotate value.

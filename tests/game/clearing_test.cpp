@@ -291,9 +291,9 @@ TEST(DebrisClearing, TheDriveCatchesEveryPieceOnceIntoTheBucket) {
     EXPECT_EQ(d.tag, "Untagged");
     EXPECT_FALSE(d.collider->enabled);
     EXPECT_EQ(r.Parent(Piece(i)), "box");
-    ExpectNear(d.localPosition, {box.x - 0.72f, box.y + 1.42f, 0}, 1e-5f);
-    EXPECT_NEAR(d.localScale.x, 0.3f, 1e-6);
-    EXPECT_NEAR(d.localScale.y, 0.4f, 1e-6);
+    ExpectNear(d.localPosition(), {box.x - 0.72f, box.y + 1.42f, 0}, 1e-5f);
+    EXPECT_NEAR(d.localScale().x, 0.3f, 1e-6);
+    EXPECT_NEAR(d.localScale().y, 0.4f, 1e-6);
   }
   EXPECT_TRUE(r.diags.empty()) << r.diags.front();
 }
@@ -453,7 +453,7 @@ TEST(TruckColliderTrigger, OnlyDebrisTouchingTheObjectNamedTruckColliderIsCaught
       EXPECT_EQ(logs, (std::vector<std::string>{kCollision, " Debris Count = 1"}));
       // Into the bucket: its spot is worked out from the bucket's own local position.
       EXPECT_EQ(h.world().Get(piece.parent())->name, "box");
-      ExpectNear(piece.localPosition, {0.36f - 0.72f, -0.71f + 1.42f, 0}, 1e-5f);
+      ExpectNear(piece.localPosition(), {0.36f - 0.72f, -0.71f + 1.42f, 0}, 1e-5f);
       ExpectNear(host::GetPosition("piece"), {0, 0, 0}, 1e-5f);
     }
   }

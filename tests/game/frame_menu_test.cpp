@@ -152,7 +152,7 @@ TEST(FrameMenu, TappableThingsAreInsideTheViewWhenLive) {
     host::Object& o = run.Obj(name);
     host::Vec3 p = run.Pos(name);
     host::Vec3 size = o.collider->size;
-    float sx = o.localScale.x, sy = o.localScale.y;
+    float sx = o.localScale().x, sy = o.localScale().y;
     bool ok = p.x - size.x * sx / 2 >= -8.0f && p.x + size.x * sx / 2 <= 8.0f && p.y - size.y * sy / 2 >= -3.9f &&
               p.y + size.y * sy / 2 <= 4.3f && size.x >= 0.9f && size.y >= 0.9f;
     return ok;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "host/core/boundary.h"
 #include "host_fixture.h"
 
 using namespace host;
@@ -137,3 +138,28 @@ TEST_F(Boundary, DiagnosticsAndGameLogStaySeparate) {
 }
 
 }  // namespace
+
+// The running slot: the newest host gets api.h's calls and the boundary's
+// diagnostics; one that goes gives back what was there, and one that fails
+// to start leaves the slot alone.
+TEST(RunningSlot, HostsNestAndAFailedStartLeavesNoTrace) {
+  Host* const before = Host::TryCurrent();
+  {
+    Host a(HostConfig{});
+    {
+      Host b(HostConfig{});
+      EXPECT_EQ(Host::TryCurrent(), &b);
+      Diag("to b");
+      HostConfig missing;
+      missing.scenesDir = "/no/such/scenes";
+      EXPECT_THROW(Host{missing}, SceneError);
+      EXPECT_EQ(Host::TryCurrent(), &b);
+      Diag("to b again");
+      EXPECT_EQ(b.diagCount(), 2u);
+    }
+    EXPECT_EQ(Host::TryCurrent(), &a);
+    Diag("to a");
+    EXPECT_EQ(a.diagCount(), 1u);
+  }
+  EXPECT_EQ(Host::TryCurrent(), before);
+}

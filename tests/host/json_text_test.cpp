@@ -1,6 +1,6 @@
 // The scene files' JSON reader: it must take exactly what the general parser
 // takes, to the same values and number types, and refuse the rest with the
-// line and column of the fault.
+// line and column where the reading stopped, nesting too deep included.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -83,10 +83,10 @@ TEST(JsonText, RefusesWhatTheGeneralParserRefusesWithLineAndColumn) {
       {"[+1]", "line 1, column 2"},
       {"[-]", "line 1, column 3"},
       {"[1e]", "line 1, column 4"},
-      {"[1e400]", "line 1, column 2"},
-      {"[-1e400]", "line 1, column 2"},
-      {"[tru]", "line 1, column 2"},
-      {"[nul]", "line 1, column 2"},
+      {"[1e400]", "line 1, column 6"},
+      {"[-1e400]", "line 1, column 7"},
+      {"[tru]", "line 1, column 5"},
+      {"[nul]", "line 1, column 5"},
       {"{} {}", "line 1, column 4"},
       {"\"open", "line 1, column 6"},
       {"\"tab\there\"", "line 1, column 5"},
@@ -94,15 +94,15 @@ TEST(JsonText, RefusesWhatTheGeneralParserRefusesWithLineAndColumn) {
       {std::string("[1,\0]", 5), "line 1, column 4"},
       {std::string("\0", 1), "line 1, column 1"},
       {R"("\x")", "line 1, column 3"},
-      {R"("\u12")", "line 1, column 4"},
+      {R"("\u12")", "line 1, column 6"},
       {R"("\uD800")", "line 1, column 8"},
-      {R"("\uD800\u0041")", "line 1, column 14"},
-      {R"("\uDC00")", "line 1, column 8"},
-      {"\"\xC3\"", "line 1, column 2"},          // a lead byte without its continuation
+      {R"("\uD800\u0041")", "line 1, column 13"},
+      {R"("\uDC00")", "line 1, column 7"},
+      {"\"\xC3\"", "line 1, column 3"},          // a lead byte without its continuation
       {"\"\xC0\xAF\"", "line 1, column 2"},      // an overlong form
-      {"\"\xED\xA0\x80\"", "line 1, column 2"},  // a surrogate in UTF-8
-      {"\"\xF4\x90\x80\x80\"", "line 1, column 2"},  // past U+10FFFF
-      {"\xEF\xBB{}", "line 1, column 1"},        // half a byte-order mark
+      {"\"\xED\xA0\x80\"", "line 1, column 3"},  // a surrogate in UTF-8
+      {"\"\xF4\x90\x80\x80\"", "line 1, column 3"},  // past U+10FFFF
+      {"\xEF\xBB{}", "line 1, column 3"},        // half a byte-order mark
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
@@ -116,10 +116,27 @@ TEST(JsonText, RefusesWhatTheGeneralParserRefusesWithLineAndColumn) {
   }
 }
 
-TEST(JsonText, DeepNestingParsesWithoutRecursion) {
-  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-  nlohmann::json j = ParseJson(deep);
-  EXPECT_TRUE(j.is_array());
+// Nesting is bounded as the text is read: the first value too deep is named
+// by its place, and one level less reads.
+TEST(JsonText, NestingPastTheLimitIsRefusedWhereItIs) {
+  const size_t limit = host::kMaxJsonDepth;
+  EXPECT_TRUE(ParseJson(std::string(limit, '[') + std::string(limit, ']')).is_array());
+  struct Row {
+    std::string text;
+    const char* at;
+  } rows[] = {
+      {std::string(limit + 1, '[') + std::string(limit + 1, ']'), "line 1, column 257: values nested deeper than 256"},
+      {"{\n\"a\": " + std::string(limit, '['), "line 2, column 261: values nested deeper than 256"},
+      {std::string(100000, '['), "line 1, column 257: values nested deeper than 256"},
+  };
+  for (const Row& r : rows) {
+    try {
+      ParseJson(r.text);
+      ADD_FAILURE() << "read " << r.at;
+    } catch (const JsonError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(r.at, 0), 0u) << e.what();
+    }
+  }
 }
 
 TEST(JsonText, EveryShippedSceneFileReadsAsTheGeneralParserReadsIt) {

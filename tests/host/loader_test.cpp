@@ -52,9 +52,9 @@ TEST(SceneLoader, FillsPartsFieldsAndReferences) {
   ASSERT_EQ(s.created.size(), 4u);
   Object& a = *w.Find("a");
   EXPECT_EQ(a.tag, "Player");
-  EXPECT_EQ(a.localPosition, (Vec3{1, 2, 0}));
-  EXPECT_EQ(a.localEuler, (Vec3{0, 0, 30}));
-  EXPECT_EQ(a.localScale, (Vec3{2, 2, 1}));
+  EXPECT_EQ(a.localPosition(), (Vec3{1, 2, 0}));
+  EXPECT_EQ(a.localEuler(), (Vec3{0, 0, 30}));
+  EXPECT_EQ(a.localScale(), (Vec3{2, 2, 1}));
   ASSERT_TRUE(a.sprite);
   EXPECT_EQ(a.sprite->collection, (std::vector<std::string>{"ball", "ball2"}));
   EXPECT_FLOAT_EQ(a.sprite->color.g, 128 / 255.0f);

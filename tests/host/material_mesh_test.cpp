@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "host/api.h"
 #include "host/host.h"
 #include "host/media/material.h"
@@ -83,6 +85,7 @@ TEST(Materials, BrokenDeclarationsNameThePathAndLeaveNothing) {
       ADD_FAILURE() << r.what << ": loaded";
     } catch (const SceneError& e) {
       EXPECT_EQ(std::string(e.what()).rfind(r.starts, 0), 0u) << r.what << ": " << e.what();
+      EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << r.what << ": " << e.what();
     }
     EXPECT_EQ(w.Count(), 0u) << r.what;
     EXPECT_EQ(w.materials.size(), 0u) << r.what << ": a scene that failed made no material";
@@ -180,6 +183,9 @@ TEST(Meshes, BrokenMeshesNameThePath) {
       {"indices without vertices", R"({ "name": "a", "mesh": { "submeshes": [[0, 0, 0]] } })",
        "m.json: /objects/0/mesh/submeshes/0/0: the mesh has no vertices"},
       {"collider key", R"({ "name": "a", "meshCollider": { "convex": true } })", "m.json: /objects/0/meshCollider/convex: unknown key"},
+      // Escaped as the loader escapes, so the error stays one line.
+      {"a key with a newline", R"({ "name": "a", "mesh": { "ve\nrts": [] } })",
+       R"(m.json: /objects/0/mesh/ve\nrts: unknown key "ve\nrts")"},
   };
   for (const Row& r : rows) {
     World w;
@@ -188,6 +194,7 @@ TEST(Meshes, BrokenMeshesNameThePath) {
       ADD_FAILURE() << r.what << ": loaded";
     } catch (const SceneError& e) {
       EXPECT_EQ(std::string(e.what()).rfind(r.starts, 0), 0u) << r.what << ": " << e.what();
+      EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << r.what << ": " << e.what();
     }
     EXPECT_EQ(w.Count(), 0u) << r.what;
   }

@@ -327,3 +327,38 @@ TEST(NameIndex, AgreesWithAListInSceneOrderThroughGrowthRemovalAndLoads) {
     }
   }
 }
+
+// A world's versions move with its own changes only, each with its kind: a
+// list kept from frame to frame checks them instead of a copy of what it read.
+TEST(WorldVersions, MoveWithTheirOwnWorldsChangesOfTheirKind) {
+  struct Row {
+    const char* what;
+    std::function<void(World&, Object&, Object&)> change;
+    bool parts, transforms;
+  };
+  const Row rows[] = {
+      {"a collider given", [](World&, Object& o, Object&) { o.collider = BoxCollider{}; }, true, false},
+      {"a sprite taken", [](World&, Object& o, Object&) { o.sprite.reset(); }, true, false},
+      {"a button made in place", [](World&, Object& o, Object&) { o.button.emplace(); }, true, false},
+      {"moved", [](World&, Object& o, Object&) { o.SetLocalPosition({1, 2, 0}); }, false, true},
+      {"turned", [](World&, Object& o, Object&) { o.SetLocalEuler({0, 0, 9}); }, false, true},
+      {"scaled", [](World&, Object& o, Object&) { o.SetLocalScale({2, 2, 1}); }, false, true},
+      {"set in world space", [](World& w, Object& o, Object&) { w.SetWorldPosition(o, {3, 0, 0}); }, false, true},
+      {"given a parent", [](World& w, Object& o, Object& p) { w.SetParent(o, &p); }, false, true},
+      {"a sprite's colour", [](World&, Object& o, Object&) { o.sprite->color.a = 0.5f; }, false, false},
+  };
+  for (const Row& r : rows) {
+    World w, other;
+    Object& o = *w.Get(w.Create("o"));
+    Object& p = *w.Get(w.Create("p"));
+    o.sprite = Sprite{};
+    other.Get(other.Create("x"))->SetLocalPosition({1, 1, 1});
+    const uint64_t parts = w.PartVersion(), transforms = w.TransformVersion();
+    const uint64_t otherParts = other.PartVersion(), otherTransforms = other.TransformVersion();
+    r.change(w, o, p);
+    EXPECT_EQ(w.PartVersion() != parts, r.parts) << r.what;
+    EXPECT_EQ(w.TransformVersion() != transforms, r.transforms) << r.what;
+    EXPECT_EQ(other.PartVersion(), otherParts) << r.what;
+    EXPECT_EQ(other.TransformVersion(), otherTransforms) << r.what;
+  }
+}

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "host/core/fast_random.h"
-#include "host/core/twister.h"
 #include "host/media/animation.h"
 #include "tests/host/host_fixture.h"
 
@@ -42,7 +40,7 @@ class ParticlesTest : public HostTest {
     return v;
   }
   // The burst's particles a few frames after it went off.
-  host::ParticleList BurstOf(uint64_t seed) {
+  std::vector<host::Particle> BurstOf(uint64_t seed) {
     StartSeeded(seed);
     PlayBoth();
     Frames(5);
@@ -50,9 +48,9 @@ class ParticlesTest : public HostTest {
   }
 };
 
-bool Same(const host::ParticleList& a, const host::ParticleList& b) {
-  if (a.count() != b.count()) return false;
-  for (size_t i = 0; i < a.count(); ++i) {
+bool Same(const std::vector<host::Particle>& a, const std::vector<host::Particle>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
     const host::Particle p = a[i], q = b[i];
     if (p.pos.x != q.pos.x || p.pos.y != q.pos.y || p.vel.x != q.vel.x || p.vel.y != q.vel.y || p.age != q.age ||
         p.life != q.life || p.size != q.size || p.spin != q.spin || p.angle != q.angle || p.color.r != q.color.r ||
@@ -70,21 +68,20 @@ TEST_F(ParticlesTest, BurstAndEmitterLeaveTheGameSequenceAlone) {
   StartSeeded(7);
   PlayBoth();
   Frames(5);
-  ASSERT_EQ(Obj("burst").particles->particles.count(), 150u);
+  ASSERT_EQ(Obj("burst").particles->particles.size(), 150u);
   ASSERT_FALSE(Obj("smoke").particles->particles.empty());
   EXPECT_EQ(GameDraws(), quiet);
 }
 
 TEST_F(ParticlesTest, SameSeedSameParticlesOtherSeedOthers) {
-  const host::ParticleList first = BurstOf(7);
-  ASSERT_EQ(first.count(), 150u);
+  const std::vector<host::Particle> first = BurstOf(7);
+  ASSERT_EQ(first.size(), 150u);
   EXPECT_TRUE(Same(BurstOf(7), first));
   EXPECT_FALSE(Same(BurstOf(8), first));
 }
 
-// Every field of a particle moves down with it: the list keeps one array a
-// field, and a slip in one of them would pair one particle's size with
-// another's position. Spent ones at the front, the back, side by side and all.
+// Spent particles go in the step that spends them and the rest keep their
+// order and values: spent ones at the front, the back, side by side and all.
 TEST(ParticleStep, SpentParticlesGoInOneStepAndTheRestKeepTheirOrder) {
   struct Case {
     const char* spent;  // one letter a particle: x is spent after one step
@@ -102,9 +99,9 @@ TEST(ParticleStep, SpentParticlesGoInOneStepAndTheRestKeepTheirOrder) {
       p.particles.push_back(q);
       if (c.spent[i] != 'x') kept.push_back(i);
     }
-    host::FastRandom rng(1);
+    std::mt19937_64 rng(1);
     host::StepParticles(p, {}, 0.02f, rng);
-    ASSERT_EQ(p.particles.count(), kept.size()) << c.spent;
+    ASSERT_EQ(p.particles.size(), kept.size()) << c.spent;
     for (size_t k = 0; k < kept.size(); ++k) {
       const host::Particle q = p.particles[k];
       const float i = static_cast<float>(kept[k]);
@@ -120,32 +117,8 @@ TEST(ParticleStep, SpentParticlesGoInOneStepAndTheRestKeepTheirOrder) {
   }
 }
 
-// The list's fields are its own arrays: a copy (an object copied with its
-// particles) owns its values, and growing past the room keeps the old ones.
-TEST(ParticleStep, CopiedAndGrownListsKeepTheirValues) {
-  host::ParticleList a;
-  for (int i = 0; i < 40; ++i) {  // grows several times from no room
-    host::Particle q;
-    q.size = static_cast<float>(i);
-    a.push_back(q);
-  }
-  host::ParticleList b = a;
-  host::ParticleList c;
-  c.assign(100, host::Particle{});
-  c = b;  // onto a longer list: takes b's length
-  b.size[3] = -1;
-  b.resize(0);
-  host::ParticleList moved = std::move(c);
-  for (const host::ParticleList* l : {&a, &moved}) {
-    ASSERT_EQ(l->count(), 40u);
-    for (size_t i = 0; i < 40; ++i) EXPECT_EQ((*l)[i].size, static_cast<float>(i)) << i;
-  }
-  EXPECT_TRUE(b.empty());
-  EXPECT_TRUE(c.empty());
-}
-
-// A burst's directions come from a table and a small turn: they must be the
-// directions asked for, at the speeds asked for, whichever way round.
+// A burst's particles go the way they are aimed, at the speeds asked for,
+// whichever way round.
 TEST(ParticleStep, BurstsGoTheWayTheyAreAimed) {
   struct Case {
     float direction, spread;
@@ -158,9 +131,9 @@ TEST(ParticleStep, BurstsGoTheWayTheyAreAimed) {
     p.direction = c.direction;
     p.spread = c.spread;
     host::StartParticles(p);
-    host::FastRandom rng(3);
+    std::mt19937_64 rng(3);
     host::StepParticles(p, {}, 0.0f, rng);
-    ASSERT_EQ(p.particles.count(), 64u);
+    ASSERT_EQ(p.particles.size(), 64u);
     for (size_t i = 0; i < 64; ++i) {
       const host::Particle q = p.particles[i];
       const float sp = std::hypot(q.vel.x, q.vel.y);
@@ -174,10 +147,9 @@ TEST(ParticleStep, BurstsGoTheWayTheyAreAimed) {
   }
 }
 
-// A burst is made a block of particles at a time: past a block's end, and in
-// a burst that starts behind live particles, each particle still has its own
-// two draws, in order. The turn is checked against the exact one, the rest to
-// the bit.
+// Each particle of a burst takes its own six draws, in order, in a burst that
+// starts behind live particles too. The turn is checked against the exact
+// one, the rest to the bit.
 TEST(ParticleStep, EachParticleOfABurstTakesItsOwnDraws) {
   struct Case {
     int live, count;
@@ -201,13 +173,14 @@ TEST(ParticleStep, EachParticleOfABurstTakesItsOwnDraws) {
     lasting.life = 50;
     p.particles.assign(static_cast<size_t>(c.live), lasting);
     host::StartParticles(p);
-    host::FastRandom rng(11), expect(11);
+    std::mt19937_64 rng(11), expect(11);
+    std::uniform_real_distribution<float> unit(0, 1);
     host::StepParticles(p, {2, 3, 0}, 0.0f, rng);
-    ASSERT_EQ(p.particles.count(), static_cast<size_t>(c.live + c.count)) << c.count;
+    ASSERT_EQ(p.particles.size(), static_cast<size_t>(c.live + c.count)) << c.count;
     const bool colourful = std::string(c.preset) != "sparks";
-    for (size_t i = static_cast<size_t>(c.live); i < p.particles.count(); ++i) {
+    for (size_t i = static_cast<size_t>(c.live); i < p.particles.size(); ++i) {
       float u[6];
-      expect.Particle(u);
+      for (float& v : u) v = unit(expect);
       const host::Particle q = p.particles[i];
       const std::string at = std::string(c.preset) + " " + std::to_string(c.count) + " #" + std::to_string(i);
       EXPECT_EQ(q.pos.x, 2.0f) << at;
@@ -244,48 +217,9 @@ TEST(ParticleStep, BurstsStopAtTwoThousandLive) {
     lasting.life = 5;
     p.particles.assign(static_cast<size_t>(c.live), lasting);
     host::StartParticles(p);
-    host::FastRandom rng(1);
+    std::mt19937_64 rng(1);
     host::StepParticles(p, {}, 0.02f, rng);
-    EXPECT_EQ(p.particles.count(), c.after) << c.live << " live, burst of " << c.count;
-  }
-}
-
-// A particle's six values share no bit of its draw (shared bits would tie,
-// say, its life to its size), use every bit, and each covers [0, 1) in
-// 2^bits steps.
-TEST(FastRandom, ParticleValuesTakeApartBitsOfOneDraw) {
-  uint32_t used[2] = {0, 0};
-  for (const auto& f : host::FastRandom::kParticle) {
-    const uint32_t mask = static_cast<uint32_t>(((uint64_t{1} << f.bits) - 1) << f.shift);
-    EXPECT_EQ(used[f.high] & mask, 0u) << f.shift;
-    used[f.high] |= mask;
-    EXPECT_EQ(host::FastRandom::Unit(0, f), 0.0f);
-    EXPECT_EQ(host::FastRandom::Unit(mask, f), 1.0f - 1.0f / static_cast<float>(1u << f.bits));
-    EXPECT_EQ(host::FastRandom::Unit(~mask, f), 0.0f) << "reads only its own bits";
-  }
-  EXPECT_EQ(used[0], 0xffffffffu);
-  EXPECT_EQ(used[1], 0xffffffffu);
-}
-
-// The split-mix reference output for seed 1234567: a slip in a shift or a
-// constant would still look random.
-TEST(FastRandom, GivesTheReferenceSequence) {
-  host::FastRandom g(1234567);
-  const uint64_t expected[] = {6457827717110365317ULL, 3203168211198807973ULL, 9817491932198370423ULL,
-                               4593380528125082431ULL, 16408922859458223821ULL};
-  for (uint64_t e : expected) EXPECT_EQ(g.Next(), e);
-}
-
-// The game's generator draws what the standard twister draws, past its
-// 624-word renewals, seed 0 and the largest seed included, and so does a
-// range drawn from it.
-TEST(Twister, DrawsTheStandardSequence) {
-  for (uint32_t seed : {0u, 1u, 5489u, 1234567u, 0xffffffffu}) {
-    host::Twister ours(seed);
-    std::mt19937 standard(seed);
-    for (int i = 0; i < 2000; ++i) ASSERT_EQ(ours(), standard()) << "seed " << seed << " draw " << i;
-    std::uniform_real_distribution<float> range(-3, 7);
-    for (int i = 0; i < 700; ++i) ASSERT_EQ(range(ours), range(standard)) << "seed " << seed << " range draw " << i;
+    EXPECT_EQ(p.particles.size(), c.after) << c.live << " live, burst of " << c.count;
   }
 }
 

@@ -270,7 +270,7 @@ TEST_F(Pointers, DestroyedObjectsSlotReusedMidGestureHearsNothing) {
   // A new object takes the freed slot, under the pointer, with a probe.
   ObjectId id = host->world().Create("a2");
   Object& o = *host->world().Get(id);
-  o.localPosition = {-3, 0, 0};
+  o.SetLocalPosition({-3, 0, 0});
   BoxCollider c;
   c.size = {2, 2, 1};
   o.collider = c;
@@ -374,7 +374,7 @@ TEST_F(Pointers, WhatCanBeHitFollowsPartsAndObjectsThatComeAndGo) {
   Scene(R"({ "name": "a", "position": [-3, 0], "collider": { "size": [2, 2, 1] } },
            { "name": "b", "position": [3, 0] })");
   auto hit = [&](float x) {
-    Object* o = Pointer::HitTest(*host, Screen(x, 0));
+    Object* o = host->pointer().HitTest(host->world(), host->View(), Screen(x, 0));
     return o ? o->name : std::string("nothing");
   };
   struct Row {
@@ -391,7 +391,7 @@ TEST_F(Pointers, WhatCanBeHitFollowsPartsAndObjectsThatComeAndGo) {
       {"an object made since",
        [](World& w) {
          Object& c = *w.Get(w.Create("c"));
-         c.localPosition = {0, 0, 0};
+         c.SetLocalPosition({0, 0, 0});
          c.button = Button{};
        },
        0, "c"},

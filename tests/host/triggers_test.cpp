@@ -223,8 +223,8 @@ TEST_F(Triggers3D, BoxFollowsEveryChangeUpItsChainFromStepToStep) {
     const char* name;
     std::function<void(World&)> change, undo;
   };
-  auto pos = [](const char* n, Vec3 p) { return [=](World& w) { w.Find(n)->localPosition = p; }; };
-  auto scale = [](const char* n, Vec3 s) { return [=](World& w) { w.Find(n)->localScale = s; }; };
+  auto pos = [](const char* n, Vec3 p) { return [=](World& w) { w.Find(n)->SetLocalPosition(p); }; };
+  auto scale = [](const char* n, Vec3 s) { return [=](World& w) { w.Find(n)->SetLocalScale(s); }; };
   auto size = [](float x) { return [=](World& w) { w.Find("a")->collider->size = {x, 1, 1}; }; };
   auto offset = [](float x) { return [=](World& w) { w.Find("a")->collider->offset = {x, 0, 0}; }; };
   auto parent = [](const char* n) { return [=](World& w) { w.SetParent(*w.Find("a"), w.Find(n), false); }; };
@@ -247,9 +247,9 @@ TEST_F(Triggers3D, BoxFollowsEveryChangeUpItsChainFromStepToStep) {
       { "name": "far", "position": [4, 0] },
       { "name": "b", "position": [4, 0], "collider": { "size": [1, 1, 1] }, "behaviours": [ "TriggerCounter" ] } ]})");
     if (std::string(c.name) == "root scales") {
-      Obj("a").localPosition = {4, 0, 0};
+      Obj("a").SetLocalPosition({4, 0, 0});
     } else if (std::string(c.name) != "re-parented") {
-      Obj("root").localScale = {1, 1, 1};
+      Obj("root").SetLocalScale({1, 1, 1});
     }
     ExpectMeetOnlyWhileChanged(c.name, c.change, c.undo);
   }
@@ -265,9 +265,9 @@ TEST_F(Triggers3D, ARootBoxFollowsEveryChangeFromStepToStep) {
   auto a = [](World& w) -> Object& { return *w.Find("a"); };
   auto set = [&](auto f) { return [=](World& w) { f(a(w)); }; };
   const std::vector<Case> cases = {
-      {"moves", set([](Object& o) { o.localPosition = {4, 0, 0}; }), set([](Object& o) { o.localPosition = {}; })},
-      {"turns", set([](Object& o) { o.localEuler = {0, 0, 90}; }), set([](Object& o) { o.localEuler = {}; })},
-      {"scales", set([](Object& o) { o.localScale = {9, 1, 1}; }), set([](Object& o) { o.localScale = {1, 1, 1}; })},
+      {"moves", set([](Object& o) { o.SetLocalPosition({4, 0, 0}); }), set([](Object& o) { o.SetLocalPosition({}); })},
+      {"turns", set([](Object& o) { o.SetLocalEuler({0, 0, 90}); }), set([](Object& o) { o.SetLocalEuler({}); })},
+      {"scales", set([](Object& o) { o.SetLocalScale({9, 1, 1}); }), set([](Object& o) { o.SetLocalScale({1, 1, 1}); })},
       {"collider grows", set([](Object& o) { o.collider->size = {9, 9, 1}; }), set([](Object& o) { o.collider->size = {1, 9, 1}; })},
       {"collider shifts", set([](Object& o) { o.collider->offset = {4, 0, 0}; }), set([](Object& o) { o.collider->offset = {}; })},
       {"given a parent", [&](World& w) { w.SetParent(a(w), w.Find("far"), false); },
@@ -451,9 +451,9 @@ TEST_F(Triggers3D, PairsFollowTheBoxesThatMoveWhileTheRestStay) {
       for (int k = 0; k < moving; ++k) {
         Object& o = *all[static_cast<size_t>(next(0, static_cast<float>(count) - 0.01f))];
         if (step % 7 == 6)
-          o.localPosition = all[static_cast<size_t>(step) % all.size()]->localPosition;
+          o.SetLocalPosition(all[static_cast<size_t>(step) % all.size()]->localPosition());
         else
-          o.localPosition = {std::round(next(-side, side)), next(-side, side), 0};
+          o.SetLocalPosition({std::round(next(-side, side)), next(-side, side), 0});
       }
       Frames(2);
       const auto expected = TouchingPairs(all);
@@ -543,7 +543,7 @@ TEST_F(Triggers3D, EventsFollowTheTouchingPairsFromStepToStep) {
     for (int step = 0; step < 40; ++step) {
       // A third of the boxes drift; now and then one is switched off or on.
       for (size_t i = 0; i < boxes.size(); i += 3)
-        boxes[i]->localPosition = boxes[i]->localPosition + Vec3{next(-0.4f, 0.4f), next(-0.4f, 0.4f), 0};
+        boxes[i]->SetLocalPosition(boxes[i]->localPosition() + Vec3{next(-0.4f, 0.4f), next(-0.4f, 0.4f), 0});
       if (step % 7 == 3) {
         BoxCollider& c = *boxes[static_cast<size_t>(next(0, static_cast<float>(count)))]->collider;
         c.enabled = !c.enabled;

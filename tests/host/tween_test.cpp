@@ -143,18 +143,19 @@ TEST_F(Tweens, SpeedGivesTheDuration) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Object& o = O(obj);
-    o.localPosition = o.localEuler = {};
-    o.localScale = {1, 1, 1};
-    if (c.kind == TweenKind::Move) o.localPosition = c.startVal;
-    if (c.kind == TweenKind::Scale) o.localScale = c.startVal;
-    if (c.kind == TweenKind::Rotate) o.localEuler = c.startVal;
+    o.SetLocalPosition({});
+    o.SetLocalEuler({});
+    o.SetLocalScale({1, 1, 1});
+    if (c.kind == TweenKind::Move) o.SetLocalPosition(c.startVal);
+    if (c.kind == TweenKind::Scale) o.SetLocalScale(c.startVal);
+    if (c.kind == TweenKind::Rotate) o.SetLocalEuler(c.startVal);
     probe->done = 0;
     Start(c.kind, obj, c.target, {.t = 100, .speed = c.speed, .ease = Ease::Linear, .then = "Done"});
     Run(c.frames - 1);
     EXPECT_EQ(probe->done, 0);
     Run(1);
     EXPECT_EQ(probe->done, 1);
-    Vec3 got = c.kind == TweenKind::Move ? o.localPosition : c.kind == TweenKind::Scale ? o.localScale : o.localEuler;
+    Vec3 got = c.kind == TweenKind::Move ? o.localPosition() : c.kind == TweenKind::Scale ? o.localScale() : o.localEuler();
     ExpectVec(got, c.end);
     EXPECT_EQ(tw.Count(), 0u);
   }
@@ -167,7 +168,7 @@ TEST_F(Tweens, PunchIgnoresSpeedAndZeroDistanceEndsAtOnce) {
   Run(1);
   EXPECT_EQ(probe->done, 1);
 
-  O(obj).localPosition = {2, 0, 0};
+  O(obj).SetLocalPosition({2, 0, 0});
   Start(TweenKind::Move, obj, {.x = 2}, {.t = 5, .speed = 3, .then = "Done"});
   Run(1);
   EXPECT_EQ(probe->done, 2);
@@ -176,14 +177,14 @@ TEST_F(Tweens, PunchIgnoresSpeedAndZeroDistanceEndsAtOnce) {
 TEST_F(Tweens, StartValuesAreReadWhenTheDelayEnds) {
   Start(TweenKind::Move, obj, {.x = 10}, {.t = 1, .d = 0.5f, .ease = Ease::Linear, .then = "Done"});
   Run(2);
-  EXPECT_EQ(O(obj).localPosition.x, 0);  // still waiting
-  O(obj).localPosition.x = 6;            // something else moves it meanwhile
+  EXPECT_EQ(O(obj).localPosition().x, 0);  // still waiting
+  { Vec3 v = O(obj).localPosition(); v.x = 6; O(obj).SetLocalPosition(v); }  // something else moves it meanwhile
   Run(2);                                 // the delay ends: the start is 6
-  EXPECT_NEAR(O(obj).localPosition.x, 6, 1e-5);
+  EXPECT_NEAR(O(obj).localPosition().x, 6, 1e-5);
   Run(4);
-  EXPECT_NEAR(O(obj).localPosition.x, 8, 1e-5);
+  EXPECT_NEAR(O(obj).localPosition().x, 8, 1e-5);
   Run(4);
-  EXPECT_EQ(O(obj).localPosition.x, 10);
+  EXPECT_EQ(O(obj).localPosition().x, 10);
   EXPECT_EQ(probe->done, 1);
 }
 
@@ -191,7 +192,7 @@ TEST_F(Tweens, TimeLeftOverFromTheDelayCounts) {
   // 3/16 s of delay ends 1/16 s into the second frame.
   Start(TweenKind::Move, obj, {.x = 8}, {.t = 0.5f, .d = 0.1875f, .ease = Ease::Linear});
   Run(2);
-  EXPECT_NEAR(O(obj).localPosition.x, 1, 1e-5);
+  EXPECT_NEAR(O(obj).localPosition().x, 1, 1e-5);
 }
 
 TEST_F(Tweens, ZeroDurationEndsWhenTheDelayEnds) {
@@ -200,14 +201,14 @@ TEST_F(Tweens, ZeroDurationEndsWhenTheDelayEnds) {
   EXPECT_EQ(probe->done, 0);
   Run(1);
   EXPECT_EQ(probe->done, 1);
-  ExpectVec(O(obj).localScale, {2, 2, 1}, 0);
+  ExpectVec(O(obj).localScale(), {2, 2, 1}, 0);
 }
 
 TEST_F(Tweens, LargeFrameLandsExactlyOnTheTarget) {
   Start(TweenKind::Move, obj, {.x = 0.3f, .y = -25.194f}, {.t = 0.7f, .ease = Ease::OutBounce, .then = "Done"});
   Run(1, 5.0f);
-  EXPECT_EQ(O(obj).localPosition.x, 0.3f);
-  EXPECT_EQ(O(obj).localPosition.y, -25.194f);
+  EXPECT_EQ(O(obj).localPosition().x, 0.3f);
+  EXPECT_EQ(O(obj).localPosition().y, -25.194f);
   EXPECT_EQ(probe->done, 1);
   Run(3);
   EXPECT_EQ(probe->done, 1);
@@ -216,33 +217,33 @@ TEST_F(Tweens, LargeFrameLandsExactlyOnTheTarget) {
 TEST_F(Tweens, LoopRestartsAndCallsItsMethodEveryCycle) {
   Start(TweenKind::Move, obj, {.x = 4}, {.t = 0.5f, .ease = Ease::Linear, .loop = Loop::Loop, .then = "Done"});
   Run(2);
-  EXPECT_NEAR(O(obj).localPosition.x, 2, 1e-5);
+  EXPECT_NEAR(O(obj).localPosition().x, 2, 1e-5);
   Run(2);
   EXPECT_EQ(probe->done, 1);
   Run(1);
-  EXPECT_NEAR(O(obj).localPosition.x, 1, 1e-5);  // back from the start value
+  EXPECT_NEAR(O(obj).localPosition().x, 1, 1e-5);  // back from the start value
   Run(15);
   EXPECT_EQ(probe->done, 5);
   EXPECT_EQ(tw.Count(), 1u);  // never ends
   // One long frame: two more cycles and a quarter, the extra time carried on.
   Run(1, 1.125f);
   EXPECT_EQ(probe->done, 7);
-  EXPECT_NEAR(O(obj).localPosition.x, 1, 1e-5);
+  EXPECT_NEAR(O(obj).localPosition().x, 1, 1e-5);
 }
 
 TEST_F(Tweens, PingPongCallsItsMethodEveryLeg) {
   Start(TweenKind::Move, obj, {.x = 4}, {.t = 0.5f, .ease = Ease::Linear, .loop = Loop::PingPong, .then = "Done"});
   Run(4);
-  EXPECT_EQ(O(obj).localPosition.x, 4);
+  EXPECT_EQ(O(obj).localPosition().x, 4);
   EXPECT_EQ(probe->done, 1);
   Run(1);
-  EXPECT_NEAR(O(obj).localPosition.x, 3, 1e-5);  // on the way back
+  EXPECT_NEAR(O(obj).localPosition().x, 3, 1e-5);  // on the way back
   Run(3);
-  EXPECT_EQ(O(obj).localPosition.x, 0);
+  EXPECT_EQ(O(obj).localPosition().x, 0);
   EXPECT_EQ(probe->done, 2);
   Run(12);
   EXPECT_EQ(probe->done, 5);
-  EXPECT_EQ(O(obj).localPosition.x, 4);
+  EXPECT_EQ(O(obj).localPosition().x, 4);
   EXPECT_EQ(tw.Count(), 1u);
 }
 
@@ -267,7 +268,7 @@ TEST_F(Tweens, EmptyCompletionCallsNothingAndUnknownOnesAreADiagnostic) {
   Run(2);
   ASSERT_EQ(diags.size(), 1u);
   EXPECT_NE(diags[0].find("NoSuchStep"), std::string::npos);
-  EXPECT_EQ(O(obj).localPosition.x, 2);
+  EXPECT_EQ(O(obj).localPosition().x, 2);
 }
 
 // A new tween of a running kind: dropped when every argument is the same,
@@ -296,7 +297,7 @@ TEST_F(Tweens, SameKindIsDroppedOrReplaced) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     tw.Clear();
-    O(obj).localPosition = {};
+    O(obj).SetLocalPosition({});
     probe->done = probe->other = 0;
     tw.Start(TweenKind::Move, obj, baseAxes, base, probe->id());
     Run(4);  // halfway: x = 4
@@ -309,11 +310,11 @@ TEST_F(Tweens, SameKindIsDroppedOrReplaced) {
     if (!c.replaced) {
       Run(4);  // the first one ends on time
       EXPECT_EQ(probe->done, 1);
-      EXPECT_EQ(O(obj).localPosition.x, 8);
+      EXPECT_EQ(O(obj).localPosition().x, 8);
     } else {
       Run(4);
       EXPECT_EQ(probe->done, 0);  // the replaced one never completes
-      EXPECT_NE(O(obj).localPosition.x, 8);
+      EXPECT_NE(O(obj).localPosition().x, 8);
     }
   }
 }
@@ -323,9 +324,9 @@ TEST_F(Tweens, ReplacementRunsFromWhereTheOldOneStopped) {
   Run(4);
   Start(TweenKind::Move, obj, {.x = 0}, {.t = 0.5f, .ease = Ease::Linear, .then = "Done"});
   Run(2);
-  EXPECT_NEAR(O(obj).localPosition.x, 2, 1e-5);
+  EXPECT_NEAR(O(obj).localPosition().x, 2, 1e-5);
   Run(2);
-  EXPECT_EQ(O(obj).localPosition.x, 0);
+  EXPECT_EQ(O(obj).localPosition().x, 0);
   EXPECT_EQ(probe->done, 1);
   EXPECT_EQ(probe->other, 0);
 }
@@ -335,13 +336,13 @@ TEST_F(Tweens, ConflictIsCheckedWhenTheDelayEnds) {
   Start(TweenKind::Move, obj, {.y = 8}, {.t = 1, .d = 0.5f, .ease = Ease::Linear, .then = "Done"});
   EXPECT_EQ(tw.Count(), 2u);
   Run(3);
-  EXPECT_NEAR(O(obj).localPosition.x, 3, 1e-5);  // the first still runs during the delay
+  EXPECT_NEAR(O(obj).localPosition().x, 3, 1e-5);  // the first still runs during the delay
   Run(1);
   EXPECT_EQ(tw.Count(), 1u);
   Run(4);
-  EXPECT_NEAR(O(obj).localPosition.x, 4, 1e-5);  // stopped where it was
+  EXPECT_NEAR(O(obj).localPosition().x, 4, 1e-5);  // stopped where it was
   Run(4);
-  EXPECT_EQ(O(obj).localPosition.y, 8);
+  EXPECT_EQ(O(obj).localPosition().y, 8);
   EXPECT_EQ(probe->other, 0);
   EXPECT_EQ(probe->done, 1);
 }
@@ -352,9 +353,9 @@ TEST_F(Tweens, DifferentKindsRunTogether) {
   Start(TweenKind::Rotate, obj, {.z = 45}, {.t = 0.5f, .then = "Done"});
   Run(4);
   EXPECT_EQ(probe->done, 3);
-  EXPECT_EQ(O(obj).localPosition.x, 2);
-  EXPECT_EQ(O(obj).localScale.x, 2);
-  EXPECT_EQ(O(obj).localEuler.z, 45);
+  EXPECT_EQ(O(obj).localPosition().x, 2);
+  EXPECT_EQ(O(obj).localScale().x, 2);
+  EXPECT_EQ(O(obj).localEuler().z, 45);
 }
 
 TEST_F(Tweens, MixedCurvesSideBySide) {
@@ -366,7 +367,7 @@ TEST_F(Tweens, MixedCurvesSideBySide) {
   }
   Run(3);
   for (size_t i = 0; i < objs.size(); ++i)
-    EXPECT_NEAR(O(objs[i]).localPosition.x, 8 * Evaluate(eases[i], 0.375f), 1e-5) << i;
+    EXPECT_NEAR(O(objs[i]).localPosition().x, 8 * Evaluate(eases[i], 0.375f), 1e-5) << i;
 }
 
 TEST_F(Tweens, RotateTakesTheShortestWayPerAxis) {
@@ -379,23 +380,23 @@ TEST_F(Tweens, RotateTakesTheShortestWayPerAxis) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " -> " + std::to_string(c.end));
-    O(obj).localEuler = {c.start, -c.start, c.start};
+    O(obj).SetLocalEuler({c.start, -c.start, c.start});
     Start(TweenKind::Rotate, obj, {.x = c.end, .z = c.end}, {.t = 0.25f});
     Run(2);
-    EXPECT_EQ(O(obj).localEuler.x, c.want);
-    EXPECT_EQ(O(obj).localEuler.y, -c.start);  // not named: untouched
-    EXPECT_EQ(O(obj).localEuler.z, c.want);
+    EXPECT_EQ(O(obj).localEuler().x, c.want);
+    EXPECT_EQ(O(obj).localEuler().y, -c.start);  // not named: untouched
+    EXPECT_EQ(O(obj).localEuler().z, c.want);
   }
 }
 
 TEST_F(Tweens, RotateIsInWorldAngles) {
   ObjectId parent = world.Create("parent");
   ObjectId child = world.Create("child", parent);
-  O(parent).localEuler = {0, 0, 30};
+  O(parent).SetLocalEuler({0, 0, 30});
   Start(TweenKind::Rotate, child, {.z = 90}, {.t = 0.25f, .ease = Ease::Linear});
   Run(2);
   EXPECT_NEAR(world.WorldEuler(O(child)).z, 90, 1e-4);
-  EXPECT_NEAR(O(child).localEuler.z, 60, 1e-4);
+  EXPECT_NEAR(O(child).localEuler().z, 60, 1e-4);
 }
 
 TEST_F(Tweens, PauseKeepsProgressAndResumeGoesOn) {
@@ -404,14 +405,14 @@ TEST_F(Tweens, PauseKeepsProgressAndResumeGoesOn) {
   Run(2);
   tw.Pause(obj);
   Run(40);
-  EXPECT_NEAR(O(obj).localPosition.x, 2, 1e-5);
-  EXPECT_EQ(O(obj).localScale.x, 1);  // the delay waits too
+  EXPECT_NEAR(O(obj).localPosition().x, 2, 1e-5);
+  EXPECT_EQ(O(obj).localScale().x, 1);  // the delay waits too
   EXPECT_EQ(probe->done, 0);
   tw.Resume(obj);
   Run(4);
-  EXPECT_EQ(O(obj).localScale.x, 3);
+  EXPECT_EQ(O(obj).localScale().x, 3);
   EXPECT_EQ(probe->done, 1);
-  EXPECT_NEAR(O(obj).localPosition.x, 6, 1e-5);
+  EXPECT_NEAR(O(obj).localPosition().x, 6, 1e-5);
   Run(2);
   EXPECT_EQ(probe->done, 2);
 }
@@ -422,8 +423,8 @@ TEST_F(Tweens, PauseTouchesOnlyThatObject) {
   Start(TweenKind::Move, b, {.x = 8}, {.t = 1, .ease = Ease::Linear});
   tw.Pause(obj);
   Run(4);
-  EXPECT_EQ(O(obj).localPosition.x, 0);
-  EXPECT_NEAR(O(b).localPosition.x, 4, 1e-5);
+  EXPECT_EQ(O(obj).localPosition().x, 0);
+  EXPECT_NEAR(O(b).localPosition().x, 4, 1e-5);
 }
 
 TEST_F(Tweens, StopCallsNothing) {
@@ -435,27 +436,27 @@ TEST_F(Tweens, StopCallsNothing) {
   EXPECT_EQ(tw.Count(), 0u);
   Run(40);
   EXPECT_EQ(probe->done, 0);
-  EXPECT_NEAR(O(obj).localPosition.x, 4, 1e-5);  // stays where it was
-  EXPECT_EQ(O(obj).localScale.x, 1);
+  EXPECT_NEAR(O(obj).localPosition().x, 4, 1e-5);  // stays where it was
+  EXPECT_EQ(O(obj).localScale().x, 1);
 }
 
 TEST_F(Tweens, LocalAndWorldMovesUnderAMovingParent) {
   ObjectId parent = world.Create("parent");
   ObjectId local = world.Create("local", parent);
   ObjectId glob = world.Create("global", parent);
-  O(parent).localPosition = {10, 0, 0};
+  O(parent).SetLocalPosition({10, 0, 0});
   Start(TweenKind::Move, local, {.x = 5, .local = true}, {.t = 1, .ease = Ease::Linear});
   Start(TweenKind::Move, glob, {.x = 5}, {.t = 1, .ease = Ease::Linear});
   Run(4);
-  O(parent).localPosition = {20, 0, 0};
+  O(parent).SetLocalPosition({20, 0, 0});
   Run(2);
-  EXPECT_NEAR(O(local).localPosition.x, 3.75f, 1e-5);  // local values follow the parent
+  EXPECT_NEAR(O(local).localPosition().x, 3.75f, 1e-5);  // local values follow the parent
   EXPECT_NEAR(world.WorldPosition(O(local)).x, 23.75f, 1e-4);
   EXPECT_NEAR(world.WorldPosition(O(glob)).x, 6.25f, 1e-4);  // world values do not
   Run(2);
-  EXPECT_EQ(O(local).localPosition.x, 5);
+  EXPECT_EQ(O(local).localPosition().x, 5);
   EXPECT_NEAR(world.WorldPosition(O(glob)).x, 5, 1e-4);
-  EXPECT_NEAR(O(glob).localPosition.x, -15, 1e-4);
+  EXPECT_NEAR(O(glob).localPosition().x, -15, 1e-4);
 }
 
 // World moves under chains of turned, scaled parents of every depth, while an
@@ -470,9 +471,9 @@ TEST_F(Tweens, WorldMovesFollowEveryAncestorOfTheChain) {
       for (int k = 0; k < depth; ++k) {
         chain.push_back(world.Create("link", k ? chain.back() : ObjectId{}));
         Object& l = O(chain.back());
-        l.localPosition = {1, 0.5f, 0};
-        l.localEuler = {0, 0, 20};
-        l.localScale = {1.25f, 0.8f, 1};
+        l.SetLocalPosition({1, 0.5f, 0});
+        l.SetLocalEuler({0, 0, 20});
+        l.SetLocalScale({1.25f, 0.8f, 1});
       }
       ObjectId child = world.Create("child", chain.back());
       Start(TweenKind::Move, child, {.x = 3, .y = -2}, {.t = 1, .ease = Ease::Linear});
@@ -483,9 +484,9 @@ TEST_F(Tweens, WorldMovesFollowEveryAncestorOfTheChain) {
         const float e = static_cast<float>(f) * kDt;
         ExpectVec(world.WorldPosition(O(child)), {from.x + (3 - from.x) * e, from.y + (-2 - from.y) * e, from.z},
                   1e-3f);
-        moving.localPosition.x += 0.5f;
-        moving.localEuler.z += 7;
-        moving.localScale.y *= 1.1f;
+        { Vec3 v = moving.localPosition(); v.x += 0.5f; moving.SetLocalPosition(v); }
+        { Vec3 v = moving.localEuler(); v.z += 7; moving.SetLocalEuler(v); }
+        { Vec3 v = moving.localScale(); v.y *= 1.1f; moving.SetLocalScale(v); }
       }
     }
   }
@@ -500,9 +501,9 @@ TEST_F(Tweens, WorldValuesFollowEachFieldOfTheParentAlone) {
     void (*change)(Object&);
   };
   const Field fields[] = {
-      {"position", [](Object& p) { p.localPosition.x += 0.5f; }},
-      {"angle", [](Object& p) { p.localEuler.z += 7; }},
-      {"scale", [](Object& p) { p.localScale.y *= 1.1f; }},
+      {"position", [](Object& p) { Vec3 v = p.localPosition(); v.x += 0.5f; p.SetLocalPosition(v); }},
+      {"angle", [](Object& p) { Vec3 v = p.localEuler(); v.z += 7; p.SetLocalEuler(v); }},
+      {"scale", [](Object& p) { Vec3 v = p.localScale(); v.y *= 1.1f; p.SetLocalScale(v); }},
   };
   struct Tw {
     const char* name;
@@ -519,11 +520,11 @@ TEST_F(Tweens, WorldValuesFollowEachFieldOfTheParentAlone) {
       SCOPED_TRACE(std::string(t.name) + ", parent's " + f.name + " changes");
       tw.Clear();
       const ObjectId parent = world.Create("parent");
-      O(parent).localPosition = {1, 0.5f, 0};
-      O(parent).localEuler = {0, 0, 20};
-      O(parent).localScale = {1.25f, 0.8f, 1};
+      O(parent).SetLocalPosition({1, 0.5f, 0});
+      O(parent).SetLocalEuler({0, 0, 20});
+      O(parent).SetLocalScale({1.25f, 0.8f, 1});
       const ObjectId child = world.Create("child", parent);
-      O(child).localPosition = {0.5f, 1, 0.25f};
+      O(child).SetLocalPosition({0.5f, 1, 0.25f});
       Start(t.kind, child, t.axes, {.t = 1, .ease = Ease::Linear});
       const bool move = t.kind == TweenKind::Move;
       const Vec3 from = move ? world.WorldPosition(O(child)) : world.WorldEuler(O(child));
@@ -541,20 +542,20 @@ TEST_F(Tweens, WorldValuesFollowEachFieldOfTheParentAlone) {
 }
 
 TEST_F(Tweens, PartialAxisMoveLeavesTheOtherAxes) {
-  O(obj).localPosition = {1, 2, 3};
+  O(obj).SetLocalPosition({1, 2, 3});
   Start(TweenKind::Move, obj, {.y = -25.194f}, {.t = 0.5f});
   Run(2);
-  O(obj).localPosition.x = 7;  // someone else drives x meanwhile
+  { Vec3 v = O(obj).localPosition(); v.x = 7; O(obj).SetLocalPosition(v); }  // someone else drives x meanwhile
   Run(2);
-  EXPECT_EQ(O(obj).localPosition.x, 7);
-  EXPECT_EQ(O(obj).localPosition.y, -25.194f);
-  EXPECT_EQ(O(obj).localPosition.z, 3);
+  EXPECT_EQ(O(obj).localPosition().x, 7);
+  EXPECT_EQ(O(obj).localPosition().y, -25.194f);
+  EXPECT_EQ(O(obj).localPosition().z, 3);
 
   ObjectId parent = world.Create("parent");
   ObjectId child = world.Create("child", parent);
-  O(parent).localPosition = {0, 10, 0};
-  O(parent).localScale = {2, 2, 1};
-  O(child).localPosition = {1, 1, 0};  // world (2, 12, 0)
+  O(parent).SetLocalPosition({0, 10, 0});
+  O(parent).SetLocalScale({2, 2, 1});
+  O(child).SetLocalPosition({1, 1, 0});  // world (2, 12, 0)
   Start(TweenKind::Move, child, {.x = 6}, {.t = 0.25f});
   Run(2);
   ExpectVec(world.WorldPosition(O(child)), {6, 12, 0});
@@ -564,38 +565,38 @@ TEST_F(Tweens, PunchAddsOnTopAndEndsWithNoOffset) {
   Start(TweenKind::Move, obj, {.x = 8}, {.t = 1, .ease = Ease::Linear});
   Start(TweenKind::Punch, obj, {.y = 2}, {.t = 1, .ease = Ease::Linear});
   auto frame = [&] {
-    O(obj).localPosition.y += 0.5f;  // a script drifting the object up
+    { Vec3 v = O(obj).localPosition(); v.y += 0.5f; O(obj).SetLocalPosition(v); }  // a script drifting the object up
     tw.Update(kDt);
   };
   frame();
   frame();
-  EXPECT_NEAR(O(obj).localPosition.x, 2, 1e-5);
-  EXPECT_NEAR(O(obj).localPosition.y, 1 + 2 * 0.397747564f, 1e-5);  // 2 * punch(0.25) on top
+  EXPECT_NEAR(O(obj).localPosition().x, 2, 1e-5);
+  EXPECT_NEAR(O(obj).localPosition().y, 1 + 2 * 0.397747564f, 1e-5);  // 2 * punch(0.25) on top
   for (int i = 0; i < 6; ++i) frame();
-  EXPECT_EQ(O(obj).localPosition.x, 8);
-  EXPECT_NEAR(O(obj).localPosition.y, 4, 1e-5);
+  EXPECT_EQ(O(obj).localPosition().x, 8);
+  EXPECT_NEAR(O(obj).localPosition().y, 4, 1e-5);
   EXPECT_EQ(tw.Count(), 0u);
 }
 
 TEST_F(Tweens, PunchDefaultsToPlainTime) {
   Start(TweenKind::Punch, obj, {.x = 1}, {.t = 1});
   Run(2);
-  EXPECT_NEAR(O(obj).localPosition.x, 0.397747564f, 1e-5);  // punch(0.25): the shake itself
+  EXPECT_NEAR(O(obj).localPosition().x, 0.397747564f, 1e-5);  // punch(0.25): the shake itself
   tw.Stop(obj);
-  O(obj).localPosition = {};
+  O(obj).SetLocalPosition({});
   Start(TweenKind::Punch, obj, {.x = 1}, {.t = 1, .ease = Ease::Punch});
   Run(2);
-  EXPECT_NEAR(O(obj).localPosition.x, 0.397747564f, 1e-5);  // the bare shape
+  EXPECT_NEAR(O(obj).localPosition().x, 0.397747564f, 1e-5);  // the bare shape
 }
 
 TEST_F(Tweens, RepeatedPunchesDoNotWalkTheObjectAway) {
-  O(obj).localPosition = {5, 5, 0};
+  O(obj).SetLocalPosition({5, 5, 0});
   for (int i = 0; i < 10; ++i) {
     Start(TweenKind::Punch, obj, {.x = 1.0f + static_cast<float>(i), .y = 1}, {.t = 1, .ease = Ease::Linear});
     Run(1);
   }
   Run(10);
-  ExpectVec(O(obj).localPosition, {5, 5, 0}, 1e-4f);
+  ExpectVec(O(obj).localPosition(), {5, 5, 0}, 1e-4f);
 }
 
 TEST_F(Tweens, DeadObjectOrCallerFallsSilent) {
@@ -612,7 +613,7 @@ TEST_F(Tweens, DeadObjectOrCallerFallsSilent) {
   Start(TweenKind::Move, obj, {.x = 3}, {.t = 0.25f, .then = "Done"});
   world.Destroy(*probe);
   Run(2);
-  EXPECT_EQ(O(obj).localPosition.x, 3);
+  EXPECT_EQ(O(obj).localPosition().x, 3);
   EXPECT_EQ(probe->done, 1);
   EXPECT_TRUE(diags.empty());
 }
@@ -644,10 +645,10 @@ TEST_F(Tweens, ANewObjectInADeadOnesSlotHasNoneOfItsTweens) {
   ASSERT_EQ(fresh.index, doomed.index);           // the slot is taken again
   Start(TweenKind::Move, fresh, {.x = 8}, opts);  // the very request the dead one runs
   Run(4);
-  EXPECT_NEAR(O(fresh).localPosition.x, 4, 1e-5);
+  EXPECT_NEAR(O(fresh).localPosition().x, 4, 1e-5);
   tw.Pause(fresh);
   Run(1);
-  EXPECT_NEAR(O(fresh).localPosition.x, 4, 1e-5);
+  EXPECT_NEAR(O(fresh).localPosition().x, 4, 1e-5);
 }
 
 // Completions that act on the service while it runs.
@@ -670,17 +671,17 @@ TEST_F(Tweens, CompletionMayStartAndStopTweens) {
   };
   Run(2);
   EXPECT_EQ(probe->done, 1);
-  EXPECT_EQ(O(a).localPosition.x, 4);
-  float bx = O(b).localPosition.x, cx = O(c).localPosition.x;
+  EXPECT_EQ(O(a).localPosition().x, 4);
+  float bx = O(b).localPosition().x, cx = O(c).localPosition().x;
   EXPECT_EQ(tw.Count(), 201u);
   // Tweens started inside Update begin counting at the next one.
   Run(1);
-  EXPECT_NEAR(O(a).localPosition.x, 2, 1e-5);
+  EXPECT_NEAR(O(a).localPosition().x, 2, 1e-5);
   Run(1);
-  EXPECT_EQ(O(a).localPosition.x, 0);
+  EXPECT_EQ(O(a).localPosition().x, 0);
   EXPECT_EQ(probe->done, 2);
-  EXPECT_EQ(O(b).localPosition.x, bx);
-  EXPECT_EQ(O(c).localPosition.x, cx);
+  EXPECT_EQ(O(b).localPosition().x, bx);
+  EXPECT_EQ(O(c).localPosition().x, cx);
   EXPECT_EQ(tw.Count(), 0u);
 }
 
@@ -699,12 +700,12 @@ TEST_F(Tweens, TweensStartedByACompletionAnswerToPauseAndStop) {
   tw.Stop(a);
   tw.Pause(b);
   Run(4);
-  EXPECT_EQ(O(a).localPosition.x, 0);
-  EXPECT_EQ(O(b).localPosition.x, 0);
+  EXPECT_EQ(O(a).localPosition().x, 0);
+  EXPECT_EQ(O(b).localPosition().x, 0);
   EXPECT_EQ(tw.Count(), 2u);
   tw.Resume(b);
   Run(4);
-  EXPECT_NEAR(O(b).localPosition.x, 4, 1e-5);
+  EXPECT_NEAR(O(b).localPosition().x, 4, 1e-5);
 }
 
 TEST_F(Tweens, CompletionSeesEachTweenOnceWhileFinishedOnesAreSqueezedOut) {
@@ -720,7 +721,7 @@ TEST_F(Tweens, CompletionSeesEachTweenOnceWhileFinishedOnesAreSqueezedOut) {
   EXPECT_EQ(tw.Count(), 1u);
   Run(2);
   EXPECT_EQ(tw.Count(), 0u);
-  EXPECT_EQ(O(y).localScale.x, 2);
+  EXPECT_EQ(O(y).localScale().x, 2);
 }
 
 TEST_F(Tweens, LoopCompletionMayStopOrPauseItsOwnTween) {
@@ -742,7 +743,7 @@ TEST_F(Tweens, LoopCompletionRestartingTheSameTweenIsDropped) {
   probe->hook = [&] { Start(TweenKind::Move, obj, {.x = 4}, opts); };
   Run(3);
   EXPECT_EQ(probe->done, 1);
-  EXPECT_NEAR(O(obj).localPosition.x, 3, 1e-5);  // the loop goes on: outQuad(0.5) of the way
+  EXPECT_NEAR(O(obj).localPosition().x, 3, 1e-5);  // the loop goes on: outQuad(0.5) of the way
   Run(5);
   EXPECT_EQ(probe->done, 4);
   EXPECT_EQ(tw.Count(), 1u);
@@ -752,13 +753,13 @@ TEST_F(Tweens, FinishedTweenMayStartItsTwinFromItsCompletion) {
   const TweenOpts opts{.t = 0.25f, .ease = Ease::Linear, .then = "Hook"};
   Start(TweenKind::Move, obj, {.x = 4, .local = true}, opts);
   probe->hook = [&] {
-    O(obj).localPosition.x = 0;
+    { Vec3 v = O(obj).localPosition(); v.x = 0; O(obj).SetLocalPosition(v); }
     Start(TweenKind::Move, obj, {.x = 4, .local = true}, opts);
   };
   Run(2);
   EXPECT_EQ(tw.Count(), 1u);
   Run(1);
-  EXPECT_NEAR(O(obj).localPosition.x, 2, 1e-5);
+  EXPECT_NEAR(O(obj).localPosition().x, 2, 1e-5);
   Run(3);
   EXPECT_EQ(probe->done, 3);
 }
@@ -774,7 +775,7 @@ TEST_F(Tweens, ClearInsideACompletion) {
   EXPECT_EQ(tw.Count(), 1u);
   Run(8);
   EXPECT_EQ(probe->done, 1);
-  EXPECT_EQ(O(obj).localScale.x, 2);
+  EXPECT_EQ(O(obj).localScale().x, 2);
 }
 
 }  // namespace
@@ -883,8 +884,8 @@ class Model {
         }
     t.punched = punched;
     Vec3 cur{};
-    if (t.kind == TweenKind::Move) cur = WorldMove(t, o) ? world_.WorldPosition(o) : o.localPosition;
-    if (t.kind == TweenKind::Scale) cur = o.localScale;
+    if (t.kind == TweenKind::Move) cur = WorldMove(t, o) ? world_.WorldPosition(o) : o.localPosition();
+    if (t.kind == TweenKind::Scale) cur = o.localScale();
     if (t.kind == TweenKind::Rotate) cur = world_.WorldEuler(o);
     t.from = cur;
     t.to = Named(t, cur, {t.axes.x.value_or(0), t.axes.y.value_or(0), t.axes.z.value_or(0)});
@@ -911,7 +912,7 @@ class Model {
     if (t.kind == TweenKind::Punch) {
       Object& o = *world_.Get(t.obj);
       const Vec3 off = Named(t, {}, t.to * Evaluate(Ease::Punch, e));
-      o.localPosition = o.localPosition + (off - t.punched);
+      o.SetLocalPosition(o.localPosition() + (off - t.punched));
       t.punched = off;
     } else {
       Put(t, t.from + (t.to - t.from) * e);
@@ -925,9 +926,9 @@ class Model {
         if (WorldMove(t, o))
           world_.SetWorldPosition(o, Named(t, world_.WorldPosition(o), v));
         else
-          o.localPosition = Named(t, o.localPosition, v);
+          o.SetLocalPosition(Named(t, o.localPosition(), v));
         break;
-      case TweenKind::Scale: o.localScale = Named(t, o.localScale, v); break;
+      case TweenKind::Scale: o.SetLocalScale(Named(t, o.localScale(), v)); break;
       case TweenKind::Rotate: world_.SetWorldEuler(o, Named(t, world_.WorldEuler(o), v)); break;
       case TweenKind::Punch: break;
     }
@@ -1059,16 +1060,16 @@ struct MixRun {
     for (int p = 0; p < 6; ++p) {
       ObjectId id = world.Create("parent" + std::to_string(p), p == 5 ? parents[0] : ObjectId{});
       Object& o = *world.Get(id);
-      o.localPosition = {0.5f * static_cast<float>(p), -1.25f, 0.75f};
-      o.localEuler = {0, 0, 17.0f * static_cast<float>(p + 1)};
-      o.localScale = {1.5f, 0.8f + 0.1f * static_cast<float>(p), 1};
+      o.SetLocalPosition({0.5f * static_cast<float>(p), -1.25f, 0.75f});
+      o.SetLocalEuler({0, 0, 17.0f * static_cast<float>(p + 1)});
+      o.SetLocalScale({1.5f, 0.8f + 0.1f * static_cast<float>(p), 1});
       parents.push_back(id);
     }
     for (int i = 0; i < objects; ++i) {
       const ObjectId parent = i % 3 == 2 ? parents[static_cast<size_t>(i / 3) % parents.size()] : ObjectId{};
       objs.push_back(world.Create("m" + std::to_string(i), parent));
-      world.Get(objs.back())->localPosition = {static_cast<float>(i % 5) * 0.3f, static_cast<float>(i % 7) * -0.2f,
-                                               0.1f};
+      world.Get(objs.back())->SetLocalPosition({static_cast<float>(i % 5) * 0.3f, static_cast<float>(i % 7) * -0.2f,
+                                               0.1f});
     }
     for (int i = 0; i < objects; ++i) StartOne(next++, objs[static_cast<size_t>(i)]);
     // A second tween on some objects: another kind, or a punch on a moving one.
@@ -1124,11 +1125,11 @@ struct MixRun {
     side.Update(frame % 50 == 49 ? 0.4f : 1.0f / 60.0f);  // now and then a long frame
     for (ObjectId id : objs) {
       const Object& o = *world.Get(id);
-      digest = Fnv(digest, &o.localPosition, sizeof(Vec3));
-      digest = Fnv(digest, &o.localEuler, sizeof(Vec3));
-      digest = Fnv(digest, &o.localScale, sizeof(Vec3));
+      digest = Fnv(digest, &o.localPosition(), sizeof(Vec3));
+      digest = Fnv(digest, &o.localEuler(), sizeof(Vec3));
+      digest = Fnv(digest, &o.localScale(), sizeof(Vec3));
     }
-    for (ObjectId id : parents) digest = Fnv(digest, &world.Get(id)->localPosition, sizeof(Vec3));
+    for (ObjectId id : parents) digest = Fnv(digest, &world.Get(id)->localPosition(), sizeof(Vec3));
     const size_t n = log.size();
     digest = Fnv(digest, &n, sizeof n);
   }
@@ -1146,9 +1147,9 @@ std::string Compare(const MixRun<ServiceSide>& s, const MixRun<ModelSide>& m, in
     const struct {
       const char* name;
       const Vec3 &got, &want;
-    } fields[] = {{"localPosition", a.localPosition, b.localPosition},
-                  {"localEuler", a.localEuler, b.localEuler},
-                  {"localScale", a.localScale, b.localScale}};
+    } fields[] = {{"localPosition", a.localPosition(), b.localPosition()},
+                  {"localEuler", a.localEuler(), b.localEuler()},
+                  {"localScale", a.localScale(), b.localScale()}};
     for (const auto& f : fields)
       for (int k = 0; k < 3; ++k) {
         const float got = k == 0 ? f.got.x : k == 1 ? f.got.y : f.got.z;

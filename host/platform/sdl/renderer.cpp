@@ -493,16 +493,15 @@ void Renderer::DrawParticles(const Object& o) {
   } else if (ps.preset == "smoke") {
     grows = true;
   }
-  const ParticleList& all = ps.particles;
-  for (size_t i = 0; i < all.count(); ++i) {
-    const float life = all.life[i], angle = all.angle[i];
-    const Color& color = all.color[i];
-    float t = life > 0 ? Clamp01(all.age[i] / life) : 1.0f;
+  for (const Particle& q : ps.particles) {
+    const float life = q.life, angle = q.angle;
+    const Color& color = q.color;
+    float t = life > 0 ? Clamp01(q.age / life) : 1.0f;
     float a = Clamp01(color.a * (1 - t));
     if (a < 0.004f) continue;
-    float s = all.size[i] * view_.ppu * (grows ? 1 + 1.5f * t : 1);
-    float x = view_.w * 0.5f + (all.x[i] - view_.cx) * view_.ppu;
-    float y = view_.h * 0.5f - (all.y[i] - view_.cy) * view_.ppu;
+    float s = q.size * view_.ppu * (grows ? 1 + 1.5f * t : 1);
+    float x = view_.w * 0.5f + (q.pos.x - view_.cx) * view_.ppu;
+    float y = view_.h * 0.5f - (q.pos.y - view_.cy) * view_.ppu;
     if (halo) {
       // A soft glow round a solid core reads on light skies and dark walls alike.
       Tint(shapes_->soft, color, a * 0.6f);

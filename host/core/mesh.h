@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "host/core/types.h"
 
 namespace host {
@@ -21,10 +19,5 @@ struct MeshCollider {
   Mesh mesh;  // what it is hit as; the object's own mesh at load
   bool enabled = true;
 };
-
-// Scene-file forms of the two parts; a bad value is a SceneError naming the
-// file and the JSON path.
-Mesh ReadMesh(const nlohmann::json& j, const std::string& file, const std::string& path);
-MeshCollider ReadMeshCollider(const nlohmann::json& j, const std::string& file, const std::string& path);
 
 }  // namespace host
