@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/core/behaviour.h"
+#include "host/core/boundary.h"  // Guard: a step that carries on past a call that failed
 #include "host/core/object.h"
 #include "host/core/target.h"
 #include "host/core/tween_request.h"

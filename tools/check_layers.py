@@ -15,9 +15,8 @@ import sys
 
 INCLUDE = re.compile(r'\s*#\s*include\s*"host/([^"]+)"')
 
-# Arrows the one-program change (host/platform, host/runtime) is removing;
-# each is a (from, to) pair. Temporary: goes when that change is merged.
-TEMPORARY = {("platform/sdl", "runtime")}
+# Arrows allowed for now although the table refuses them, as (from, to) pairs.
+TEMPORARY = set()
 
 
 def read_rules(path):

@@ -113,7 +113,7 @@ int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lin
         return 1;
       }
       h.LoadNow(Playtest::InitialScene(lines, o.start));
-      if (shot) pt.SetScreenshot([&, shot](const std::string& file) { return shot(h, file, o); });
+      if (shot) pt.SetScreenshot([&, shot](const std::string& file) { return shot(h, file, o.mediaDir, o.fontFile); });
       if (o.stats) {
         stats = std::make_unique<SceneFrames>(h);
         pt.SetFrameTimer([&](double ms) { stats->Add(ms); });

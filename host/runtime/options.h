@@ -40,7 +40,8 @@ const char* Usage();
 
 class Host;
 // Writes a PNG of the current view; "" or an error text.
-using ScreenshotFn = std::string (*)(Host& h, const std::string& file, const RunOptions& o);
+using ScreenshotFn = std::string (*)(Host& h, const std::string& file, const std::string& mediaDir,
+                                     const std::string& fontFile);
 
 // A playtest's screenshot lines go to `shot`; without one they fail, saying so.
 int RunHeadless(const RunOptions& o, ScreenshotFn shot = nullptr);

@@ -16,6 +16,7 @@
 #include "host/media/material.h"
 #include "host/platform/sdl/png_file.h"
 #include "host/platform/sdl/screenshot.h"
+#include "host/runtime/options.h"
 #include "host/scene/loader.h"
 
 using namespace host;
@@ -247,7 +248,7 @@ class OffsetDrawing : public ::testing::Test {
   }
   void Shoot(Host& h) {
     shot_ = (dir_ / "shot.png").string();
-    ASSERT_EQ(Screenshot(h, shot_, opts_), "");
+    ASSERT_EQ(Screenshot(h, shot_, opts_.mediaDir, opts_.fontFile), "");
   }
   fs::path dir_;
   std::string shot_;

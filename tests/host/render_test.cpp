@@ -37,6 +37,7 @@
 #include "host/platform/sdl/picture_loader.h"
 #include "host/platform/sdl/renderer.h"
 #include "host/platform/sdl/screenshot.h"
+#include "host/runtime/options.h"
 #include "host/platform/sdl/turned_cache.h"
 #include "host/scene/loader.h"
 
@@ -193,7 +194,7 @@ class RenderTest : public ::testing::Test {
   }
   Image Shot() {
     std::string file = (dir_ / "shot.png").string();
-    std::string err = host::Screenshot(*host_, file, opts_);
+    std::string err = host::Screenshot(*host_, file, opts_.mediaDir, opts_.fontFile);
     EXPECT_EQ(err, "");
     Image im = ReadPng(file);
     EXPECT_EQ(im.w, 1280);
@@ -430,7 +431,7 @@ TEST_F(RenderTest, MissingPictureDrawsNothingAndIsReportedOnce) {
 
 TEST_F(RenderTest, ScreenshotToAnUnwritablePlaceIsAnError) {
   Load("");
-  std::string err = host::Screenshot(*host_, (dir_ / "no/such/dir/shot.png").string(), opts_);
+  std::string err = host::Screenshot(*host_, (dir_ / "no/such/dir/shot.png").string(), opts_.mediaDir, opts_.fontFile);
   EXPECT_NE(err.find("shot.png"), std::string::npos) << err;
 }
 

@@ -5,7 +5,6 @@
 #include "game/ads/VoAdsManager.h"
 #include "game/shell/GameManager.h"
 #include "game/stages/finishing/paint_Drag1.h"
-#include "host/core/boundary.h"
 
 namespace {
 game::RegisterStage<scene9> reg("scene9", scene9::Describe);

@@ -41,13 +41,13 @@ ShotTarget& Shot() {
 
 }  // namespace
 
-std::string Screenshot(Host& h, const std::string& file, const RunOptions& o) {
+std::string Screenshot(Host& h, const std::string& file, const std::string& mediaDir, const std::string& fontFile) {
   if (const std::string& e = InitPng(); !e.empty()) return e;
   ShotTarget& t = Shot();
   // A new host (or one that went back in time) starts with fresh caches.
   const Vec2 size = h.platform().ScreenSize();
   const int w = static_cast<int>(size.x), ht = static_cast<int>(size.y);
-  if (t.renderer && (t.host != &h || h.frame() < t.frame || t.media != o.mediaDir || t.font != o.fontFile ||
+  if (t.renderer && (t.host != &h || h.frame() < t.frame || t.media != mediaDir || t.font != fontFile ||
                      t.surface->w != w || t.surface->h != ht))
     t.Close();
   if (!t.renderer) {
@@ -59,10 +59,10 @@ std::string Screenshot(Host& h, const std::string& file, const RunOptions& o) {
       t.Close();
       return e;
     }
-    t.renderer = std::make_unique<Renderer>(t.sdl, RenderSettings{o.mediaDir + "/art", o.fontFile, true, t.surface});
+    t.renderer = std::make_unique<Renderer>(t.sdl, RenderSettings{mediaDir + "/art", fontFile, true, t.surface});
     t.host = &h;
-    t.media = o.mediaDir;
-    t.font = o.fontFile;
+    t.media = mediaDir;
+    t.font = fontFile;
   }
   t.frame = h.frame();
   t.renderer->Draw(h);
