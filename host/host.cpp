@@ -148,7 +148,7 @@ void Host::Instantiate(int index, const std::string& path) {
   world_.UnloadScene();
   scheduler_.DropDead(world_);
   tweens_.DropDead();
-  triggers_.Clear();
+  triggers_.Clear(path);
   StopDeadVoices();
   pointer_.Reset();
   LoadedScene s = LoadScene(world_, doc, path);
@@ -219,7 +219,6 @@ void Host::FindParts() {
   parts_.partChanges = g_partChanges;
   parts_.mark = world_.LastOrder();
   world_.FindParts(parts_.colliders, parts_.animators, parts_.emitters);
-  triggers_.Reserve(world_, parts_.colliders);
 }
 
 void Host::UpdateAnimators(float dt) {
