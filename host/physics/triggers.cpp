@@ -93,6 +93,15 @@ bool Meet(Vec2 lo1, Vec2 hi1, Vec2 lo2, Vec2 hi2) {
 uint64_t CellKey(uint64_t x, uint64_t y) { return (x << 32) | y; }
 }  // namespace
 
+bool Triggers::Before(const Pair& p, const Pair& q) { return std::tie(p.orderA, p.orderB) < std::tie(q.orderA, q.orderB); }
+
+// Whether `p` is in `sorted` at or after place `at`, which moves on past the
+// pairs before `p`: a merge, as both lists are in pair order.
+bool Triggers::Has(const std::vector<Pair>& sorted, size_t& at, const Pair& p) {
+  while (at < sorted.size() && Before(sorted[at], p)) ++at;
+  return at < sorted.size() && !Before(p, sorted[at]);
+}
+
 void Triggers::Clear(const std::string& scene) {
   pairs_.clear();
   previous_.clear();
@@ -110,7 +119,7 @@ bool Triggers::Consider(uint32_t i, uint32_t j) {
   }
   if (a.is2D ? Overlap2D(a.box, b.box) : Overlap3D(a.box, b.box)) {
     if (i > j) std::swap(i, j);
-    pairs_.push_back({live_[i].id, live_[j].id, i, j, a.is2D});
+    pairs_.push_back({live_[i].id, live_[j].id, live_[i].order, live_[j].order, a.is2D});
   }
   return true;
 }
@@ -159,42 +168,51 @@ void Triggers::FindPairs() {
       const uint64_t x0 = cellX(l.lo.x), x1 = cellX(l.hi.x), y0 = cellY(l.lo.y), y1 = cellY(l.hi.y);
       if ((x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxCells) {
         for (uint64_t x = x0; x <= x1; ++x)
-          for (uint64_t y = y0; y <= y1; ++y) entries_.push_back({CellKey(x, y), i});
+          for (uint64_t y = y0; y <= y1; ++y) entries_.push_back({CellKey(x, y), i, l.trigger, l.is2D});
         continue;
       }
     }
     l.big = true;
     big_.push_back(i);
   }
-  // Each cell's boxes by kind, then triggers first, then scene order.
-  std::sort(entries_.begin(), entries_.end(), [&](const Entry& p, const Entry& q) {
-    const bool pRest = !live_[p.box].trigger, qRest = !live_[q.box].trigger;
-    return std::tie(p.cell, live_[p.box].is2D, pRest, p.box) < std::tie(q.cell, live_[q.box].is2D, qRest, q.box);
-  });
+  // The entries by cell, through a hash of the cell into a table of about
+  // their number: a counting sort, which keeps each slot's entries in scene
+  // order. Cells that share a slot are told apart by their keys.
+  int bits = 4;
+  while ((size_t{1} << bits) < entries_.size()) ++bits;
+  auto slot = [&](uint64_t cell) { return static_cast<size_t>((cell * 0x9E3779B97F4A7C15ull) >> (64 - bits)); };
+  starts_.assign((size_t{1} << bits) + 1, 0);
+  for (const Entry& en : entries_) ++starts_[slot(en.cell) + 1];
+  for (size_t k = 1; k < starts_.size(); ++k) starts_[k] += starts_[k - 1];
+  bySlot_.resize(entries_.size());
+  for (const Entry& en : entries_) bySlot_[starts_[slot(en.cell)]++] = en;  // each start now the next slot's
   [&] {
     // A big box meets every other box, and another big box from the earlier one.
     for (uint32_t g : big_)
       for (uint32_t j = 0; j < n; ++j)
         if (j != g && !(live_[j].big && j < g) && !Consider(g, j)) return;
-    for (size_t s = 0; s < entries_.size();) {
-      const uint64_t cell = entries_[s].cell;
-      const bool is2D = live_[entries_[s].box].is2D;
-      size_t e = s;
-      while (e < entries_.size() && entries_[e].cell == cell && live_[entries_[e].box].is2D == is2D) ++e;
-      for (size_t p = s; p < e && live_[entries_[p].box].trigger; ++p)
-        for (size_t q = p + 1; q < e; ++q) {
-          const LiveBox &a = live_[entries_[p].box], &b = live_[entries_[q].box];
+    // In a slot each trigger meets the others of its cell: the later triggers
+    // and every other box.
+    for (size_t k = 0, s = 0; k + 1 < starts_.size(); s = starts_[k++]) {
+      const size_t e = starts_[k];
+      for (size_t p = s; p < e; ++p) {
+        const Entry& ep = bySlot_[p];
+        if (!ep.trigger) continue;
+        for (size_t q = s; q < e; ++q) {
+          const Entry& eq = bySlot_[q];
+          if (q == p || eq.cell != ep.cell || (eq.trigger && q < p) || eq.is2D != ep.is2D) continue;
+          const LiveBox &a = live_[ep.box], &b = live_[eq.box];
           // A pair that shares several cells is taken in the one where the
           // overlap of their bounds begins.
           if (!Meet(a.lo, a.hi, b.lo, b.hi) ||
-              CellKey(cellX(std::max(a.lo.x, b.lo.x)), cellY(std::max(a.lo.y, b.lo.y))) != cell)
+              CellKey(cellX(std::max(a.lo.x, b.lo.x)), cellY(std::max(a.lo.y, b.lo.y))) != ep.cell)
             continue;
-          if (!Consider(entries_[p].box, entries_[q].box)) return;
+          if (!Consider(ep.box, eq.box)) return;
         }
-      s = e;
+      }
     }
   }();
-  std::sort(pairs_.begin(), pairs_.end(), [](const Pair& p, const Pair& q) { return std::tie(p.i, p.j) < std::tie(q.i, q.j); });
+  std::sort(pairs_.begin(), pairs_.end(), Before);
 }
 
 void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint64_t mark) {
@@ -203,6 +221,7 @@ void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint6
     if (!IsLive(o)) return;
     LiveBox l;
     l.id = o.id();
+    l.order = o.sceneOrder();
     l.box = WorldBox(world, o);
     const Box& b = l.box;
     const float ex = std::fabs(b.axis[0].x) + std::fabs(b.axis[1].x) + std::fabs(b.axis[2].x);
@@ -228,26 +247,19 @@ void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint6
          name(limitAt_[0]) + " and " + name(limitAt_[1]) + "); the pairs past the limit are left out");
   }
 
-  // Whether a pair touched last step and whether it still does, by its handles.
-  auto byKey = [](const Pair& p, const Pair& q) {
-    return std::tie(p.a.index, p.a.gen, p.b.index, p.b.gen) < std::tie(q.a.index, q.a.gen, q.b.index, q.b.gen);
-  };
-  nowByKey_.assign(pairs_.begin(), pairs_.end());
-  std::sort(nowByKey_.begin(), nowByKey_.end(), byKey);
-  previousByKey_.assign(previous_.begin(), previous_.end());
-  std::sort(previousByKey_.begin(), previousByKey_.end(), byKey);
-
   // Exits: pairs that were touching and are still both live but apart now.
+  size_t at = 0;
   for (const Pair& p : previous_) {
-    if (p.is2D || std::binary_search(nowByKey_.begin(), nowByKey_.end(), p, byKey)) continue;
+    if (Has(pairs_, at, p) || p.is2D) continue;
     Object* a = world.Get(p.a);
     Object* b = world.Get(p.b);
     if (!a || !b || !IsLive(*a) || !IsLive(*b)) continue;  // gone or switched off: no exit
     Send(world, p.a, p.b, [](Behaviour& h, Object& other) { h.OnTriggerExit(other); });
     Send(world, p.b, p.a, [](Behaviour& h, Object& other) { h.OnTriggerExit(other); });
   }
+  at = 0;
   for (const Pair& p : pairs_) {
-    const bool was = std::binary_search(previousByKey_.begin(), previousByKey_.end(), p, byKey);
+    const bool was = Has(previous_, at, p);
     if (p.is2D) {
       if (!was) {
         Send(world, p.a, p.b, [](Behaviour& h, Object& other) { h.OnTriggerEnter2D(other); });

@@ -37,8 +37,9 @@ class Triggers {
     live_.reserve(64);
     sizes_.reserve(64);
     big_.reserve(64);
-    entries_.reserve(256);
-    for (auto* v : {&pairs_, &previous_, &nowByKey_, &previousByKey_}) v->reserve(64);
+    for (auto* v : {&entries_, &bySlot_}) v->reserve(256);
+    starts_.reserve(1024);
+    for (auto* v : {&pairs_, &previous_}) v->reserve(64);
   }
 
   // One physics step over the live boxes of `candidates` (in scene order) and
@@ -51,35 +52,40 @@ class Triggers {
  private:
   struct LiveBox {
     ObjectId id;
+    uint64_t order;  // the object's scene order
     Box box;
     Vec2 lo, hi;  // bounds in x and y
     bool trigger, is2D;
     bool big;  // too big for the grid, or not finite: meets every box directly
   };
-  // A touching pair: a before b in scene order; i and j their places in the
-  // step's live list, which is the order the callbacks go in.
+  // A touching pair: a before b in scene order. Pairs go in the order of
+  // their objects' scene orders, which never change: so last step's pairs and
+  // this step's are in one order, and a merge tells which touched before.
   struct Pair {
     ObjectId a, b;
-    uint32_t i, j;
+    uint64_t orderA, orderB;
     bool is2D;
   };
-  // A box's entry in one grid cell.
+  // A box's entry in one grid cell, with its box's kind at hand.
   struct Entry {
     uint64_t cell;
     uint32_t box;
+    bool trigger, is2D;
   };
+  static bool Before(const Pair& p, const Pair& q);
+  static bool Has(const std::vector<Pair>& sorted, size_t& at, const Pair& p);
   void FindPairs();
   // Counts and tests a candidate pair of live boxes; false once past the limit.
   bool Consider(uint32_t i, uint32_t j);
 
   std::vector<LiveBox> live_;
-  std::vector<Entry> entries_;
+  std::vector<Entry> entries_, bySlot_;
+  std::vector<size_t> starts_;  // of each slot's entries in bySlot_
   std::vector<uint32_t> big_;  // boxes off the grid
   std::vector<float> sizes_;
   size_t met_ = 0;  // pairs whose bounds met, this step
   uint32_t limitAt_[2] = {0, 0};  // the pair that went past the limit
   std::vector<Pair> pairs_, previous_;
-  std::vector<Pair> nowByKey_, previousByKey_;  // the same, sorted by handles
   std::string scene_;
   bool warned_ = false;  // the limit's diagnostic, once per scene
 };
