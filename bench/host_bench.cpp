@@ -160,6 +160,10 @@ void BM_StackedBoxes(benchmark::State& state) {
                            {"position", {spread ? 2.0 * (i % 141) : 0.0, spread ? 2.0 * (i / 141) : 0.0}},
                            {"collider", {{"size", {1, 1, 1}}, {"trigger", kind != 2}}}});
       }
+      // One more box down to the left, so the pile is not where the grid
+      // begins: its cells then come in any order, the one that takes its
+      // pairs among the last here.
+      objects.push_back({{"name", "corner"}, {"position", {-9.5, -7.5}}, {"collider", {{"size", {1, 1, 1}}}}});
       LoadScene(h.world(), nlohmann::json{{"objects", objects}}, "stacked.json");
     }
     made = StatusMiB("VmHWM");

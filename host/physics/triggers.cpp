@@ -109,14 +109,17 @@ void Triggers::Clear(const std::string& scene) {
   warned_ = false;
 }
 
+bool Triggers::Limit(uint32_t i, uint32_t j) {
+  limited_ = true;
+  limitAt_[0] = i;
+  limitAt_[1] = j;
+  return false;
+}
+
 bool Triggers::Consider(uint32_t i, uint32_t j) {
   const LiveBox &a = live_[i], &b = live_[j];
   if (!(a.trigger || b.trigger) || a.is2D != b.is2D || !Meet(a.lo, a.hi, b.lo, b.hi)) return true;
-  if (++met_ > kMaxPairs) {
-    limitAt_[0] = i;
-    limitAt_[1] = j;
-    return false;
-  }
+  if (++found_ > kMaxPairs) return Limit(i, j);
   if (a.is2D ? Overlap2D(a.box, b.box) : Overlap3D(a.box, b.box)) {
     if (i > j) std::swap(i, j);
     pairs_.push_back({live_[i].id, live_[j].id, live_[i].order, live_[j].order, a.is2D});
@@ -130,12 +133,14 @@ bool Triggers::Consider(uint32_t i, uint32_t j) {
 // non-triggers, so in a cell the triggers meet everything and the rest nothing.
 //
 // Past kMaxPairs pairs whose bounds meet, the search stops: the pairs found so
-// far stand (those of the big boxes, then cell by cell: the same ones each
+// far stand (those of the big boxes, then slot by slot: the same ones each
 // step while the pile stays) and the rest are apart for this step. The step's
 // time and memory stay those of kMaxPairs pairs.
 void Triggers::FindPairs() {
   pairs_.clear();
   met_ = 0;
+  found_ = 0;
+  limited_ = false;
   const size_t n = live_.size();
   // The grid's corner at the lowest finite bounds, its cell the median size.
   double ox = 0, oy = 0;
@@ -202,11 +207,16 @@ void Triggers::FindPairs() {
           const Entry& eq = bySlot_[q];
           if (q == p || eq.cell != ep.cell || (eq.trigger && q < p) || eq.is2D != ep.is2D) continue;
           const LiveBox &a = live_[ep.box], &b = live_[eq.box];
+          if (!Meet(a.lo, a.hi, b.lo, b.hi)) continue;
           // A pair that shares several cells is taken in the one where the
-          // overlap of their bounds begins.
-          if (!Meet(a.lo, a.hi, b.lo, b.hi) ||
-              CellKey(cellX(std::max(a.lo.x, b.lo.x)), cellY(std::max(a.lo.y, b.lo.y))) != ep.cell)
-            continue;
+          // overlap of their bounds begins. Met in each of them, it counts
+          // in each towards a bound on the search's work, which is reached
+          // only past kMaxPairs pairs, but soon, whichever cell comes first.
+          if (++met_ > kMaxCells * kMaxPairs) {
+            Limit(ep.box, eq.box);
+            return;
+          }
+          if (CellKey(cellX(std::max(a.lo.x, b.lo.x)), cellY(std::max(a.lo.y, b.lo.y))) != ep.cell) continue;
           if (!Consider(ep.box, eq.box)) return;
         }
       }
@@ -239,7 +249,7 @@ void Triggers::Step(World& world, const std::vector<ObjectId>& candidates, uint6
 
   previous_.swap(pairs_);
   FindPairs();
-  if (met_ > kMaxPairs && !warned_) {
+  if (limited_ && !warned_) {
     warned_ = true;
     auto name = [&](uint32_t k) { return Quote(world.Get(live_[k].id)->name); };
     Diag("scene " + Quote(scene_) + ": more than " + std::to_string(kMaxPairs) +
