@@ -3,6 +3,7 @@
 // others) and 10 behaviours doing a little work every frame. The argument is
 // the number of such stage-sized cells laid side by side (a bigger world, not
 // a denser one), to show how the frame grows with the number of objects.
+// Then piles of boxes far past any stage, which the trigger step bounds.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
