@@ -138,12 +138,14 @@ void ResetPeak() {
 }
 
 // 20,000 boxes at one place, far past any stage: all triggers (more pairs
-// than the step's limit, which it says once) or none (no pair is ever made).
+// than the step's limit, which it says once) or none (no pair is ever made),
+// those all alike or every other one 40 long (too big for the grid's cells).
 // Beside them, the reference: the same 20,000 trigger boxes apart on a grid.
 // Each frame is 0.02 s, one physics step. Peak memory: the process's while
 // the scene is made and played, and while it is played alone.
 void BM_StackedBoxes(benchmark::State& state) {
-  const int kind = static_cast<int>(state.range(0));  // 0 spread triggers, 1 stacked triggers, 2 stacked others
+  // 0 spread triggers, 1 stacked triggers, 2 stacked others, 3 the same half of them long
+  const int kind = static_cast<int>(state.range(0));
   constexpr int kBoxes = 20000;
   ResetPeak();
   const double base = StatusMiB("VmRSS");
@@ -159,7 +161,7 @@ void BM_StackedBoxes(benchmark::State& state) {
         const bool spread = kind == 0;
         objects.push_back({{"name", Name(i)},
                            {"position", {spread ? 2.0 * (i % 141) : 0.0, spread ? 2.0 * (i / 141) : 0.0}},
-                           {"collider", {{"size", {1, 1, 1}}, {"trigger", kind != 2}}}});
+                           {"collider", {{"size", {kind == 3 && i % 2 ? 40 : 1, 1, 1}}, {"trigger", kind < 2}}}});
       }
       // One more box down to the left, so the pile is not where the grid
       // begins: its cells then come in any order, the one that takes its
@@ -185,7 +187,7 @@ void BM_StackedBoxes(benchmark::State& state) {
   state.counters["loaded_MiB"] = loaded;
   state.counters["play_peak_MiB"] = played;
 }
-BENCHMARK(BM_StackedBoxes)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StackedBoxes)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -267,7 +267,8 @@ def main():
               "process's maximum resident set while the scene is made and played, and while it is played alone.", "",
               "| Boxes | Frame | Pairs | Diagnostics | Peak memory (playing alone) |", "|---|---|---|---|---|"]
     piles = {0: "20,000 trigger boxes apart (reference)", 1: "20,000 trigger boxes at one place",
-             2: "20,000 non-trigger boxes at one place"}
+             2: "20,000 non-trigger boxes at one place",
+             3: "20,000 non-trigger boxes at one place, every other one 40 long (off the grid)"}
     stacked = runs(frame, "BM_StackedBoxes")
     for k, label in piles.items():
         b = stacked.get(f"BM_StackedBoxes/{k}")

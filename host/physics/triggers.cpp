@@ -192,10 +192,18 @@ void Triggers::FindPairs() {
   bySlot_.resize(entries_.size());
   for (const Entry& en : entries_) bySlot_[starts_[slot(en.cell)]++] = en;  // each start now the next slot's
   [&] {
-    // A big box meets every other box, and another big box from the earlier one.
+    // A big trigger meets every other box (another big trigger from the
+    // earlier one); a big non-trigger, the triggers on the grid. So a pile of
+    // big non-triggers makes no work either.
     for (uint32_t g : big_)
-      for (uint32_t j = 0; j < n; ++j)
-        if (j != g && !(live_[j].big && j < g) && !Consider(g, j)) return;
+      if (live_[g].trigger)
+        for (uint32_t j = 0; j < n; ++j)
+          if (j != g && !(live_[j].big && live_[j].trigger && j < g) && !Consider(g, j)) return;
+    if (big_.size() > 0)
+      for (uint32_t t = 0; t < n; ++t)
+        if (live_[t].trigger && !live_[t].big)
+          for (uint32_t g : big_)
+            if (!live_[g].trigger && !Consider(t, g)) return;
     // In a slot each trigger meets the others of its cell: the later triggers
     // and every other box.
     for (size_t k = 0, s = 0; k + 1 < starts_.size(); s = starts_[k++]) {
