@@ -164,8 +164,7 @@ void BM_StackedBoxes(benchmark::State& state) {
                            {"collider", {{"size", {kind == 3 && i % 2 ? 40 : 1, 1, 1}}, {"trigger", kind < 2}}}});
       }
       // One more box down to the left, so the pile is not where the grid
-      // begins: its cells then come in any order, the one that takes its
-      // pairs among the last here.
+      // begins: its cells then come in no particular order.
       objects.push_back({{"name", "corner"}, {"position", {-9.5, -7.5}}, {"collider", {{"size", {1, 1, 1}}}}});
       LoadScene(h.world(), nlohmann::json{{"objects", objects}}, "stacked.json");
     }

@@ -261,8 +261,8 @@ def main():
     lines += ["", "## Piles of boxes (`bench/host_bench.cpp`, `BM_StackedBoxes`)", "",
               "20,000 box colliders at one place, far past any stage, one physics step a frame: all triggers",
               "(more touching pairs than the step's limit of 100,000: the step stops there, keeps the pairs found",
-              "so far and says so once; this pile sits off the grid's corner, so that its search meets most pairs",
-              "in cells that do not take them and keeps few or none) or none (two non-triggers never make a pair).",
+              "so far and says so once) or none (two non-triggers never make a pair); each pile sits off the",
+              "corner where the grid begins, so that its cells come in no particular order.",
               "The reference, in the same run: the same 20,000 trigger boxes apart on a grid. Peak memory is the",
               "process's maximum resident set while the scene is made and played, and while it is played alone.", "",
               "| Boxes | Frame | Pairs | Diagnostics | Peak memory (playing alone) |", "|---|---|---|---|---|"]

@@ -109,17 +109,15 @@ void Triggers::Clear(const std::string& scene) {
   warned_ = false;
 }
 
-bool Triggers::Limit(uint32_t i, uint32_t j) {
-  limited_ = true;
-  limitAt_[0] = i;
-  limitAt_[1] = j;
-  return false;
-}
-
 bool Triggers::Consider(uint32_t i, uint32_t j) {
   const LiveBox &a = live_[i], &b = live_[j];
   if (!(a.trigger || b.trigger) || a.is2D != b.is2D || !Meet(a.lo, a.hi, b.lo, b.hi)) return true;
-  if (++found_ > kMaxPairs) return Limit(i, j);
+  if (++found_ > kMaxPairs) {
+    limited_ = true;
+    limitAt_[0] = i;
+    limitAt_[1] = j;
+    return false;
+  }
   if (a.is2D ? Overlap2D(a.box, b.box) : Overlap3D(a.box, b.box)) {
     if (i > j) std::swap(i, j);
     pairs_.push_back({live_[i].id, live_[j].id, live_[i].order, live_[j].order, a.is2D});
@@ -138,7 +136,6 @@ bool Triggers::Consider(uint32_t i, uint32_t j) {
 // time and memory stay those of kMaxPairs pairs.
 void Triggers::FindPairs() {
   pairs_.clear();
-  met_ = 0;
   found_ = 0;
   limited_ = false;
   const size_t n = live_.size();
@@ -186,6 +183,21 @@ void Triggers::FindPairs() {
   int bits = 4;
   while ((size_t{1} << bits) < entries_.size()) ++bits;
   auto slot = [&](uint64_t cell) { return static_cast<size_t>((cell * 0x9E3779B97F4A7C15ull) >> (64 - bits)); };
+  // A pair that shares several cells is taken in the first of them that the
+  // search reaches (by slot, then key), so each time the search meets a pair
+  // it has found it already or finds it now: past the limit it has met each
+  // pair at most kMaxCells times, and its work is bounded with its pairs.
+  auto FirstShared = [&](const LiveBox& a, const LiveBox& b, uint64_t cell, size_t at) {
+    const uint64_t x0 = cellX(std::max(a.lo.x, b.lo.x)), x1 = cellX(std::min(a.hi.x, b.hi.x));
+    const uint64_t y0 = cellY(std::max(a.lo.y, b.lo.y)), y1 = cellY(std::min(a.hi.y, b.hi.y));
+    for (uint64_t x = x0; x <= x1; ++x)
+      for (uint64_t y = y0; y <= y1; ++y) {
+        const uint64_t c = CellKey(x, y);
+        const size_t sc = slot(c);
+        if (sc < at || (sc == at && c < cell)) return false;
+      }
+    return true;
+  };
   starts_.assign((size_t{1} << bits) + 1, 0);
   for (const Entry& en : entries_) ++starts_[slot(en.cell) + 1];
   for (size_t k = 1; k < starts_.size(); ++k) starts_[k] += starts_[k - 1];
@@ -215,16 +227,7 @@ void Triggers::FindPairs() {
           const Entry& eq = bySlot_[q];
           if (q == p || eq.cell != ep.cell || (eq.trigger && q < p) || eq.is2D != ep.is2D) continue;
           const LiveBox &a = live_[ep.box], &b = live_[eq.box];
-          if (!Meet(a.lo, a.hi, b.lo, b.hi)) continue;
-          // A pair that shares several cells is taken in the one where the
-          // overlap of their bounds begins. Met in each of them, it counts
-          // in each towards a bound on the search's work, which is reached
-          // only past kMaxPairs pairs, but soon, whichever cell comes first.
-          if (++met_ > kMaxCells * kMaxPairs) {
-            Limit(ep.box, eq.box);
-            return;
-          }
-          if (CellKey(cellX(std::max(a.lo.x, b.lo.x)), cellY(std::max(a.lo.y, b.lo.y))) != ep.cell) continue;
+          if (!Meet(a.lo, a.hi, b.lo, b.hi) || !FirstShared(a, b, ep.cell, k)) continue;
           if (!Consider(ep.box, eq.box)) return;
         }
       }

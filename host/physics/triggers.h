@@ -77,15 +77,13 @@ class Triggers {
   void FindPairs();
   // Counts and tests a candidate pair of live boxes; false once past the limit.
   bool Consider(uint32_t i, uint32_t j);
-  bool Limit(uint32_t i, uint32_t j);  // false
 
   std::vector<LiveBox> live_;
   std::vector<Entry> entries_, bySlot_;
   std::vector<size_t> starts_;  // of each slot's entries in bySlot_
   std::vector<uint32_t> big_;  // boxes off the grid
   std::vector<float> sizes_;
-  // This step's pairs whose bounds meet, and their meetings cell by cell.
-  size_t found_ = 0, met_ = 0;
+  size_t found_ = 0;  // this step's pairs whose bounds meet
   bool limited_ = false;          // past the limit
   uint32_t limitAt_[2] = {0, 0};  // the pair that went past it
   std::vector<Pair> pairs_, previous_;

@@ -566,8 +566,8 @@ TEST_F(Triggers3D, EventsFollowTheTouchingPairsFromStepToStep) {
 // A pile of boxes far past any stage (all at one place): a few steps run with
 // at most the limit's pairs, the same ones each step, and one diagnostic per
 // scene load naming the scene and some of the boxes. Non-triggers never pair.
-// A pile away from where the grid begins is bounded as well, whichever of its
-// cells the search meets first.
+// A pile away from where the grid begins keeps pairs as well, whichever of
+// its cells the search reaches first.
 TEST_F(Triggers3D, AStackOfTwentyThousandBoxesIsBoundedWithOneDiagnosticPerLoad) {
   struct Row {
     const char* name;
@@ -592,15 +592,14 @@ TEST_F(Triggers3D, AStackOfTwentyThousandBoxesIsBoundedWithOneDiagnosticPerLoad)
       EXPECT_TRUE(diags.empty()) << r.name;
       continue;
     }
+    EXPECT_GT(host->triggers().PairCount(), 0u) << r.name;
     EXPECT_LE(host->triggers().PairCount(), Triggers::kMaxPairs) << r.name;
     ASSERT_EQ(diags.size(), 1u) << r.name;
     EXPECT_EQ(host->diagCount(), 1u) << "said once, not once a step";
     EXPECT_NE(diags[0].find("scene0.json"), std::string::npos) << diags[0];
     EXPECT_NE(diags[0].find("\"o"), std::string::npos) << diags[0];
     // The pairs kept are kept every step: each box that met o0 stays, none leaves.
-    if (!r.offCorner) {
-      EXPECT_FALSE(g_counts.empty()) << r.name;
-    }
+    EXPECT_FALSE(g_counts.empty()) << r.name;
     for (const auto& [key, c] : g_counts) EXPECT_EQ(c, (Counts{1, 3, 0, 0})) << r.name << ": " << key;
     host->LoadNow(0);
     Frames(2);
