@@ -3,9 +3,15 @@
 // others) and 10 behaviours doing a little work every frame. The argument is
 // the number of such stage-sized cells laid side by side (a bigger world, not
 // a denser one), to show how the frame grows with the number of objects.
+// Then piles of boxes far past any stage, which the trigger step bounds.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +117,76 @@ void BM_HeadlessFrame(benchmark::State& state) {
 // 101 to 10,001 objects, doubling; repeated, as the machine may be busy (the
 // report gives the min and the median).
 BENCHMARK(BM_HeadlessFrame)->RangeMultiplier(2)->Range(1, 64)->Arg(100)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+
+// A line of /proc/self/status ("VmHWM", "VmRSS") in MiB.
+double StatusMiB(const char* key) {
+  std::ifstream f("/proc/self/status");
+  std::string k;
+  double kb = 0;
+  while (f >> k)
+    if (k == std::string(key) + ":" && f >> kb) return kb / 1024;
+  return 0;
+}
+
+// Trims the heap and sets the process's peak memory to the present.
+void ResetPeak() {
+  malloc_trim(0);
+  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+
+// 20,000 boxes at one place, far past any stage: all triggers (more pairs
+// than the step's limit, which it says once) or none (no pair is ever made),
+// those all alike or every other one 40 long (too big for the grid's cells).
+// Beside them, the reference: the same 20,000 trigger boxes apart on a grid.
+// Each frame is 0.02 s, one physics step. Peak memory: the process's while
+// the scene is made and played, and while it is played alone.
+void BM_StackedBoxes(benchmark::State& state) {
+  // 0 spread triggers, 1 stacked triggers, 2 stacked others, 3 the same half of them long
+  const int kind = static_cast<int>(state.range(0));
+  constexpr int kBoxes = 20000;
+  ResetPeak();
+  const double base = StatusMiB("VmRSS");
+  double made = 0, loaded = 0;
+  {
+    Host h({});
+    long diags = 0;
+    h.SetDiagSink([&](const std::string&) { ++diags; });
+    h.SetLogSink([](const std::string&) {});
+    {
+      nlohmann::json objects = nlohmann::json::array();
+      for (int i = 0; i < kBoxes; ++i) {
+        const bool spread = kind == 0;
+        objects.push_back({{"name", Name(i)},
+                           {"position", {spread ? 2.0 * (i % 141) : 0.0, spread ? 2.0 * (i / 141) : 0.0}},
+                           {"collider", {{"size", {kind == 3 && i % 2 ? 40 : 1, 1, 1}}, {"trigger", kind < 2}}}});
+      }
+      // One more box down to the left, so the pile is not where the grid
+      // begins: its cells then come in no particular order.
+      objects.push_back({{"name", "corner"}, {"position", {-9.5, -7.5}}, {"collider", {{"size", {1, 1, 1}}}}});
+      LoadScene(h.world(), nlohmann::json{{"objects", objects}}, "stacked.json");
+    }
+    made = StatusMiB("VmHWM");
+    ResetPeak();
+    loaded = StatusMiB("VmRSS");
+    for (int i = 0; i < 3; ++i) h.Frame(0.02f);
+    for (auto _ : state) {
+      h.Frame(0.02f);
+      benchmark::ClobberMemory();
+    }
+    state.counters["boxes"] = kBoxes;
+    state.counters["pairs"] = static_cast<double>(h.triggers().PairCount());
+    state.counters["diagnostics"] = static_cast<double>(diags);
+  }
+  const double played = StatusMiB("VmHWM");
+  state.counters["base_MiB"] = base;
+  state.counters["peak_MiB"] = std::max(made, played);
+  state.counters["loaded_MiB"] = loaded;
+  state.counters["play_peak_MiB"] = played;
+}
+BENCHMARK(BM_StackedBoxes)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -139,7 +139,7 @@ void Host::Instantiate(int index, const std::string& path) {
   world_.UnloadScene();
   scheduler_.DropDead(world_);
   tweens_.DropDead();
-  triggers_.Clear();
+  triggers_.Clear(path);
   StopDeadVoices();
   pointer_.Reset();
   LoadedScene s = LoadScene(world_, doc, path);
@@ -225,7 +225,6 @@ void Host::FindParts() {
   parts_.partChanges = world_.PartVersion();
   parts_.mark = world_.LastOrder();
   world_.FindParts(parts_.colliders, parts_.animators, parts_.emitters);
-  triggers_.Reserve(world_, parts_.colliders);
 }
 
 void Host::UpdateAnimators(float dt) {

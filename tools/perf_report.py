@@ -267,6 +267,25 @@ def main():
         lines.append(f"| {int(objects):,} | {tmin:.1f} µs ({tmed:.1f} µs) | {tmin / objects * 1e3:.1f} ns | {growth} |")
         prev = (objects, tmin, tmed)
 
+    lines += ["", "## Piles of boxes (`bench/host_bench.cpp`, `BM_StackedBoxes`)", "",
+              "20,000 box colliders at one place, far past any stage, one physics step a frame: all triggers",
+              "(more touching pairs than the step's limit of 100,000: the step stops there, keeps the pairs found",
+              "so far and says so once) or none (two non-triggers never make a pair); each pile sits off the",
+              "corner where the grid begins, so that its cells come in no particular order.",
+              "The reference, in the same run: the same 20,000 trigger boxes apart on a grid. Peak memory is the",
+              "process's maximum resident set while the scene is made and played, and while it is played alone.", "",
+              "| Boxes | Frame | Pairs | Diagnostics | Peak memory (playing alone) |", "|---|---|---|---|---|"]
+    piles = {0: "20,000 trigger boxes apart (reference)", 1: "20,000 trigger boxes at one place",
+             2: "20,000 non-trigger boxes at one place",
+             3: "20,000 non-trigger boxes at one place, every other one 40 long (off the grid)"}
+    stacked = runs(frame, "BM_StackedBoxes")
+    for k, label in piles.items():
+        b = stacked.get(f"BM_StackedBoxes/{k}")
+        if not b:
+            continue
+        lines.append(f"| {label} | {b['real_time']:.2f} ms | {int(b['pairs']):,} | {int(b['diagnostics'])} "
+                     f"| {b['peak_MiB']:.1f} MiB ({b['play_peak_MiB']:.1f} MiB) |")
+
     lines += ["", "## Allocation in a steady frame", "",
               "Not a benchmark: `SteadyFrames.NoFrameOfTheWalkAllocatesOnceItsSceneIsWarm`",
               "(tests/game/steady_alloc_test.cpp, part of `make test`) plays the whole walk and fails on any",

@@ -562,3 +562,47 @@ TEST_F(Triggers3D, EventsFollowTheTouchingPairsFromStepToStep) {
     EXPECT_GT(expected.size(), 0u) << count << " boxes";
   }
 }
+
+// A pile of boxes far past any stage (all at one place): a few steps run with
+// at most the limit's pairs, the same ones each step, and one diagnostic per
+// scene load naming the scene and some of the boxes. Non-triggers never pair.
+// A pile away from where the grid begins keeps pairs as well, whichever of
+// its cells the search reaches first.
+TEST_F(Triggers3D, AStackOfTwentyThousandBoxesIsBoundedWithOneDiagnosticPerLoad) {
+  struct Row {
+    const char* name;
+    bool trigger, offCorner;
+  };
+  for (Row r : {Row{"triggers", true, false}, Row{"triggers off the corner", true, true},
+                Row{"non-triggers", false, false}}) {
+    nlohmann::json objects = nlohmann::json::array();
+    if (r.offCorner)
+      objects.push_back({{"name", "corner"}, {"position", {-9.5, -7.5}}, {"collider", {{"size", {1, 1, 1}}}}});
+    for (int i = 0; i < 20000; ++i) {
+      nlohmann::json o = {{"name", "o" + std::to_string(i)}, {"collider", {{"size", {1, 1, 1}}, {"trigger", r.trigger}}}};
+      if (i == 0) o["behaviours"] = {"TriggerCounter"};  // one listener keeps the test quick
+      objects.push_back(o);
+    }
+    g_counts.clear();
+    diags.clear();
+    Start(nlohmann::json{{"objects", objects}}.dump());
+    Frames(4);
+    if (!r.trigger) {
+      EXPECT_EQ(host->triggers().PairCount(), 0u) << r.name;
+      EXPECT_TRUE(diags.empty()) << r.name;
+      continue;
+    }
+    EXPECT_GT(host->triggers().PairCount(), 0u) << r.name;
+    EXPECT_LE(host->triggers().PairCount(), Triggers::kMaxPairs) << r.name;
+    ASSERT_EQ(diags.size(), 1u) << r.name;
+    EXPECT_EQ(host->diagCount(), 1u) << "said once, not once a step";
+    EXPECT_NE(diags[0].find("scene0.json"), std::string::npos) << diags[0];
+    EXPECT_NE(diags[0].find("\"o"), std::string::npos) << diags[0];
+    // The pairs kept are kept every step: each box that met o0 stays, none leaves.
+    EXPECT_FALSE(g_counts.empty()) << r.name;
+    for (const auto& [key, c] : g_counts) EXPECT_EQ(c, (Counts{1, 3, 0, 0})) << r.name << ": " << key;
+    host->LoadNow(0);
+    Frames(2);
+    EXPECT_EQ(host->diagCount(), 2u) << "said again for a second load of the pile";
+  }
+}
