@@ -1,11 +1,8 @@
 # Builds the Debian package from this build and starts the game from it:
 # installed for real with dpkg where the tests run as root (then removed), else
 # unpacked into a throwaway root.
-foreach(v BUILD DEST PLAY)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "deb_test: ${v} not set")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/require.cmake)
+require_values(deb_test BUILD DEST PLAY)
 file(REMOVE_RECURSE ${DEST})
 file(MAKE_DIRECTORY ${DEST})
 execute_process(COMMAND cpack -G DEB -B ${DEST} --config ${BUILD}/CPackConfig.cmake

@@ -1,11 +1,8 @@
 # Installs the build into a fresh DESTDIR, checks the menu entry and the
 # AppStream file, then plays a playtest with the installed program and proves
 # it reads the installed scenes, not the build's.
-foreach(v BUILD DEST PLAY)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "install_test: ${v} not set")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/require.cmake)
+require_values(install_test BUILD DEST PLAY)
 file(REMOVE_RECURSE ${DEST})
 execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${DEST} ${CMAKE_COMMAND} --install ${BUILD} --prefix /usr
   RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
