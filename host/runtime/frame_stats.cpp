@@ -61,7 +61,8 @@ void SceneFrames::Add(double ms) {
 }
 
 void SceneFrames::Print() const {
-  for (const auto& [index, s] : scenes_) {
+  for (const auto& [index, scene] : scenes_) {
+    const Scene& s = scene;  // a lambda may not name a structured binding before C++20's fix in every compiler
     auto ns = [&](double p) { return std::llround(s.ms.Percentile(p) * 1e6); };
     std::fprintf(stderr, "scene %d: %llu frames, ns p50 %lld p95 %lld p99 %lld max %lld", index,
                  static_cast<unsigned long long>(s.ms.count()), ns(0.5), ns(0.95), ns(0.99),
