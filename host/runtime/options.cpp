@@ -86,7 +86,6 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     else if (a == "--frames") { if (!intArg(i, 0, 100000000L, v)) return false; o.frames = v; }
     else return error = "unknown option " + a, false;
   }
-  if (!o.playtest.empty() && !o.headless) return error = "--playtest needs --headless", false;
   return true;
 }
 

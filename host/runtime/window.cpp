@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "host/core/boundary.h"
+#include "host/core/quote.h"
 #include "host/core/view.h"
 #include "host/host.h"
 #include "host/media/model_audio.h"
@@ -25,6 +27,7 @@
 #include "host/platform/sdl/png_file.h"
 #include "host/platform/sdl/renderer.h"
 #include "host/platform/sdl/shapes.h"
+#include "host/playtest/playtest.h"
 #include "host/runtime/run_support.h"
 #include "host/runtime/window.h"
 #include "host/scene/loader.h"
@@ -112,6 +115,9 @@ class PointerInput {
     }
   }
 
+  // The screen point a mouse event at window point (x, y) gives.
+  Vec2 ScreenOf(int x, int y) const { return FromWindow(x, y); }
+
  private:
   bool Tracked(const SDL_Event& e) const {
     return finger_ && e.tfinger.fingerId == fingerId_ && e.tfinger.touchId == touchId_;
@@ -134,6 +140,83 @@ class PointerInput {
   bool mouse_ = false, finger_ = false;
   SDL_FingerID fingerId_ = 0;
   SDL_TouchID touchId_ = 0;
+};
+
+// A playtest's pointer in the window: SDL events pushed at the window point
+// of the target, which the window's PointerInput then takes like the mouse's.
+class WindowInput : public PlaytestInput {
+ public:
+  WindowInput(SDL_Window* w, const WindowPlatform& p, const PointerInput& in) : window_(w), platform_(p), in_(in) {}
+  void Press(Vec2 s) override {
+    pos_ = s;
+    PushButton(SDL_MOUSEBUTTONDOWN, s);
+  }
+  void MoveTo(Vec2 s) override {
+    pos_ = s;
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(window_);
+    e.motion.state = SDL_BUTTON_LMASK;
+    WindowPoint(s, e.motion.x, e.motion.y);
+    SDL_PushEvent(&e);
+  }
+  void Release() override { PushButton(SDL_MOUSEBUTTONUP, pos_); }
+  void Back() override {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.windowID = SDL_GetWindowID(window_);
+      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+      e.key.keysym.sym = SDLK_ESCAPE;
+      SDL_PushEvent(&e);
+    }
+  }
+  void Resize(Vec2 size) override {
+    // Drawable pixels, as recorded; the window is sized in its own points.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Vec2 now = platform_.ScreenSize();
+    SDL_SetWindowSize(window_, std::max(1, static_cast<int>(std::lround(size.x * static_cast<float>(ww) / now.x))),
+                      std::max(1, static_cast<int>(std::lround(size.y * static_cast<float>(wh) / now.y))));
+  }
+
+ private:
+  void PushButton(Uint32 type, Vec2 s) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(window_);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    WindowPoint(s, e.button.x, e.button.y);
+    SDL_PushEvent(&e);
+  }
+  // The window point whose event gives screen point s: exactly, where one does
+  // (a recording made in a window of this size), else the nearest.
+  void WindowPoint(Vec2 s, Sint32& x, Sint32& y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Vec2 size = platform_.ScreenSize();
+    const int cx = static_cast<int>(std::floor(s.x * static_cast<float>(ww) / size.x));
+    const int cy = static_cast<int>(std::floor((size.y - s.y) * static_cast<float>(wh) / size.y));
+    x = std::clamp(cx, 0, ww - 1);
+    y = std::clamp(cy, 0, wh - 1);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const Vec2 p = in_.ScreenOf(cx + dx, cy + dy);
+        if (p.x == s.x && p.y == s.y) {
+          x = cx + dx;
+          y = cy + dy;
+          return;
+        }
+      }
+  }
+
+  SDL_Window* window_;
+  const WindowPlatform& platform_;
+  const PointerInput& in_;
+  Vec2 pos_{};
 };
 
 struct SdlSession {
@@ -164,18 +247,25 @@ using Clock = std::chrono::steady_clock;
 class WindowRun {
  public:
   // A copy of the options: in a page, main's are gone by the first frame.
-  explicit WindowRun(const RunOptions& o) : o_(o) {}
+  explicit WindowRun(const RunOptions& o, std::vector<PlaytestLine> lines = {}, PlaytestHeader header = {})
+      : o_(o), lines_(std::move(lines)), header_(std::move(header)) {}
   // Opens the window and loads the first scene: 0, or the exit status.
   int Open();
-  // One frame; false when the run ends.
-  bool Frame();
+  // One frame (of exactly `dt` when given); false when the run ends.
+  bool Frame(std::optional<float> dt = std::nullopt);
+  // Plays --playtest in the window, frame by frame: its exit status.
+  int Play();
   // After the last frame: the exit status.
   int Finish();
 
  private:
   void StartSound();
+  // A PNG of the window's picture of the current frame; "" or why not.
+  std::string Screenshot(const std::string& file);
 
   const RunOptions o_;
+  const std::vector<PlaytestLine> lines_;
+  const PlaytestHeader header_;
   SdlSession sdl_;
   std::shared_ptr<PictureLoader> pictures_;
   SDL_RendererInfo info_{};
@@ -191,6 +281,8 @@ class WindowRun {
   RunSinks sinks_;
   std::optional<Renderer> renderer_;
   std::optional<PointerInput> input_;
+  std::optional<WindowInput> playInput_;
+  std::optional<Playtest> playtest_;
   double period_ = 1.0 / 60;
   std::vector<double> frameMs_, workMs_;
   Clock::time_point last_;
@@ -272,7 +364,9 @@ int WindowRun::Open() {
   host_ = MakeHost(o);
   if (!host_) return 2;
   Host& h = *host_;
-  h.SetKeepLog(false);
+  // A playtest reads the game's log lines back; a plain run keeps none.
+  h.SetKeepLog(!lines_.empty());
+  ApplyPlaytestSettings(header_, h);
   if (!lang_.empty()) h.SetSetting("lang", lang_);
   if (!sinks_.Open(h, o)) return 2;
   h.SetPlatform(&*platform_);
@@ -294,6 +388,14 @@ int WindowRun::Open() {
   if (o.stats) {
     frameMs_.reserve(1 << 16);
     workMs_.reserve(1 << 16);
+  }
+  if (!lines_.empty()) {
+    playtest_.emplace(h, o.playtest, static_cast<float>(period_));
+    // A malformed script fails before its first scene loads.
+    if (std::string bad = playtest_->Check(lines_); !bad.empty()) {
+      std::fprintf(stderr, "%s\n", EscapeControls(bad).c_str());
+      return 1;
+    }
   }
   try {
     h.LoadNow(o.start);
@@ -321,7 +423,7 @@ void WindowRun::StartSound() {
   h.Diagnostic("no sound device (" + error + "); the game runs silent");
 }
 
-bool WindowRun::Frame() {
+bool WindowRun::Frame(std::optional<float> dt) {
   if (o_.frames >= 0 && n_ >= o_.frames) return false;
   ++n_;
   if (n_ == 2) StartSound();  // the first frame is on the screen
@@ -346,7 +448,7 @@ bool WindowRun::Frame() {
       return false;
     }
     Clock::time_point t0 = Clock::now();
-    h.Frame(dt_);
+    h.Frame(dt ? *dt : dt_);
     if (h.quitRequested() && !QuitGoesToMenu(h)) return false;
     renderer_->Draw(h);
     Clock::time_point t1 = Clock::now();
@@ -372,6 +474,41 @@ bool WindowRun::Frame() {
   }
 }
 
+std::string WindowRun::Screenshot(const std::string& file) {
+  if (const std::string& e = InitPng(); !e.empty()) return e;
+  int w = 0, ht = 0;
+  if (SDL_GetRendererOutputSize(sdl_.renderer, &w, &ht) != 0) return std::string("screenshot: ") + SDL_GetError();
+  // The back buffer is undefined once presented: the frame is drawn again.
+  renderer_->Draw(*host_);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, ht, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return std::string("screenshot surface: ") + SDL_GetError();
+  std::string error;
+  if (SDL_RenderReadPixels(sdl_.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0)
+    error = std::string("cannot read the window: ") + SDL_GetError();
+  else if (std::string e = WritePng(s, file); !e.empty())
+    error = file + ": cannot write the screenshot: " + e;
+  SDL_FreeSurface(s);
+  return error;
+}
+
+int WindowRun::Play() {
+  Playtest& pt = *playtest_;
+  playInput_.emplace(sdl_.window, *platform_, *input_);
+  pt.SetInput(&*playInput_);
+  pt.SetFrame([this](std::optional<float> dt) { return Frame(dt); });
+  pt.SetScreenshot([this](const std::string& file) { return Screenshot(file); });
+  const PlaytestResult r = pt.Run(lines_);
+  if (rc_ != 0) return rc_;
+  if (r.passed && o_.frames >= 0 && n_ >= o_.frames && !host_->quitRequested()) {
+    std::fprintf(stderr, "%s: --frames %ld ran out; %d line(s) left unrun\n", o_.playtest.c_str(), o_.frames,
+                 r.linesLeft);
+    PlaytestResult ended = r;
+    ended.quit = false;
+    return PlaytestExit(ended, *host_, o_);
+  }
+  return PlaytestExit(r, *host_, o_);
+}
+
 int WindowRun::Finish() {
   if (rc_ != 0) return rc_;
   if (o_.stats) {
@@ -388,9 +525,29 @@ int WindowRun::Finish() {
 
 }  // namespace
 
-int RunWindow(const RunOptions& o) {
-  auto run = std::make_shared<WindowRun>(o);
+int RunWindow(const RunOptions& given) {
+  RunOptions o = given;
+  std::vector<PlaytestLine> lines;
+  PlaytestHeader header;
+  if (!o.playtest.empty()) {
+    // A page's frames come from the browser: nothing may play them in a loop.
+    if (kInBrowser) {
+      std::fprintf(stderr, "brickling: --playtest needs --headless in a page\n");
+      return 2;
+    }
+    if (const int rc = ReadPlaytestFile(o.playtest, lines); rc >= 0) return rc;
+    header = ReadPlaytestHeader(lines);
+    ApplyPlaytestHeader(header, o);
+    o.start = Playtest::InitialScene(lines, o.start);
+  }
+  const bool play = !lines.empty();
+  auto run = std::make_shared<WindowRun>(o, std::move(lines), std::move(header));
   if (const int rc = run->Open(); rc != 0) return rc;
+  if (play) {
+    const int rc = run->Play();
+    const int end = run->Finish();
+    return end != 0 ? end : rc;
+  }
   // The frames' callback holds the run: in a page it outlives this call.
   RunFrames([run] { return run->Frame(); });
   return run->Finish();
