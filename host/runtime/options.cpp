@@ -9,7 +9,7 @@ const char* Usage() {
   return "usage: brickling [--headless] [--playtest FILE] [--start N] [--fps N] [--seed N]\n"
          "                 [--log FILE] [--trace FILE] [--stats] [--frames N] [--fail-on-diag]\n"
          "                 [--scenes DIR] [--media DIR] [--font FILE] [--size WxH]\n"
-         "                 [--mute] [--no-parental-gate] [--lang CODE] [--help]\n";
+         "                 [--mute] [--no-parental-gate] [--lang CODE] [--record FILE] [--help]\n";
 }
 
 namespace {
@@ -67,6 +67,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     else if (a == "--playtest") { if (!strArg(i, o.playtest)) return false; }
     else if (a == "--log") { if (!strArg(i, o.logFile)) return false; }
     else if (a == "--trace") { if (!strArg(i, o.traceFile)) return false; }
+    else if (a == "--record") { if (!strArg(i, o.recordFile)) return false; }
     else if (a == "--scenes") { if (!strArg(i, o.scenesDir)) return false; }
     else if (a == "--media") {
       if (!strArg(i, o.mediaDir)) return false;
@@ -76,7 +77,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     }
     else if (a == "--font") { if (!strArg(i, o.fontFile)) return false; }
     else if (a == "--start") { if (!intArg(i, 0, 999, v)) return false; o.start = static_cast<int>(v); }
-    else if (a == "--fps") { if (!intArg(i, 1, 1000, v)) return false; o.fps = static_cast<int>(v); }
+    else if (a == "--fps") { if (!intArg(i, 1, 1000, v)) return false; o.fps = static_cast<int>(v); o.fpsGiven = true; }
     else if (a == "--seed") { if (!intArg(i, 0, 2147483647L, v)) return false; o.seed = static_cast<uint64_t>(v); }
     else if (a == "--size") {
       std::string wh;
@@ -86,6 +87,8 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     else if (a == "--frames") { if (!intArg(i, 0, 100000000L, v)) return false; o.frames = v; }
     else return error = "unknown option " + a, false;
   }
+  if (!o.recordFile.empty() && o.headless)
+    return error = "--record records the window; --headless --playtest replays a recording", false;
   return true;
 }
 

@@ -10,7 +10,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +31,7 @@
 #include "host/platform/sdl/renderer.h"
 #include "host/platform/sdl/shapes.h"
 #include "host/playtest/playtest.h"
+#include "host/playtest/recorder.h"
 #include "host/runtime/run_support.h"
 #include "host/runtime/window.h"
 #include "host/scene/loader.h"
@@ -82,33 +86,33 @@ class PointerInput {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ || mouse_) break;
         mouse_ = true;
-        ptr.Press(FromWindow(e.button.x, e.button.y));
+        Press(ptr, FromWindow(e.button.x, e.button.y));
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_) break;
-        ptr.MoveTo(FromWindow(e.motion.x, e.motion.y));
+        MoveTo(ptr, FromWindow(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouse_) break;
         mouse_ = false;
-        ptr.MoveTo(FromWindow(e.button.x, e.button.y));
-        ptr.Release();
+        MoveTo(ptr, FromWindow(e.button.x, e.button.y));
+        Release(ptr);
         break;
       case SDL_FINGERDOWN:
         if (finger_ || mouse_) break;  // a second finger is ignored
         finger_ = true;
         fingerId_ = e.tfinger.fingerId;
         touchId_ = e.tfinger.touchId;
-        ptr.Press(FromTouch(e.tfinger.x, e.tfinger.y));
+        Press(ptr, FromTouch(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERMOTION:
-        if (Tracked(e)) ptr.MoveTo(FromTouch(e.tfinger.x, e.tfinger.y));
+        if (Tracked(e)) MoveTo(ptr, FromTouch(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERUP:
         if (!Tracked(e)) break;
         finger_ = false;
-        ptr.MoveTo(FromTouch(e.tfinger.x, e.tfinger.y));
-        ptr.Release();
+        MoveTo(ptr, FromTouch(e.tfinger.x, e.tfinger.y));
+        Release(ptr);
         break;
       default:
         break;
@@ -117,8 +121,22 @@ class PointerInput {
 
   // The screen point a mouse event at window point (x, y) gives.
   Vec2 ScreenOf(int x, int y) const { return FromWindow(x, y); }
+  // Told each pointer event as the pointer gets it (--record).
+  std::function<void(char kind, Vec2 screen)> seen;  // 'd'own, 'm'ove, 'u'p
 
  private:
+  void Press(Pointer& ptr, Vec2 s) {
+    ptr.Press(s);
+    if (seen) seen('d', s);
+  }
+  void MoveTo(Pointer& ptr, Vec2 s) {
+    ptr.MoveTo(s);
+    if (seen) seen('m', s);
+  }
+  void Release(Pointer& ptr) {
+    ptr.Release();
+    if (seen) seen('u', {});
+  }
   bool Tracked(const SDL_Event& e) const {
     return finger_ && e.tfinger.fingerId == fingerId_ && e.tfinger.touchId == touchId_;
   }
@@ -219,6 +237,39 @@ class WindowInput : public PlaytestInput {
   Vec2 pos_{};
 };
 
+// While recording: the device plays the sounds, and the clip lengths (as in
+// a headless run) say whether a voice still plays, so that the game asks and
+// is answered in a replay as it was in the window.
+class TimedAudio : public AudioBackend {
+ public:
+  TimedAudio(AudioBackend& play, ModelAudio& time) : play_(play), time_(time) {}
+  int Play(const std::string& clip, bool loop, float volume, double now) override {
+    const int v = time_.Play(clip, loop, volume, now);
+    if (voices_.size() > 256)  // the finished ones are forgotten now and then
+      for (auto it = voices_.begin(); it != voices_.end();)
+        it = time_.IsPlaying(it->first, now) ? std::next(it) : voices_.erase(it);
+    voices_[v] = play_.Play(clip, loop, volume, now);
+    return v;
+  }
+  void Stop(int voice) override {
+    time_.Stop(voice);
+    if (auto it = voices_.find(voice); it != voices_.end()) {
+      play_.Stop(it->second);
+      voices_.erase(it);
+    }
+  }
+  bool IsPlaying(int voice, double now) const override { return time_.IsPlaying(voice, now); }
+  void SetMasterVolume(float volume) override {
+    time_.SetMasterVolume(volume);
+    play_.SetMasterVolume(volume);
+  }
+
+ private:
+  AudioBackend& play_;
+  ModelAudio& time_;
+  std::map<int, int> voices_;  // the lengths' voice: the device's
+};
+
 struct SdlSession {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -276,6 +327,8 @@ class WindowRun {
   std::unique_ptr<MixerAudio> mixer_ = std::make_unique<MixerAudio>();
   ModelAudio model_;
   LateAudio sound_;
+  ModelAudio timing_;  // while recording: how long each sound plays, as the game is told
+  std::optional<TimedAudio> timed_;
   std::string lang_;
   std::unique_ptr<Host> host_;
   RunSinks sinks_;
@@ -283,6 +336,8 @@ class WindowRun {
   std::optional<PointerInput> input_;
   std::optional<WindowInput> playInput_;
   std::optional<Playtest> playtest_;
+  Recorder record_;
+  double debt_ = 0;  // while recording: real time the game clock has still to catch up
   double period_ = 1.0 / 60;
   std::vector<double> frameMs_, workMs_;
   Clock::time_point last_;
@@ -371,12 +426,30 @@ int WindowRun::Open() {
   if (!sinks_.Open(h, o)) return 2;
   h.SetPlatform(&*platform_);
   h.SetAudio(&sound_);
+  if (!o.recordFile.empty()) {
+    if (!record_.Open(o.recordFile)) {
+      std::fprintf(stderr, "brickling: %s: cannot write the recording\n", EscapeControls(o.recordFile).c_str());
+      return 2;
+    }
+    timing_.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
+    if (!lang_.empty()) timing_.LoadLengths(o.mediaDir + "/sounds/lang/" + lang_ + "/lengths.txt");
+    timed_.emplace(sound_, timing_);
+    h.SetAudio(&*timed_);
+  }
 
   // Pictures fitted to the view: the software renderer copies them unscaled,
   // and a GPU holds none larger than a screen with fewer pixels per unit shows.
   if (shapes.valid()) shapes.get();
   renderer_.emplace(sdl_.renderer, RenderSettings{o.mediaDir + "/art", o.fontFile, true}, pictures_);
   input_.emplace(sdl_.window, *platform_);
+  if (record_.on())
+    input_->seen = [this](char kind, Vec2 s) {
+      // The screen a press is hit-tested on comes first.
+      record_.Size(platform_->ScreenSize());
+      if (kind == 'd') record_.Down(s, *host_, Pointer::HitTest(*host_, s));
+      else if (kind == 'm') record_.Move(s);
+      else record_.Up();
+    };
 
   // The display's rate, for pacing frames when vsync does not.
   int hz = 60;
@@ -384,6 +457,13 @@ int WindowRun::Open() {
   if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(sdl_.window)), &mode) == 0 && mode.refresh_rate > 0)
     hz = mode.refresh_rate;
   period_ = 1.0 / hz;
+  // --fps paces the window itself (a slow or a fast display, for tests).
+  if (o.fpsGiven) {
+    period_ = 1.0 / o.fps;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    if (SDL_RenderSetVSync(sdl_.renderer, 0) == 0) vsync_ = false;
+#endif
+  }
 
   if (o.stats) {
     frameMs_.reserve(1 << 16);
@@ -396,6 +476,12 @@ int WindowRun::Open() {
       std::fprintf(stderr, "%s\n", EscapeControls(bad).c_str());
       return 1;
     }
+  }
+  if (record_.on()) {
+    Recorder::Start st{o.seed, platform_->ScreenSize(), lang_, h.muted(), {}, o.start};
+    for (const auto& [key, value] : h.settings())
+      if (key != "lang") st.settings.emplace_back(key, value);
+    record_.Header(st);
   }
   try {
     h.LoadNow(o.start);
@@ -435,20 +521,26 @@ bool WindowRun::Frame(std::optional<float> dt) {
       if (e.type == SDL_QUIT) closed = true;
       else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
         platform_->SetFullScreen(!platform_->fullScreen());
-      else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_M && !e.key.repeat)
+      else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_M && !e.key.repeat) {
         h.SetMuted(!h.muted());
-      else if (e.type == SDL_KEYUP &&
-               (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+        if (record_.on()) record_.Mute(h.muted());
+      } else if (e.type == SDL_KEYUP &&
+                 (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
         h.pointer().Back();
-      else
+        if (record_.on()) record_.Back();
+      } else
         input_->Handle(e, h.pointer());
     }
     if (closed) {
+      if (record_.on()) record_.Close();
       h.RequestQuit();
       return false;
     }
+    const float step = dt ? *dt : dt_;
+    if (record_.on()) record_.Size(platform_->ScreenSize());
     Clock::time_point t0 = Clock::now();
-    h.Frame(dt ? *dt : dt_);
+    h.Frame(step);
+    if (record_.on()) record_.Frame(step, h);
     if (h.quitRequested() && !QuitGoesToMenu(h)) return false;
     renderer_->Draw(h);
     Clock::time_point t1 = Clock::now();
@@ -462,6 +554,15 @@ bool WindowRun::Frame(std::optional<float> dt) {
     double real = std::chrono::duration<double>(now - last_).count();
     last_ = now;
     dt_ = static_cast<float>(std::clamp(real, 0.0, 0.1));  // a stall is not a leap
+    if (record_.on()) {
+      // Whole display periods: a recording's steps repeat, so its lines run
+      // long, while the game clock keeps within a period of the real one.
+      debt_ = std::clamp(debt_ + std::clamp(real, 0.0, 0.1), -period_, 0.1);
+      const long most = std::max(1L, static_cast<long>(std::floor(0.1 / period_ + 1e-9)));
+      const long n = std::clamp(std::lround(debt_ / period_), 1L, most);
+      debt_ -= static_cast<double>(n) * period_;
+      dt_ = static_cast<float>(static_cast<double>(n) * period_);
+    }
     if (o_.stats) {
       frameMs_.push_back(real * 1000);
       workMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -520,6 +621,11 @@ int WindowRun::Finish() {
     std::fprintf(stderr, "%s\n", lost.c_str());
     return 2;
   }
+  if (const int e = record_.error()) {
+    std::fprintf(stderr, "brickling: %s: cannot write the recording: %s\n", EscapeControls(o_.recordFile).c_str(),
+                 std::strerror(e));
+    return 2;
+  }
   return 0;
 }
 
@@ -527,6 +633,10 @@ int WindowRun::Finish() {
 
 int RunWindow(const RunOptions& given) {
   RunOptions o = given;
+  if (kInBrowser && !o.recordFile.empty()) {
+    std::fprintf(stderr, "brickling: --record needs a desktop window\n");
+    return 2;
+  }
   std::vector<PlaytestLine> lines;
   PlaytestHeader header;
   if (!o.playtest.empty()) {
