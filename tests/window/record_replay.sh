@@ -19,6 +19,13 @@ if ! cmp -s "$out/window.trace" "$out/replay.trace"; then
   diff "$out/window.trace" "$out/replay.trace" || true
   exit 1
 fi
+# With WINDOW_REPLAY=1 the recording is replayed in the window too: the
+# same session on the screen, and the same trace.
+if [ "${WINDOW_REPLAY:-}" = 1 ]; then
+  "$exe" --playtest "$out/session.play" --trace "$out/window_replay.trace"
+  cmp "$out/window.trace" "$out/window_replay.trace" ||
+    { diff "$out/window.trace" "$out/window_replay.trace" || true; exit 1; }
+fi
 # Something happened: the scene loaded and the game logged.
 grep -q '"event":"log"' "$out/replay.trace" || { echo "nothing was logged"; exit 1; }
 # Small: idle frames run together, so a minute of play is a few KB.
