@@ -337,7 +337,8 @@ class WindowRun {
   std::optional<WindowInput> playInput_;
   std::optional<Playtest> playtest_;
   Recorder record_;
-  double debt_ = 0;  // while recording: real time the game clock has still to catch up
+  double debt_ = 0;
+  bool framesOut_ = false;  // a frame was asked for past --frames  // while recording: real time the game clock has still to catch up
   double period_ = 1.0 / 60;
   std::vector<double> frameMs_, workMs_;
   Clock::time_point last_;
@@ -510,7 +511,10 @@ void WindowRun::StartSound() {
 }
 
 bool WindowRun::Frame(std::optional<float> dt) {
-  if (o_.frames >= 0 && n_ >= o_.frames) return false;
+  if (o_.frames >= 0 && n_ >= o_.frames) {
+    framesOut_ = true;
+    return false;
+  }
   ++n_;
   if (n_ == 2) StartSound();  // the first frame is on the screen
   Host& h = *host_;
@@ -600,11 +604,12 @@ int WindowRun::Play() {
   pt.SetScreenshot([this](const std::string& file) { return Screenshot(file); });
   const PlaytestResult r = pt.Run(lines_);
   if (rc_ != 0) return rc_;
-  if (r.passed && o_.frames >= 0 && n_ >= o_.frames && !host_->quitRequested()) {
+  if (framesOut_) {
+    // The line running when the frames ran out was cut short, not failed.
     std::fprintf(stderr, "%s: --frames %ld ran out; %d line(s) left unrun\n", o_.playtest.c_str(), o_.frames,
-                 r.linesLeft);
-    PlaytestResult ended = r;
-    ended.quit = false;
+                 static_cast<int>(lines_.size()) - r.linesRun + 1);
+    PlaytestResult ended;
+    ended.passed = true;
     return PlaytestExit(ended, *host_, o_);
   }
   return PlaytestExit(r, *host_, o_);

@@ -10,7 +10,7 @@ rm -rf "$out"
 mkdir -p "$out"
 start_xvfb
 rec=$out/session.play
-"$exe" --scenes "$scenes" --playtest "$play" --record "$rec" 2>/dev/null
+in_window "$exe" --scenes "$scenes" --playtest "$play" --record "$rec" 2>/dev/null
 "$exe" --headless --scenes "$scenes" --playtest "$rec"
 
 # Cut off in the middle of the scene checkpoint: that line is dropped.

@@ -12,7 +12,7 @@ shift 4
 rm -rf "$out"
 mkdir -p "$out"
 start_xvfb
-"$exe" --playtest "$play" --record "$out/session.play" --trace "$out/window.trace" --log "$out/window.log" "$@"
+in_window "$exe" --playtest "$play" --record "$out/session.play" --trace "$out/window.trace" --log "$out/window.log" "$@"
 "$exe" --headless --playtest "$out/session.play" --trace "$out/replay.trace" --log "$out/replay.log" --fail-on-diag
 if ! cmp -s "$out/window.trace" "$out/replay.trace"; then
   echo "the replay's trace differs from the window's:"
@@ -22,7 +22,7 @@ fi
 # With WINDOW_REPLAY=1 the recording is replayed in the window too: the
 # same session on the screen, and the same trace.
 if [ "${WINDOW_REPLAY:-}" = 1 ]; then
-  "$exe" --playtest "$out/session.play" --trace "$out/window_replay.trace"
+  in_window "$exe" --playtest "$out/session.play" --trace "$out/window_replay.trace"
   cmp "$out/window.trace" "$out/window_replay.trace" ||
     { diff "$out/window.trace" "$out/window_replay.trace" || true; exit 1; }
 fi

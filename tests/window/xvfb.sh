@@ -19,3 +19,10 @@ start_xvfb() {
   export DISPLAY=":$n"
   export SDL_AUDIODRIVER=dummy
 }
+
+# Runs a window. In the sanitizer build its leak check is off: what leaks
+# there is the system's (D-Bus, the GL driver SDL loads), not ours; the
+# headless runs beside it keep theirs.
+in_window() {
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@"
+}
