@@ -337,8 +337,8 @@ class WindowRun {
   std::optional<WindowInput> playInput_;
   std::optional<Playtest> playtest_;
   Recorder record_;
-  double debt_ = 0;
-  bool framesOut_ = false;  // a frame was asked for past --frames  // while recording: real time the game clock has still to catch up
+  double debt_ = 0;  // while recording: real time the game clock has still to catch up
+  bool framesOut_ = false;  // a frame was asked for past --frames
   double period_ = 1.0 / 60;
   std::vector<double> frameMs_, workMs_;
   Clock::time_point last_;
