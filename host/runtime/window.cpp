@@ -337,7 +337,9 @@ class WindowRun {
   std::optional<WindowInput> playInput_;
   std::optional<Playtest> playtest_;
   Recorder record_;
-  double debt_ = 0;  // while recording: real time the game clock has still to catch up
+  // While recording: the window's smoothed frame time, the step it is given,
+  // and the real time the game clock has still to catch up.
+  double pace_ = 0, pacedStep_ = 0, debt_ = 0;
   bool framesOut_ = false;  // a frame was asked for past --frames
   double period_ = 1.0 / 60;
   std::vector<double> frameMs_, workMs_;
@@ -492,6 +494,7 @@ int WindowRun::Open() {
   }
   last_ = Clock::now();
   dt_ = static_cast<float>(period_);
+  pace_ = pacedStep_ = period_;
   return 0;
 }
 
@@ -559,13 +562,23 @@ bool WindowRun::Frame(std::optional<float> dt) {
     last_ = now;
     dt_ = static_cast<float>(std::clamp(real, 0.0, 0.1));  // a stall is not a leap
     if (record_.on()) {
-      // Whole display periods: a recording's steps repeat, so its lines run
-      // long, while the game clock keeps within a period of the real one.
-      debt_ = std::clamp(debt_ + std::clamp(real, 0.0, 0.1), -period_, 0.1);
-      const long most = std::max(1L, static_cast<long>(std::floor(0.1 / period_ + 1e-9)));
-      const long n = std::clamp(std::lround(debt_ / period_), 1L, most);
-      debt_ -= static_cast<double>(n) * period_;
-      dt_ = static_cast<float>(static_cast<double>(n) * period_);
+      // The frame time follows the window's smoothed pace in quarter periods,
+      // so a recording's steps repeat (a busy machine's frames of one and two
+      // periods in turn give one step of 1.5). A frame that finds the game
+      // clock behind the real one by more than a period (or 50 ms) takes the
+      // difference up; ahead of it, as with frames a little short of the
+      // period, the game keeps its step.
+      const double r = std::clamp(real, 0.0, 0.1), q = period_ / 4, slack = std::max(period_, 0.05);
+      pace_ += 0.05 * (r - pace_);
+      if (std::fabs(pace_ - pacedStep_) > 0.75 * q) pacedStep_ = std::max(q, q * std::round(pace_ / q));
+      double step = pacedStep_;
+      debt_ = std::max(debt_ + r - step, -slack);
+      if (debt_ > slack) {
+        const double c = std::min(debt_, 0.1 - step);
+        step += c;
+        debt_ -= c;
+      }
+      dt_ = static_cast<float>(step);
     }
     if (o_.stats) {
       frameMs_.push_back(real * 1000);

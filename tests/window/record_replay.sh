@@ -14,17 +14,12 @@ mkdir -p "$out"
 start_xvfb
 in_window "$exe" --playtest "$play" --record "$out/session.play" --trace "$out/window.trace" --log "$out/window.log" "$@"
 "$exe" --headless --playtest "$out/session.play" --trace "$out/replay.trace" --log "$out/replay.log" --fail-on-diag
-if ! cmp -s "$out/window.trace" "$out/replay.trace"; then
-  echo "the replay's trace differs from the window's:"
-  diff "$out/window.trace" "$out/replay.trace" || true
-  exit 1
-fi
+same_trace "$out/window.trace" "$out/replay.trace" || { echo "the replay's trace differs from the window's"; exit 1; }
 # With WINDOW_REPLAY=1 the recording is replayed in the window too: the
 # same session on the screen, and the same trace.
 if [ "${WINDOW_REPLAY:-}" = 1 ]; then
   in_window "$exe" --playtest "$out/session.play" --trace "$out/window_replay.trace"
-  cmp "$out/window.trace" "$out/window_replay.trace" ||
-    { diff "$out/window.trace" "$out/window_replay.trace" || true; exit 1; }
+  same_trace "$out/window.trace" "$out/window_replay.trace" || exit 1
 fi
 # Something happened: the scene loaded and the game logged.
 grep -q '"event":"log"' "$out/replay.trace" || { echo "nothing was logged"; exit 1; }

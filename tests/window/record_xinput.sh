@@ -22,5 +22,5 @@ wait "$game"
 "$exe" --headless --playtest "$out/session.play" --trace "$out/replay.trace" --fail-on-diag
 grep -q '^down 251.5 151.5 "FireButton"$' "$out/session.play" || { echo "no press on the fire button:"; cat "$out/session.play"; exit 1; }
 [ "$(grep -c '^down ' "$out/session.play")" -eq 2 ] || { echo "not two presses:"; cat "$out/session.play"; exit 1; }
-cmp "$out/window.trace" "$out/replay.trace" || { diff "$out/window.trace" "$out/replay.trace" || true; exit 1; }
+same_trace "$out/window.trace" "$out/replay.trace"
 echo ok

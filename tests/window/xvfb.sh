@@ -26,3 +26,13 @@ start_xvfb() {
 in_window() {
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@"
 }
+
+# The traces compared without diagnostics: the window's may tell of the
+# machine (a sound it could not load), which no replay can; the replay runs
+# with --fail-on-diag, so it has none of its own.
+same_trace() {
+  grep -v '"event":"diag"' "$1" >"$1.game" || true
+  grep -v '"event":"diag"' "$2" >"$2.game" || true
+  grep '"event":"diag"' "$1" && echo "(the window's diagnostics above are not compared)"
+  cmp "$1.game" "$2.game" || { diff "$1.game" "$2.game" || true; return 1; }
+}
