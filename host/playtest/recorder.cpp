@@ -84,6 +84,14 @@ void Recorder::Size(Vec2 screen) {
   Line("size " + Dim(screen.x) + "x" + Dim(screen.y));
 }
 
+void Recorder::Scene(int index) {
+  if (index == scene_) return;
+  scene_ = index;
+  pressed_.clear();
+  released_.clear();
+  Line("start " + std::to_string(index));
+}
+
 void Recorder::Down(Vec2 s, Host& h, const Object* hit) {
   const std::string name = hit ? hit->name : "";
   pressed_ = name;

@@ -42,6 +42,7 @@ class Recorder {
 
   // Events, in the order the window took them, before the frame they go into.
   void Size(Vec2 screen);  // written only when it differs from the last
+  void Scene(int index);   // a scene loaded between frames (a playtest's later start)
   void Down(Vec2 screen, Host& h, const Object* hit);
   void Move(Vec2 screen);
   void Up();

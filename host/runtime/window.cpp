@@ -521,6 +521,7 @@ bool WindowRun::Frame(std::optional<float> dt) {
   ++n_;
   if (n_ == 2) StartSound();  // the first frame is on the screen
   Host& h = *host_;
+  if (record_.on()) record_.Scene(h.sceneIndex());
   try {
     SDL_Event e;
     bool closed = false;

@@ -44,4 +44,10 @@ set -e
 [ "$rc" -eq 1 ] || { echo "the changed scene exits $rc"; cat "$out/changed.err"; exit 1; }
 grep -q "session.play:$line: the press at (.*) lands on nothing, the recording has \"bell\"" "$out/changed.err" ||
   { cat "$out/changed.err"; exit 1; }
+# A playtest's later start loads between frames: the recording has it too.
+printf 'until-log "yard ready" 1\nstart 1\nuntil-log "house ready" 1\nwait 0.2\n' >"$out/jump.play"
+in_window "$exe" --scenes "$scenes" --playtest "$out/jump.play" --record "$out/jump.rec" --log "$out/jump.log" 2>/dev/null
+grep -q '^start 1$' "$out/jump.rec" || { cat "$out/jump.rec"; exit 1; }
+"$exe" --headless --scenes "$scenes" --playtest "$out/jump.rec" --log "$out/jump_replay.log"
+cmp "$out/jump.log" "$out/jump_replay.log" || { diff "$out/jump.log" "$out/jump_replay.log" || true; exit 1; }
 echo ok
