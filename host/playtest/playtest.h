@@ -1,6 +1,6 @@
 #pragma once
-// The playtest language: one command a line, driving the headless runtime like
-// a player. World coordinates in scene units, times in game seconds.
+// The playtest language: one command a line, driving a runtime (headless, or
+// the window) like a player. World coordinates in scene units, times in game seconds.
 //
 //   start N | wait S | frames N | tap NAME | press NAME | press X Y
 //   drag NAME [S] | drag X Y [S] | hold S | release | back
