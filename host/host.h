@@ -76,6 +76,8 @@ class Host {
   void SetSetting(const std::string& key, const std::string& value) { settings_[key] = value; }
   // A setting, or "" when it was not given.
   std::string setting(std::string_view key) const;
+  // Every setting given, by key (a recording writes them down).
+  const std::map<std::string, std::string, std::less<>>& settings() const { return settings_; }
   // Silences all sound at once; every sound still plays, at volume 0.
   void SetMuted(bool on);
   bool muted() const { return muted_; }

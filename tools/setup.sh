@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin espeak-ng sox libsox-fmt-all fonts-comic-neue fonts-dejavu-core
-  xvfb xauth imagemagick openbox x11-utils
+  xvfb xauth imagemagick openbox x11-utils xdotool
   libtweeny-dev
   clang libclang-rt-14-dev time
   desktop-file-utils appstream dpkg-dev fakeroot file

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "host/core/quote.h"
 #include "host/host.h"
 
 namespace host {
@@ -109,6 +110,50 @@ struct Args {
 
 bool IsAlphaOp(const std::string& op) { return op == "<" || op == "<=" || op == "==" || op == ">=" || op == ">"; }
 
+// A frame time or screen coordinate as a recording wrote it: read straight
+// into a float, so the nine digits written give back the very same float.
+bool Float(const std::string& s, float& v) {
+  const char* begin = s.c_str();
+  char* end = nullptr;
+  const int saved = errno;
+  errno = 0;
+  const float f = std::strtof(begin, &end);
+  const bool range = errno == ERANGE;
+  errno = saved;
+  if (end != begin + s.size() || end == begin || range || !std::isfinite(f)) return false;
+  v = f;
+  return true;
+}
+
+// "1280x720": two whole numbers from 16 to 8192, as --size takes them.
+bool SizeWord(const std::string& s, int& w, int& h) {
+  const size_t x = s.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= s.size() || s.size() > 11) return false;
+  int v[2];
+  const std::string part[2] = {s.substr(0, x), s.substr(x + 1)};
+  for (int k = 0; k < 2; ++k) {
+    if (part[k].find_first_not_of("0123456789") != std::string::npos) return false;
+    v[k] = std::atoi(part[k].c_str());
+    if (v[k] < 16 || v[k] > 8192) return false;
+  }
+  w = v[0];
+  h = v[1];
+  return true;
+}
+
+// The commands that configure a run: they lead the file, before any other.
+bool IsHeader(const std::string& cmd) {
+  return cmd == "recording" || cmd == "seed" || cmd == "size" || cmd == "lang" || cmd == "setting" || cmd == "mute";
+}
+// Those that mean nothing anywhere else.
+bool OnlyHeader(const std::string& cmd) { return IsHeader(cmd) && cmd != "size" && cmd != "mute"; }
+
+size_t HeaderEnd(const std::vector<PlaytestLine>& lines) {
+  size_t i = 0;
+  while (i < lines.size() && IsHeader(lines[i].words[0])) ++i;
+  return i;
+}
+
 }  // namespace
 
 // One line being run: the playtest, the line (already checked, so its
@@ -125,10 +170,20 @@ struct PlaytestRun {
   double value(size_t k) const { return args.value(k); }
 
   long Frames(double seconds) const { return std::max<long>(0, std::lround(seconds / pt.dt_)); }
+  PlaytestInput& in() { return pt.input(); }
   // One frame; false (and stop set) once the game has quit.
-  bool Step() {
-    if (!pt.Step()) stop = true;
+  bool Step(std::optional<float> dt = std::nullopt) {
+    if (!pt.Step(dt)) stop = true;
     return !stop;
+  }
+  // Frames for `seconds` of game time: of the fixed step, or, where the
+  // runtime paces its own frames, until the game clock has gone that far.
+  bool Wait(double seconds) {
+    if (!pt.frame_) return Steps(Frames(seconds));
+    const double end = h().time() + seconds - pt.dt_ * 0.5;
+    while (h().time() < end)
+      if (!Step()) return false;
+    return true;
   }
   bool Steps(long n) {
     for (; n > 0; --n)
@@ -150,6 +205,14 @@ struct PlaytestRun {
   // Steps frames until `done`, for at most `limit` seconds.
   template <class F>
   bool Until(double limit, F done) {
+    if (pt.frame_) {
+      const double end = h().time() + limit + pt.dt_ * 0.5;
+      while (h().time() < end) {
+        if (done()) return true;
+        if (!Step()) return done();
+      }
+      return done();
+    }
     long n = Frames(limit);
     for (long k = 0; k <= n; ++k) {
       if (done()) return true;
@@ -220,7 +283,105 @@ std::string CheckExpectAlpha(const Args& a) {
   return a.num(3) ? "" : "expect-alpha needs a value";
 }
 
+std::string CheckRecording(const Args& a) { return a.whole(1) && a.value(1) >= 1 ? "" : "recording needs a version"; }
+
+std::string CheckSeed(const Args& a) {
+  return a.whole(1) && a.value(1) <= 2147483647.0 ? "" : "seed needs a whole number from 0 to 2147483647";
+}
+
+std::string CheckSize(const Args& a) {
+  int w, h;
+  return SizeWord(a.word(1), w, h) ? "" : "size takes WxH, e.g. 1024x768 (each 16 to 8192)";
+}
+
+std::string CheckLang(const Args& a) {
+  const std::string& l = a.word(1);
+  if (l.empty() || l.size() > 16 ||
+      l.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_-") != std::string::npos)
+    return "lang takes a language code such as de or pt_BR";
+  return "";
+}
+
+std::string CheckOnOff(const Args& a) { return a.word(1) == "on" || a.word(1) == "off" ? "" : a.cmd() + " takes on or off"; }
+
+std::string CheckStep(const Args& a) {
+  float dt;
+  if (!Float(a.word(1), dt) || dt <= 0 || dt > 1) return "step needs a frame time in seconds (above 0, at most 1)";
+  if (a.count() == 2 && (!a.whole(2) || a.value(2) < 1)) return "step: bad count of frames";
+  return "";
+}
+
+std::string CheckPoint(const Args& a) {
+  float x, y;
+  return Float(a.word(1), x) && Float(a.word(2), y) ? "" : a.cmd() + " needs a screen point SX SY";
+}
+
 // Handlers: run a checked line; "" or why the line failed.
+
+// Header lines configured the run before it began.
+std::string NoRun(PlaytestRun&) { return ""; }
+
+std::string RunStep(PlaytestRun& r) {
+  float dt = 0;
+  Float(r.word(1), dt);
+  for (long n = r.args.count() == 2 ? static_cast<long>(r.value(2)) : 1; n > 0; --n)
+    if (!r.Step(dt)) break;
+  return "";
+}
+
+Vec2 ScreenPoint(PlaytestRun& r) {
+  Vec2 p{};
+  Float(r.word(1), p.x);
+  Float(r.word(2), p.y);
+  return p;
+}
+
+std::string RunDown(PlaytestRun& r) {
+  const Vec2 p = ScreenPoint(r);
+  if (r.args.count() == 3) {
+    const Object* o = r.h().pointer().HitTest(r.h().world(), r.h().View(), p);
+    const std::string got = o ? o->name : "";
+    if (got != r.word(3)) {
+      auto what = [](const std::string& n) { return n.empty() ? std::string("nothing") : Quote(n); };
+      return "the press at (" + r.word(1) + ", " + r.word(2) + ") lands on " + what(got) + ", the recording has " +
+             what(r.word(3));
+    }
+  }
+  r.in().Press(p);
+  return "";
+}
+
+std::string RunMove(PlaytestRun& r) {
+  r.in().MoveTo(ScreenPoint(r));
+  return "";
+}
+
+std::string RunUp(PlaytestRun& r) {
+  r.in().Release();
+  return "";
+}
+
+std::string RunKeyBack(PlaytestRun& r) {
+  r.in().Back();
+  return "";
+}
+
+std::string RunClose(PlaytestRun& r) {
+  r.h().RequestQuit();
+  return "";
+}
+
+std::string RunSize(PlaytestRun& r) {
+  int w = 0, h = 0;
+  SizeWord(r.word(1), w, h);
+  r.in().Resize({static_cast<float>(w), static_cast<float>(h)});
+  return "";
+}
+
+std::string RunMute(PlaytestRun& r) {
+  r.h().SetMuted(r.word(1) == "on");
+  return "";
+}
 
 std::string RunStart(PlaytestRun& r) {
   r.h().LoadNow(static_cast<int>(r.value(1)));
@@ -228,7 +389,7 @@ std::string RunStart(PlaytestRun& r) {
 }
 
 std::string RunWait(PlaytestRun& r) {
-  r.Steps(r.Frames(r.value(1)));
+  r.Wait(r.value(1));
   return "";
 }
 
@@ -247,9 +408,9 @@ std::string PressOn(PlaytestRun& r, bool tap) {
   Object* o;
   if (auto e = r.Usable(r.word(1), o); !e.empty()) return e;
   if (r.h().pointer().held()) return r.args.cmd() + ": the pointer is already down";
-  r.h().pointer().Press(r.Screen(r.w().WorldPosition(*o)));
+  r.in().Press(r.Screen(r.w().WorldPosition(*o)));
   if (!r.Step() || !tap) return "";
-  r.h().pointer().Release();
+  r.in().Release();
   r.Step();
   return "";
 }
@@ -261,7 +422,7 @@ std::string RunPress(PlaytestRun& r) {
   if (r.h().pointer().held()) return "press: the pointer is already down";
   Vec3 p{static_cast<float>(r.value(1)), static_cast<float>(r.value(2)), 0};
   if (!r.h().InView(p)) return "the point is outside the camera view";
-  r.h().pointer().Press(r.Screen(p));
+  r.in().Press(r.Screen(p));
   r.Step();
   return "";
 }
@@ -290,7 +451,7 @@ std::string RunDrag(PlaytestRun& r) {
   long frames = std::max<long>(1, r.Frames(secs));
   for (long k = 1; k <= frames; ++k) {
     Vec3 p = pointerWorld + delta * (static_cast<float>(k) / static_cast<float>(frames));
-    h.pointer().MoveTo(r.Screen(p));
+    r.in().MoveTo(r.Screen(p));
     if (!r.Step()) return "";
   }
   return "";
@@ -298,7 +459,7 @@ std::string RunDrag(PlaytestRun& r) {
 
 std::string RunRelease(PlaytestRun& r) {
   if (!r.h().pointer().held()) return "release: the pointer is not down";
-  r.h().pointer().Release();
+  r.in().Release();
   r.Step();
   return "";
 }
@@ -310,7 +471,7 @@ std::string RunKey(PlaytestRun& r) {
 }
 
 std::string RunBack(PlaytestRun& r) {
-  r.h().pointer().Back();
+  r.in().Back();
   r.Step();
   return "";
 }
@@ -413,6 +574,18 @@ const Command kCommands[] = {
     {"expect-pos", 3, 4, CheckExpectPos, RunExpectPos},
     {"expect-alpha", 3, 3, CheckExpectAlpha, RunExpectAlpha},
     {"screenshot", 1, 1, NoCheck, RunScreenshot},
+    {"recording", 1, 1, CheckRecording, NoRun},
+    {"seed", 1, 1, CheckSeed, NoRun},
+    {"lang", 1, 1, CheckLang, NoRun},
+    {"setting", 2, 2, NoCheck, NoRun},
+    {"size", 1, 1, CheckSize, RunSize},
+    {"mute", 1, 1, CheckOnOff, RunMute},
+    {"step", 1, 2, CheckStep, RunStep},
+    {"down", 2, 3, CheckPoint, RunDown},
+    {"move", 2, 2, CheckPoint, RunMove},
+    {"up", 0, 0, NoCheck, RunUp},
+    {"key-back", 0, 0, NoCheck, RunKeyBack},
+    {"close", 0, 0, NoCheck, RunClose},
 };
 
 const Command* FindCommand(const std::string& cmd) {
@@ -435,6 +608,49 @@ std::string Malformed(const PlaytestLine& l, int sceneCount) {
 bool ReadsLog(const std::string& cmd) { return cmd == "until-log" || cmd == "expect-log"; }
 
 }  // namespace
+
+namespace {
+
+// The host's own pointer: the headless runtime's input.
+class HostPointer : public PlaytestInput {
+ public:
+  explicit HostPointer(Host& h) : h_(h) {}
+  void Press(Vec2 s) override { h_.pointer().Press(s); }
+  void MoveTo(Vec2 s) override { h_.pointer().MoveTo(s); }
+  void Release() override { h_.pointer().Release(); }
+  void Back() override { h_.pointer().Back(); }
+  void Resize(Vec2 size) override { h_.platform().SetScreenSize(size); }
+
+ private:
+  Host& h_;
+};
+
+}  // namespace
+
+PlaytestHeader ReadPlaytestHeader(const std::vector<PlaytestLine>& lines) {
+  // Read before the host exists, so before Check: a malformed line is passed
+  // over here and reported by Check.
+  PlaytestHeader hd;
+  const size_t end = HeaderEnd(lines);
+  for (size_t i = 0; i < end; ++i) {
+    const std::vector<std::string>& w = lines[i].words;
+    const Args a{lines[i], 0};
+    const Command* c = FindCommand(w[0]);
+    if (w.size() - 1 < c->minArgs || w.size() - 1 > c->maxArgs || !c->check(a).empty()) continue;
+    if (w[0] == "recording") hd.recording = true;
+    else if (w[0] == "seed") hd.seed = static_cast<uint64_t>(a.value(1));
+    else if (w[0] == "lang") hd.lang = w[1];
+    else if (w[0] == "mute") hd.mute = w[1] == "on";
+    else if (w[0] == "setting") hd.settings.emplace_back(w[1], w[2]);
+    else if (w[0] == "size") {
+      int width = 0, height = 0;
+      SizeWord(w[1], width, height);
+      hd.width = width;
+      hd.height = height;
+    }
+  }
+  return hd;
+}
 
 Playtest::Playtest(Host& host, std::string file, float dt) : h_(host), file_(std::move(file)), dt_(dt) {
   for (const std::string& t : h_.logLines()) Logged(t);
@@ -465,27 +681,41 @@ int Playtest::InitialScene(const std::vector<PlaytestLine>& lines, int fallback)
   double v;
   // Only a build index an int holds: Check reports the rest, and a cast of a
   // number past the int range would be undefined.
-  if (!lines.empty() && lines[0].words[0] == "start" && lines[0].words.size() == 2 && Number(lines[0].words[1], v) &&
+  const size_t i = HeaderEnd(lines);
+  if (i < lines.size() && lines[i].words[0] == "start" && lines[i].words.size() == 2 && Number(lines[i].words[1], v) &&
       v >= 0 && v <= INT_MAX && v == std::floor(v))
     return static_cast<int>(v);
   return fallback;
 }
 
-bool Playtest::Step() {
-  if (!timer_) {
-    h_.Frame(dt_);
+PlaytestInput& Playtest::input() {
+  if (input_) return *input_;
+  if (!own_) own_ = std::make_unique<HostPointer>(h_);
+  return *own_;
+}
+
+bool Playtest::Step(std::optional<float> dt) {
+  auto frame = [&] {
+    if (frame_) return frame_(dt);
+    h_.Frame(dt ? *dt : dt_);
     return !h_.quitRequested();
-  }
+  };
+  if (!timer_) return frame();
   auto t0 = std::chrono::steady_clock::now();
-  h_.Frame(dt_);
+  const bool go = frame();
   timer_(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  return !h_.quitRequested();
+  return go;
 }
 
 std::string Playtest::Check(const std::vector<PlaytestLine>& lines) const {
-  for (const PlaytestLine& l : lines)
-    if (std::string err = Malformed(l, h_.sceneCount()); !err.empty())
-      return file_ + ":" + std::to_string(l.number) + ": " + err;
+  const size_t header = HeaderEnd(lines);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const PlaytestLine& l = lines[i];
+    std::string err = Malformed(l, h_.sceneCount());
+    if (err.empty() && i >= header && OnlyHeader(l.words[0]))
+      err = l.words[0] + " belongs in the header, before the first other line";
+    if (!err.empty()) return file_ + ":" + std::to_string(l.number) + ": " + err;
+  }
   return "";
 }
 
@@ -509,10 +739,12 @@ PlaytestResult Playtest::Run(const std::vector<PlaytestLine>& lines) {
       kept.push_back(std::move(run));
   }
   log_ = std::move(kept);
+  const size_t header = HeaderEnd(lines);
   for (size_t i = 0; i < lines.size(); ++i) {
     const PlaytestLine& l = lines[i];
-    // The leading start was done before the run began.
-    if (i == 0 && l.words[0] == "start" && h_.frame() == 0) {
+    // The header configured the run, and the leading start was done, before
+    // the run began.
+    if (i < header || (i == header && l.words[0] == "start" && h_.frame() == 0)) {
       ++r.linesRun;
       continue;
     }

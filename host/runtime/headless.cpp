@@ -34,11 +34,24 @@ namespace {
 int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lines, ScreenshotFn shot);
 }  // namespace
 
-int RunHeadless(const RunOptions& o, ScreenshotFn shot) {
+int RunHeadless(const RunOptions& given, ScreenshotFn shot) {
+  RunOptions o = given;
+  std::vector<PlaytestLine> lines;
+  if (!o.playtest.empty()) {
+    if (const int rc = ReadPlaytestFile(o.playtest, lines); rc >= 0) return rc;
+  } else if (o.frames < 0) {
+    std::fprintf(stderr, "brickling: --headless needs --playtest FILE or --frames N\n");
+    return 2;
+  }
+  // A recording replays with the seed, screen and settings it was made with.
+  const PlaytestHeader header = ReadPlaytestHeader(lines);
+  ApplyPlaytestHeader(header, o);
+
   std::unique_ptr<Host> hp = MakeHost(o);
   if (!hp) return 2;
   Host& h = *hp;
   h.SetKeepLog(false);  // the log goes to its sink; the playtest keeps what its checks need
+  ApplyPlaytestSettings(header, h);
   ModelAudio audio;
   audio.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
   // Tests stay the same on every machine: only --lang changes the language here.
@@ -50,39 +63,6 @@ int RunHeadless(const RunOptions& o, ScreenshotFn shot) {
   h.SetAudio(&audio);
   RunSinks sinks;
   if (!sinks.Open(h, o)) return 2;
-
-  std::vector<PlaytestLine> lines;
-  std::string script;
-  if (!o.playtest.empty()) {
-    const std::string file = EscapeControls(o.playtest);
-    // A folder opens as a stream that reads nothing: it would pass as an empty script.
-    std::error_code ec;
-    if (std::filesystem::is_directory(o.playtest, ec)) {
-      std::fprintf(stderr, "brickling: %s: a folder, not a playtest\n", file.c_str());
-      return 2;
-    }
-    std::ifstream in(o.playtest);
-    std::stringstream ss;
-    if (in) ss << in.rdbuf();  // an empty file inserts nothing, which is not a read error
-    if (!in.is_open() || in.bad()) {
-      std::fprintf(stderr, "brickling: %s: cannot read the playtest\n", file.c_str());
-      return 2;
-    }
-    std::string err;
-    if (!ParsePlaytest(ss.str(), lines, err)) {
-      // The parser says "line N: reason"; the file goes in front as FILE:N: reason.
-      const std::string where = err.rfind("line ", 0) == 0 ? err.substr(5) : err;
-      std::fprintf(stderr, "%s:%s\n", file.c_str(), EscapeControls(where).c_str());
-      return 1;
-    }
-    if (lines.empty()) {
-      std::fprintf(stderr, "%s: the playtest has no commands\n", file.c_str());
-      return 1;
-    }
-  } else if (o.frames < 0) {
-    std::fprintf(stderr, "brickling: --headless needs --playtest FILE or --frames N\n");
-    return 2;
-  }
 
   const int rc = RunLoaded(h, o, lines, shot);
   PrintRepeatedDiagnostics(h);
@@ -120,19 +100,7 @@ int RunLoaded(Host& h, const RunOptions& o, const std::vector<PlaytestLine>& lin
       }
       PlaytestResult r = pt.Run(lines);
       printStats();
-      if (!r.passed) {
-        std::fprintf(stderr, "%s\n", EscapeControls(r.message).c_str());
-        return 1;
-      }
-      if (o.failOnDiag && h.diagCount() > 0) {
-        std::fprintf(stderr, "%s: %llu host diagnostic(s) during the run\n", EscapeControls(o.playtest).c_str(),
-                     static_cast<unsigned long long>(h.diagCount()));
-        return 1;
-      }
-      if (r.quit && r.linesLeft > 0)
-        std::fprintf(stderr, "%s: the game quit; %d line(s) left unrun\n", EscapeControls(o.playtest).c_str(),
-                     r.linesLeft);
-      return 0;
+      return PlaytestExit(r, h, o);
     }
     h.LoadNow(o.start);
     if (o.stats) stats = std::make_unique<SceneFrames>(h);

@@ -13,7 +13,7 @@ const char* Usage() {
          "                 [--log FILE] [--trace FILE] [--stats] [--frames N] [--fail-on-diag]\n"
          "                 [--scenes DIR] [--media DIR] [--font FILE] [--size WxH]\n"
          "                 [--mute] [--no-parental-gate] [--no-help] [--lang CODE]\n"
-         "                 [--settings FILE] [--help]\n";
+         "                 [--settings FILE] [--record FILE] [--help]\n";
 }
 
 namespace {
@@ -91,6 +91,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     else if (a == "--log") { if (!strArg(i, o.logFile)) return false; }
     else if (a == "--settings") { if (!strArg(i, o.settingsFile)) return false; }
     else if (a == "--trace") { if (!strArg(i, o.traceFile)) return false; }
+    else if (a == "--record") { if (!strArg(i, o.recordFile)) return false; }
     else if (a == "--scenes") { if (!strArg(i, o.scenesDir)) return false; }
     else if (a == "--media") {
       if (!strArg(i, o.mediaDir)) return false;
@@ -101,7 +102,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     }
     else if (a == "--font") { if (!strArg(i, o.fontFile)) return false; }
     else if (a == "--start") { if (!intArg(i, 0, 999, v)) return false; o.start = static_cast<int>(v); }
-    else if (a == "--fps") { if (!intArg(i, 1, 1000, v)) return false; o.fps = static_cast<int>(v); }
+    else if (a == "--fps") { if (!intArg(i, 1, 1000, v)) return false; o.fps = static_cast<int>(v); o.fpsGiven = true; }
     else if (a == "--seed") { if (!intArg(i, 0, 2147483647L, v)) return false; o.seed = static_cast<uint64_t>(v); }
     else if (a == "--size") {
       std::string wh;
@@ -111,7 +112,8 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     else if (a == "--frames") { if (!intArg(i, 0, 100000000L, v)) return false; o.frames = v; }
     else return error = "unknown option " + EscapeControls(a), false;
   }
-  if (!o.playtest.empty() && !o.headless) return error = "--playtest needs --headless", false;
+  if (!o.recordFile.empty() && o.headless)
+    return error = "--record records the window; --headless --playtest replays a recording", false;
   return true;
 }
 

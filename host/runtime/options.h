@@ -12,10 +12,12 @@ struct RunOptions {
   bool help = false;      // --help, -h: the usage on standard output, nothing run
   std::string playtest;   // --playtest FILE
   int start = 0;          // --start N
-  int fps = 60;           // --fps N (headless frame rate)
+  int fps = 60;           // --fps N (headless frame rate; given, the window's pace)
+  bool fpsGiven = false;  // --fps was on the command line
   uint64_t seed = 1;      // --seed N
   std::string logFile;    // --log FILE: the game's Log lines
   std::string traceFile;  // --trace FILE: JSON lines
+  std::string recordFile;  // --record FILE: the window's session as a playtest that replays it
   bool stats = false;     // --stats: frame-time percentiles and peak memory on exit
   bool failOnDiag = false;  // --fail-on-diag: a playtest fails on any host diagnostic
   long frames = -1;       // --frames N: run length (headless without a playtest, or the window)

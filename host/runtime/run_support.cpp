@@ -6,9 +6,13 @@
 #include "host/core/quote.h"
 #include "host/host.h"
 #include "host/runtime/kept_settings.h"
+#include "host/playtest/playtest.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace host {
 
@@ -92,6 +96,75 @@ std::string RunSinks::Failure(const Host& h) const {
 
 void PrintRepeatedDiagnostics(const Host& h) {
   for (const std::string& t : h.RepeatedDiagnostics()) std::fprintf(stderr, "brickling: %s\n", t.c_str());
+}
+
+int ReadPlaytestFile(const std::string& path, std::vector<PlaytestLine>& lines) {
+  const std::string file = EscapeControls(path);
+  // A folder opens as a stream that reads nothing: it would pass as an empty script.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    std::fprintf(stderr, "brickling: %s: a folder, not a playtest\n", file.c_str());
+    return 2;
+  }
+  std::ifstream in(path);
+  std::stringstream ss;
+  if (in) ss << in.rdbuf();  // an empty file inserts nothing, which is not a read error
+  if (!in.is_open() || in.bad()) {
+    std::fprintf(stderr, "brickling: %s: cannot read the playtest\n", file.c_str());
+    return 2;
+  }
+  std::string text = ss.str();
+  if (!text.empty() && text.back() != '\n') {
+    const size_t cut = text.rfind('\n');
+    const std::string whole = cut == std::string::npos ? std::string() : text.substr(0, cut + 1);
+    std::vector<PlaytestLine> head;
+    std::string e;
+    if (ParsePlaytest(whole, head, e) && !head.empty() && head[0].words[0] == "recording") {
+      const long n = std::count(whole.begin(), whole.end(), '\n') + 1;
+      std::fprintf(stderr, "%s:%ld: the recording is cut off here; it replays up to the line before\n", file.c_str(), n);
+      text = whole;
+    }
+  }
+  std::string err;
+  if (!ParsePlaytest(text, lines, err)) {
+    // The parser says "line N: reason"; the file goes in front as FILE:N: reason.
+    const std::string where = err.rfind("line ", 0) == 0 ? err.substr(5) : err;
+    std::fprintf(stderr, "%s:%s\n", file.c_str(), EscapeControls(where).c_str());
+    return 1;
+  }
+  if (lines.empty()) {
+    std::fprintf(stderr, "%s: the playtest has no commands\n", file.c_str());
+    return 1;
+  }
+  return -1;
+}
+
+void ApplyPlaytestHeader(const PlaytestHeader& hd, RunOptions& o) {
+  if (hd.seed) o.seed = *hd.seed;
+  if (hd.width) o.width = *hd.width;
+  if (hd.height) o.height = *hd.height;
+  if (hd.lang) o.lang = *hd.lang;
+  if (hd.mute) o.mute = *hd.mute;
+}
+
+void ApplyPlaytestSettings(const PlaytestHeader& hd, Host& h) {
+  for (const auto& [key, value] : hd.settings) h.SetSetting(key, value);
+}
+
+int PlaytestExit(const PlaytestResult& r, const Host& h, const RunOptions& o) {
+  if (!r.passed) {
+    std::fprintf(stderr, "%s\n", EscapeControls(r.message).c_str());
+    return 1;
+  }
+  if (o.failOnDiag && h.diagCount() > 0) {
+    std::fprintf(stderr, "%s: %llu host diagnostic(s) during the run\n", EscapeControls(o.playtest).c_str(),
+                 static_cast<unsigned long long>(h.diagCount()));
+    return 1;
+  }
+  if (r.quit && r.linesLeft > 0)
+    std::fprintf(stderr, "%s: the game quit; %d line(s) left unrun\n", EscapeControls(o.playtest).c_str(),
+                 r.linesLeft);
+  return 0;
 }
 
 }  // namespace host

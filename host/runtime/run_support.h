@@ -10,6 +10,9 @@
 namespace host {
 
 class Host;
+struct PlaytestLine;
+struct PlaytestResult;
+struct PlaytestHeader;
 
 // The host for a run, on the build table of --scenes; null (and the reason on
 // stderr) when the table cannot be read.
@@ -39,5 +42,17 @@ void PrintRepeatedDiagnostics(const Host& h);
 class FrameHistogram;
 // The frame-time percentiles and peak memory, on stderr.
 void PrintStats(const FrameHistogram& frames);
+
+// Reads and parses --playtest FILE: -1 when `lines` holds its commands, else
+// the exit status, its reason on stderr. A recording whose last line lacks its
+// newline was cut off (a crash, a killed window): that line is dropped.
+int ReadPlaytestFile(const std::string& path, std::vector<PlaytestLine>& lines);
+// A recording's header wins over the command line: it replays as recorded.
+void ApplyPlaytestHeader(const PlaytestHeader& hd, RunOptions& o);
+// Its settings, on the host made from those options.
+void ApplyPlaytestSettings(const PlaytestHeader& hd, Host& h);
+// How a playtest run ends, the same in both runtimes: the exit status, and
+// on stderr why it failed or what the game left unrun.
+int PlaytestExit(const PlaytestResult& r, const Host& h, const RunOptions& o);
 
 }  // namespace host

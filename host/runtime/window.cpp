@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,6 +33,8 @@
 #include "host/platform/sdl/renderer.h"
 #include "host/platform/sdl/shapes.h"
 #include "host/runtime/frame_stats.h"
+#include "host/playtest/playtest.h"
+#include "host/playtest/recorder.h"
 #include "host/runtime/run_support.h"
 #include "host/runtime/window.h"
 #include "host/scene/loader.h"
@@ -84,40 +90,57 @@ class PointerInput {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ || mouse_) break;
         mouse_ = true;
-        ptr.Press(FromWindow(e.button.x, e.button.y));
+        Press(ptr, FromWindow(e.button.x, e.button.y));
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_) break;
-        ptr.MoveTo(FromWindow(e.motion.x, e.motion.y));
+        MoveTo(ptr, FromWindow(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouse_) break;
         mouse_ = false;
-        ptr.MoveTo(FromWindow(e.button.x, e.button.y));
-        ptr.Release();
+        MoveTo(ptr, FromWindow(e.button.x, e.button.y));
+        Release(ptr);
         break;
       case SDL_FINGERDOWN:
         if (finger_ || mouse_) break;  // a second finger is ignored
         finger_ = true;
         fingerId_ = e.tfinger.fingerId;
         touchId_ = e.tfinger.touchId;
-        ptr.Press(FromTouch(e.tfinger.x, e.tfinger.y));
+        Press(ptr, FromTouch(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERMOTION:
-        if (Tracked(e)) ptr.MoveTo(FromTouch(e.tfinger.x, e.tfinger.y));
+        if (Tracked(e)) MoveTo(ptr, FromTouch(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERUP:
         if (!Tracked(e)) break;
         finger_ = false;
-        ptr.MoveTo(FromTouch(e.tfinger.x, e.tfinger.y));
-        ptr.Release();
+        MoveTo(ptr, FromTouch(e.tfinger.x, e.tfinger.y));
+        Release(ptr);
         break;
       default:
         break;
     }
   }
 
+  // The screen point a mouse event at window point (x, y) gives.
+  Vec2 ScreenOf(int x, int y) const { return FromWindow(x, y); }
+  // Told each pointer event as the pointer gets it (--record).
+  std::function<void(char kind, Vec2 screen)> seen;  // 'd'own, 'm'ove, 'u'p
+
  private:
+  void Press(Pointer& ptr, Vec2 s) {
+    ptr.Press(s);
+    if (seen) seen('d', s);
+  }
+  void MoveTo(Pointer& ptr, Vec2 s) {
+    ptr.MoveTo(s);
+    if (seen) seen('m', s);
+  }
+  void Release(Pointer& ptr) {
+    ptr.Release();
+    if (seen) seen('u', {});
+  }
   bool Tracked(const SDL_Event& e) const {
     return finger_ && e.tfinger.fingerId == fingerId_ && e.tfinger.touchId == touchId_;
   }
@@ -139,6 +162,116 @@ class PointerInput {
   bool mouse_ = false, finger_ = false;
   SDL_FingerID fingerId_ = 0;
   SDL_TouchID touchId_ = 0;
+};
+
+// A playtest's pointer in the window: SDL events pushed at the window point
+// of the target, which the window's PointerInput then takes like the mouse's.
+class WindowInput : public PlaytestInput {
+ public:
+  WindowInput(SDL_Window* w, const WindowPlatform& p, const PointerInput& in) : window_(w), platform_(p), in_(in) {}
+  void Press(Vec2 s) override {
+    pos_ = s;
+    PushButton(SDL_MOUSEBUTTONDOWN, s);
+  }
+  void MoveTo(Vec2 s) override {
+    pos_ = s;
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(window_);
+    e.motion.state = SDL_BUTTON_LMASK;
+    WindowPoint(s, e.motion.x, e.motion.y);
+    SDL_PushEvent(&e);
+  }
+  void Release() override { PushButton(SDL_MOUSEBUTTONUP, pos_); }
+  void Back() override {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.windowID = SDL_GetWindowID(window_);
+      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+      e.key.keysym.sym = SDLK_ESCAPE;
+      SDL_PushEvent(&e);
+    }
+  }
+  void Resize(Vec2 size) override {
+    // Drawable pixels, as recorded; the window is sized in its own points.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Vec2 now = platform_.ScreenSize();
+    SDL_SetWindowSize(window_, std::max(1, static_cast<int>(std::lround(size.x * static_cast<float>(ww) / now.x))),
+                      std::max(1, static_cast<int>(std::lround(size.y * static_cast<float>(wh) / now.y))));
+  }
+
+ private:
+  void PushButton(Uint32 type, Vec2 s) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(window_);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    WindowPoint(s, e.button.x, e.button.y);
+    SDL_PushEvent(&e);
+  }
+  // The window point whose event gives screen point s: exactly, where one does
+  // (a recording made in a window of this size), else the nearest.
+  void WindowPoint(Vec2 s, Sint32& x, Sint32& y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Vec2 size = platform_.ScreenSize();
+    const int cx = static_cast<int>(std::floor(s.x * static_cast<float>(ww) / size.x));
+    const int cy = static_cast<int>(std::floor((size.y - s.y) * static_cast<float>(wh) / size.y));
+    x = std::clamp(cx, 0, ww - 1);
+    y = std::clamp(cy, 0, wh - 1);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const Vec2 p = in_.ScreenOf(cx + dx, cy + dy);
+        if (p.x == s.x && p.y == s.y) {
+          x = cx + dx;
+          y = cy + dy;
+          return;
+        }
+      }
+  }
+
+  SDL_Window* window_;
+  const WindowPlatform& platform_;
+  const PointerInput& in_;
+  Vec2 pos_{};
+};
+
+// While recording: the device plays the sounds, and the clip lengths (as in
+// a headless run) say whether a voice still plays, so that the game asks and
+// is answered in a replay as it was in the window.
+class TimedAudio : public AudioBackend {
+ public:
+  TimedAudio(AudioBackend& play, ModelAudio& time) : play_(play), time_(time) {}
+  int Play(const std::string& clip, bool loop, float volume, double now) override {
+    const int v = time_.Play(clip, loop, volume, now);
+    if (voices_.size() > 256)  // the finished ones are forgotten now and then
+      for (auto it = voices_.begin(); it != voices_.end();)
+        it = time_.IsPlaying(it->first, now) ? std::next(it) : voices_.erase(it);
+    voices_[v] = play_.Play(clip, loop, volume, now);
+    return v;
+  }
+  void Stop(int voice) override {
+    time_.Stop(voice);
+    if (auto it = voices_.find(voice); it != voices_.end()) {
+      play_.Stop(it->second);
+      voices_.erase(it);
+    }
+  }
+  bool IsPlaying(int voice, double now) const override { return time_.IsPlaying(voice, now); }
+  void SetMasterVolume(float volume) override {
+    time_.SetMasterVolume(volume);
+    play_.SetMasterVolume(volume);
+  }
+
+ private:
+  AudioBackend& play_;
+  ModelAudio& time_;
+  std::map<int, int> voices_;  // the lengths' voice: the device's
 };
 
 struct SdlSession {
@@ -167,18 +300,25 @@ using Clock = std::chrono::steady_clock;
 class WindowRun {
  public:
   // A copy of the options: in a page, main's are gone by the first frame.
-  explicit WindowRun(const RunOptions& o) : o_(o) {}
+  explicit WindowRun(const RunOptions& o, std::vector<PlaytestLine> lines = {}, PlaytestHeader header = {})
+      : o_(o), lines_(std::move(lines)), header_(std::move(header)) {}
   // Opens the window and loads the first scene: 0, or the exit status.
   int Open();
-  // One frame; false when the run ends.
-  bool Frame();
+  // One frame (of exactly `dt` when given); false when the run ends.
+  bool Frame(std::optional<float> dt = std::nullopt);
+  // Plays --playtest in the window, frame by frame: its exit status.
+  int Play();
   // After the last frame: the exit status.
   int Finish();
 
  private:
   void StartSound();
+  // A PNG of the window's picture of the current frame; "" or why not.
+  std::string Screenshot(const std::string& file);
 
   const RunOptions o_;
+  const std::vector<PlaytestLine> lines_;
+  const PlaytestHeader header_;
   SdlSession sdl_;
   std::shared_ptr<PictureLoader> pictures_;
   SDL_RendererInfo info_{};
@@ -189,12 +329,21 @@ class WindowRun {
   std::unique_ptr<MixerAudio> mixer_ = std::make_unique<MixerAudio>();
   ModelAudio model_;
   LateAudio sound_;
+  ModelAudio timing_;  // while recording: how long each sound plays, as the game is told
+  std::optional<TimedAudio> timed_;
   std::string lang_;
   std::unique_ptr<Host> host_;
   RunSinks sinks_;
   std::optional<Renderer> renderer_;
   std::optional<PointerInput> input_;
   KeyInput keys_;  // Tab, arrows, Enter and Space, a game controller
+  std::optional<WindowInput> playInput_;
+  std::optional<Playtest> playtest_;
+  Recorder record_;
+  // While recording: the window's smoothed frame time, the step it is given,
+  // and the real time the game clock has still to catch up.
+  double pace_ = 0, pacedStep_ = 0, debt_ = 0;
+  bool framesOut_ = false;  // a frame was asked for past --frames
   double period_ = 1.0 / 60;
   FrameHistogram frameMs_, workMs_;
   Clock::time_point last_;
@@ -276,11 +425,23 @@ int WindowRun::Open() {
   host_ = MakeHost(o);
   if (!host_) return 2;
   Host& h = *host_;
-  h.SetKeepLog(false);
+  // A playtest reads the game's log lines back; a plain run keeps none.
+  h.SetKeepLog(!lines_.empty());
+  ApplyPlaytestSettings(header_, h);
   if (!lang_.empty()) h.SetSetting("lang", lang_);
   if (!sinks_.Open(h, o)) return 2;
   h.SetPlatform(&*platform_);
   h.SetAudio(&sound_);
+  if (!o.recordFile.empty()) {
+    if (!record_.Open(o.recordFile)) {
+      std::fprintf(stderr, "brickling: %s: cannot write the recording\n", EscapeControls(o.recordFile).c_str());
+      return 2;
+    }
+    timing_.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
+    if (!lang_.empty()) timing_.LoadLengths(o.mediaDir + "/sounds/lang/" + lang_ + "/lengths.txt");
+    timed_.emplace(sound_, timing_);
+    h.SetAudio(&*timed_);
+  }
 
   // Pictures fitted to the view: the software renderer copies them unscaled,
   // and a GPU holds none larger than a screen with fewer pixels per unit shows.
@@ -288,6 +449,14 @@ int WindowRun::Open() {
   renderer_.emplace(sdl_.renderer, RenderSettings{o.mediaDir + "/art", o.fontFile, true}, pictures_);
   input_.emplace(sdl_.window, *platform_);
   keys_.Open();
+  if (record_.on())
+    input_->seen = [this](char kind, Vec2 s) {
+      // The screen a press is hit-tested on comes first.
+      record_.Size(platform_->ScreenSize());
+      if (kind == 'd') record_.Down(s, *host_, host_->pointer().HitTest(host_->world(), host_->View(), s));
+      else if (kind == 'm') record_.Move(s);
+      else record_.Up();
+    };
 
   // The display's rate, for pacing frames when vsync does not.
   int hz = 60;
@@ -295,7 +464,28 @@ int WindowRun::Open() {
   if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(sdl_.window)), &mode) == 0 && mode.refresh_rate > 0)
     hz = mode.refresh_rate;
   period_ = 1.0 / hz;
+  // --fps paces the window itself (a slow or a fast display, for tests).
+  if (o.fpsGiven) {
+    period_ = 1.0 / o.fps;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    if (SDL_RenderSetVSync(sdl_.renderer, 0) == 0) vsync_ = false;
+#endif
+  }
 
+  if (!lines_.empty()) {
+    playtest_.emplace(h, o.playtest, static_cast<float>(period_));
+    // A malformed script fails before its first scene loads.
+    if (std::string bad = playtest_->Check(lines_); !bad.empty()) {
+      std::fprintf(stderr, "%s\n", EscapeControls(bad).c_str());
+      return 1;
+    }
+  }
+  if (record_.on()) {
+    Recorder::Start st{o.seed, platform_->ScreenSize(), lang_, h.muted(), {}, o.start};
+    for (const auto& [key, value] : h.settings())
+      if (key != "lang") st.settings.emplace_back(key, value);
+    record_.Header(st);
+  }
   try {
     h.LoadNow(o.start);
   } catch (const SceneError& e) {
@@ -304,6 +494,7 @@ int WindowRun::Open() {
   }
   last_ = Clock::now();
   dt_ = static_cast<float>(period_);
+  pace_ = pacedStep_ = period_;
   return 0;
 }
 
@@ -322,11 +513,15 @@ void WindowRun::StartSound() {
   h.Diagnostic("no sound device (" + error + "); the game runs silent");
 }
 
-bool WindowRun::Frame() {
-  if (o_.frames >= 0 && n_ >= o_.frames) return false;
+bool WindowRun::Frame(std::optional<float> dt) {
+  if (o_.frames >= 0 && n_ >= o_.frames) {
+    framesOut_ = true;
+    return false;
+  }
   ++n_;
   if (n_ == 2) StartSound();  // the first frame is on the screen
   Host& h = *host_;
+  if (record_.on()) record_.Scene(h.sceneIndex());
   try {
     SDL_Event e;
     bool closed = false;
@@ -334,20 +529,26 @@ bool WindowRun::Frame() {
       if (e.type == SDL_QUIT) closed = true;
       else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
         platform_->SetFullScreen(!platform_->fullScreen());
-      else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_M && !e.key.repeat)
+      else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_M && !e.key.repeat) {
         h.SetMuted(!h.muted());
-      else if (e.type == SDL_KEYUP &&
-               (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+        if (record_.on()) record_.Mute(h.muted());
+      } else if (e.type == SDL_KEYUP &&
+                 (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
         h.pointer().Back();
-      else if (!keys_.Handle(e, h))
+        if (record_.on()) record_.Back();
+      } else if (!keys_.Handle(e, h))
         input_->Handle(e, h.pointer());
     }
     if (closed) {
+      if (record_.on()) record_.Close();
       h.RequestQuit();
       return false;
     }
+    const float step = dt ? *dt : dt_;
+    if (record_.on()) record_.Size(platform_->ScreenSize());
     Clock::time_point t0 = Clock::now();
-    h.Frame(dt_);
+    h.Frame(step);
+    if (record_.on()) record_.Frame(step, h);
     if (h.quitRequested() && !QuitGoesToMenu(h)) return false;
     renderer_->Draw(h);
     Clock::time_point t1 = Clock::now();
@@ -361,6 +562,25 @@ bool WindowRun::Frame() {
     double real = std::chrono::duration<double>(now - last_).count();
     last_ = now;
     dt_ = static_cast<float>(std::clamp(real, 0.0, 0.1));  // a stall is not a leap
+    if (record_.on()) {
+      // The frame time follows the window's smoothed pace in quarter periods,
+      // so a recording's steps repeat (a busy machine's frames of one and two
+      // periods in turn give one step of 1.5). A frame that finds the game
+      // clock behind the real one by more than a period (or 50 ms) takes the
+      // difference up; ahead of it, as with frames a little short of the
+      // period, the game keeps its step.
+      const double r = std::clamp(real, 0.0, 0.1), q = period_ / 4, slack = std::max(period_, 0.05);
+      pace_ += 0.05 * (r - pace_);
+      if (std::fabs(pace_ - pacedStep_) > 0.75 * q) pacedStep_ = std::max(q, q * std::round(pace_ / q));
+      double step = pacedStep_;
+      debt_ = std::max(debt_ + r - step, -slack);
+      if (debt_ > slack) {
+        const double c = std::min(debt_, 0.1 - step);
+        step += c;
+        debt_ -= c;
+      }
+      dt_ = static_cast<float>(step);
+    }
     if (o_.stats) {
       frameMs_.Add(real * 1000);
       workMs_.Add(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -371,6 +591,42 @@ bool WindowRun::Frame() {
     rc_ = 2;
     return false;
   }
+}
+
+std::string WindowRun::Screenshot(const std::string& file) {
+  if (const std::string& e = InitPng(); !e.empty()) return e;
+  int w = 0, ht = 0;
+  if (SDL_GetRendererOutputSize(sdl_.renderer, &w, &ht) != 0) return std::string("screenshot: ") + SDL_GetError();
+  // The back buffer is undefined once presented: the frame is drawn again.
+  renderer_->Draw(*host_);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, ht, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return std::string("screenshot surface: ") + SDL_GetError();
+  std::string error;
+  if (SDL_RenderReadPixels(sdl_.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0)
+    error = std::string("cannot read the window: ") + SDL_GetError();
+  else if (std::string e = WritePng(s, file); !e.empty())
+    error = file + ": cannot write the screenshot: " + e;
+  SDL_FreeSurface(s);
+  return error;
+}
+
+int WindowRun::Play() {
+  Playtest& pt = *playtest_;
+  playInput_.emplace(sdl_.window, *platform_, *input_);
+  pt.SetInput(&*playInput_);
+  pt.SetFrame([this](std::optional<float> dt) { return Frame(dt); });
+  pt.SetScreenshot([this](const std::string& file) { return Screenshot(file); });
+  const PlaytestResult r = pt.Run(lines_);
+  if (rc_ != 0) return rc_;
+  if (framesOut_) {
+    // The line running when the frames ran out was cut short, not failed.
+    std::fprintf(stderr, "%s: --frames %ld ran out; %d line(s) left unrun\n", o_.playtest.c_str(), o_.frames,
+                 static_cast<int>(lines_.size()) - r.linesRun + 1);
+    PlaytestResult ended;
+    ended.passed = true;
+    return PlaytestExit(ended, *host_, o_);
+  }
+  return PlaytestExit(r, *host_, o_);
 }
 
 int WindowRun::Finish() {
@@ -384,14 +640,43 @@ int WindowRun::Finish() {
     std::fprintf(stderr, "%s\n", lost.c_str());
     return 2;
   }
+  if (const int e = record_.error()) {
+    std::fprintf(stderr, "brickling: %s: cannot write the recording: %s\n", EscapeControls(o_.recordFile).c_str(),
+                 std::strerror(e));
+    return 2;
+  }
   return 0;
 }
 
 }  // namespace
 
-int RunWindow(const RunOptions& o) {
-  auto run = std::make_shared<WindowRun>(o);
+int RunWindow(const RunOptions& given) {
+  RunOptions o = given;
+  if (kInBrowser && !o.recordFile.empty()) {
+    std::fprintf(stderr, "brickling: --record needs a desktop window\n");
+    return 2;
+  }
+  std::vector<PlaytestLine> lines;
+  PlaytestHeader header;
+  if (!o.playtest.empty()) {
+    // A page's frames come from the browser: nothing may play them in a loop.
+    if (kInBrowser) {
+      std::fprintf(stderr, "brickling: --playtest needs --headless in a page\n");
+      return 2;
+    }
+    if (const int rc = ReadPlaytestFile(o.playtest, lines); rc >= 0) return rc;
+    header = ReadPlaytestHeader(lines);
+    ApplyPlaytestHeader(header, o);
+    o.start = Playtest::InitialScene(lines, o.start);
+  }
+  const bool play = !lines.empty();
+  auto run = std::make_shared<WindowRun>(o, std::move(lines), std::move(header));
   if (const int rc = run->Open(); rc != 0) return rc;
+  if (play) {
+    const int rc = run->Play();
+    const int end = run->Finish();
+    return end != 0 ? end : rc;
+  }
   // The frames' callback holds the run: in a page it outlives this call.
   RunFrames([run] { return run->Frame(); });
   return run->Finish();

@@ -46,5 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bad = pt.Check(lines);
   if (!bad.empty()) CheckMessage(bad);
   (void)host::Playtest::InitialScene(lines, 0);
+  (void)host::ReadPlaytestHeader(lines);  // read before Check, on unchecked lines
   return 0;
 }

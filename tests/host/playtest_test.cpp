@@ -188,6 +188,24 @@ TEST_F(Playtests, MalformedLinesFailBeforeTheRunStarts) {
       {"wait \" 1\"", "wait"},
       {"wait infinity", "wait"},
       {"press 0x1p2 1", "press"},
+      // A recording's lines.
+      {"step 0", "step"},
+      {"step 1e-50", "step"},
+      {"step 2", "step"},
+      {"step 0.02 0", "step"},
+      {"step 0.02 1.5", "step"},
+      {"down 1", "arguments"},
+      {"down 1 y", "down"},
+      {"move x 2", "move"},
+      {"up now", "arguments"},
+      {"size 1280", "size"},
+      {"size 8x8", "size"},
+      {"mute maybe", "mute"},
+      // Header lines configure the run: after the first other line they are too late.
+      {"seed 5", "header"},
+      {"lang de", "header"},
+      {"recording 1", "header"},
+      {"setting a b", "header"},
   };
   for (const Row& r : rows) {
     PlaytestResult res = Play(std::string("wait 1\n# then\n") + r.bad + "\n");
@@ -360,6 +378,57 @@ TEST_F(Playtests, BackKeyIsSeenByTheGame) {
   ExpectPass(Play("back\n"), "back");
   EXPECT_TRUE(host->pointer().BackReleased());
   EXPECT_EQ(host->frame(), 1u);
+}
+
+// A recording replays frames of exactly its time steps and its pointer events
+// at exact screen points, and a press that lands elsewhere than it did fails.
+TEST_F(Playtests, RecordingStepsAndPressesReplayExactly) {
+  Make({Scene0(), kScene1});
+  host->LoadNow(0);
+  const Vec3 bell = host->WorldToScreen({-4, 0, 0});
+  char at[64];
+  std::snprintf(at, sizeof at, "%.9g %.9g", static_cast<double>(bell.x), static_cast<double>(bell.y));
+  const std::string header = "recording 1\nseed 3\nsize 1280x720\nlang en\nmute off\nsetting k v\nstart 0\n";
+  const std::string press = header + "step 0.0069444445 3\ndown " + at + " \"bell\"\nstep 0.1\nup\nstep 0.1\n";
+  ExpectPass(Play(press + "expect-log \"bell down\"\nexpect-log \"bell up\"\n"), "down on the bell");
+  EXPECT_EQ(host->frame(), 5u);
+  EXPECT_EQ(host->time(), 3.0 * 0.0069444445f + 2.0 * 0.1f);  // each step added as the float it is
+  EXPECT_FALSE(host->muted());  // a header mute is the runtime's, before the host is made
+
+  ExpectFail(Play(header + "down " + at + " \"ball\"\nstep 0.1\n"), 8,
+             "lands on \"bell\", the recording has \"ball\"", "down on the wrong object");
+  EXPECT_EQ(host->frame(), 0u);
+  ExpectFail(Play(header + "down 1 1 \"bell\"\n"), 8, "lands on nothing", "down on nothing");
+  ExpectPass(Play(header + "down 1 1 \"\"\nstep 0.02\nup\nstep 0.02\n"), "nothing, as recorded");
+  // A later size is the screen's; a later mute the sound's.
+  ExpectPass(Play(header + "size 1024x768\nmute on\nstep 0.02\n"), "size and mute");
+  EXPECT_EQ(host->platform().ScreenSize().x, 1024);
+  EXPECT_TRUE(host->muted());
+  ExpectPass(Play(header + "key-back\nstep 0.02\n"), "key-back");
+  EXPECT_TRUE(host->pointer().BackReleased());
+  PlaytestResult closed = Play(header + "close\nstep 0.02\n");
+  ExpectPass(closed, "close");
+  EXPECT_TRUE(closed.quit);
+  EXPECT_EQ(host->frame(), 0u);
+}
+
+TEST(PlaytestHeaders, AreReadBeforeTheHostIsMade) {
+  std::vector<PlaytestLine> lines;
+  std::string err;
+  ASSERT_TRUE(ParsePlaytest("# made by a window\nrecording 1\nseed 42\nsize 1024x768\nlang de\nmute on\n"
+                            "setting parental-gate off\nseed x\nstart 3\nseed 7\n",
+                            lines, err));
+  const PlaytestHeader hd = ReadPlaytestHeader(lines);
+  EXPECT_TRUE(hd.recording);
+  EXPECT_EQ(hd.seed, 42u);  // the malformed one is Check's to report; the one after the start is not a header
+  EXPECT_EQ(hd.width, 1024);
+  EXPECT_EQ(hd.height, 768);
+  EXPECT_EQ(hd.lang, "de");
+  EXPECT_EQ(hd.mute, true);
+  ASSERT_EQ(hd.settings.size(), 1u);
+  EXPECT_EQ(hd.settings[0], (std::pair<std::string, std::string>{"parental-gate", "off"}));
+  EXPECT_EQ(Playtest::InitialScene(lines, 0), 3);
+  EXPECT_FALSE(ReadPlaytestHeader({}).recording);
 }
 
 }  // namespace
