@@ -289,6 +289,7 @@ int RunWindowRuntime(const RunOptions& o) {
   // One frame; false when the run ends.
   auto frame = [&]() -> bool {
     if (o.frames >= 0 && n >= o.frames) return false;
+    if (PageHoldsGame()) return (last = Clock::now(), true);
     ++n;
     if (n == 2) startSound();  // the first frame is on the screen
     try {

@@ -2,11 +2,24 @@
 
 #include "host/host.h"
 
+#include <SDL2/SDL.h>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+
+#include <nlohmann/json.hpp>
 #endif
 
 namespace host {
+
+std::string StoreWebPage(const std::string& url) {
+  const std::string details = "market://details?id=", publisher = "market://search?q=pub:";
+  if (url.rfind(details, 0) == 0 && url.size() > details.size())
+    return "https://play.google.com/store/apps/details?id=" + url.substr(details.size());
+  if (url.rfind(publisher, 0) == 0 && url.size() > publisher.size())
+    return "https://play.google.com/store/apps/developer?id=" + url.substr(publisher.size());
+  return url;
+}
 
 #ifdef __EMSCRIPTEN__
 
@@ -42,6 +55,38 @@ void OneFrame(void* arg) {
 
 }  // namespace
 
+// Where an object is and what it shows, for the page's test: it sees only the
+// canvas. JSON: found, active, visible (as a playtest's until-visible), its world
+// position, its place in screen points (y up), the screen's size, its text.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* brickling_probe(const char* name) {
+  static std::string out;
+  nlohmann::json j = {{"found", false}};
+  if (Host* h = Host::TryCurrent()) {
+    if (Object* o = h->world().Find(name)) {
+      const Vec3 p = h->world().WorldPosition(*o);
+      const Vec3 s = h->WorldToScreen(p);
+      const bool shown = o->activeInHierarchy() && (!o->sprite || o->sprite->color.a >= 0.99f) && h->InView(p);
+      j = {{"found", true}, {"active", o->activeInHierarchy()}, {"visible", shown}, {"wx", p.x}, {"wy", p.y}, {"x", s.x}, {"y", s.y},
+           {"text", o->text ? o->text->text : std::string()}};
+    }
+  }
+  out = j.dump();
+  return out.c_str();
+}
+
+// A world point in screen points (y up), and the screen's size.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* brickling_screen_of(float x, float y) {
+  static std::string out;
+  nlohmann::json j = nullptr;
+  if (Host* h = Host::TryCurrent()) {
+    const Vec3 s = h->WorldToScreen({x, y, 0});
+    const Vec2 screen = h->platform().ScreenSize();
+    j = {{"x", s.x}, {"y", s.y}, {"w", screen.x}, {"h", screen.y}};
+  }
+  out = j.dump();
+  return out.c_str();
+}
+
 void RunFrames(std::function<bool()> frame) {
   // The loop outlives this call (it never returns), so it owns its callback.
   auto* held = new std::function<bool()>(std::move(frame));
@@ -60,8 +105,17 @@ bool QuitGoesToMenu(Host& h) {
 
 void OpenInNewTab(const std::string& url) {
   // clang-format off
-  EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+  EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, StoreWebPage(url).c_str());
   // clang-format on
+}
+
+bool PageHoldsGame() {
+  // clang-format off
+  if (EM_ASM_INT({ return Module.holdGame ? 1 : 0; }) == 0) return false;
+  // clang-format on
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  return true;
 }
 
 bool AudioRunning() {
@@ -85,6 +139,8 @@ bool QuitGoesToMenu(Host&) { return false; }
 void OpenInNewTab(const std::string&) {}
 
 bool AudioRunning() { return true; }
+
+bool PageHoldsGame() { return false; }
 
 #endif
 
