@@ -172,7 +172,7 @@ async function play(run, script) {
     if (!line || line.startsWith("#")) continue;
     const [cmd, ...rest] = line.match(/"[^"]*"|\S+/g);
     const arg = rest.map((a) => a.replace(/^"|"$/g, ""));
-    const limit = (i, d) => 1000 * 30 * Number(arg[i] ?? d) + 15000;  // game seconds, on a slow machine
+    const limit = (i, d) => 1000 * 8 * Number(arg[i] ?? d) + 10000;  // game seconds, on a slow machine
     if (cmd === "until-visible") {
       await until(`${arg[0]} to show`, async () => (await probe(page, arg[0])).visible, limit(1, 10), 50);
     } else if (cmd === "until-log") {
@@ -292,8 +292,9 @@ async function stages(url, size) {
     for (const [name, start, script, shotName] of [["stage 2", 3, STAGE2, "stage2"], ["stage 3 (drags)", 4, STAGE3, "stage3"]]) {
       await firstFrame(run, `${url}?start=${start}`);
       let why = "";
+      const t0 = Date.now();
       await play(run, script).catch((e) => { why = e.message; });
-      check(!why, `${name} played by touch ${tag}`, why);
+      check(!why, `${name} played by touch ${tag}`, why || `${((Date.now() - t0) / 1000).toFixed(1)} s wall`);
       if (start === 4) {
         const s = await shot(run.page, `${shotName}-ratio${size.dpr}`);
         check(s.ok, `the ${name} screenshot ${tag} shows the game`, s.why);
@@ -321,8 +322,9 @@ async function main() {
   try {
     // ONLY=menu skips the stages, for a quicker look at the rest.
     if (process.env.ONLY !== "menu") {
-      await stages(url, { width: 844, height: 390, dpr: 3, mobile: true });
-      await stages(url, { width: 1280, height: 720, dpr: 1, mobile: false });
+      // Side by side: each waits on its own game's time, not the wall clock.
+      await Promise.all([stages(url, { width: 844, height: 390, dpr: 3, mobile: true }),
+        stages(url, { width: 1280, height: 720, dpr: 1, mobile: false })]);
     }
     await menuAndMore(url, () => server.kill());
   } catch (e) {
@@ -350,6 +352,7 @@ async function menuAndMore(url, stopServer) {
     await gameWait(page, 8.5);
     const menu = await shot(page, "menu");
     check(menu.ok, "the menu screenshot shows the game", menu.why);
+    const fullMenu = await page.evaluate(() => getComputedStyle(document.getElementById("full")).display);
     const before = await page.evaluate(() => ({ n: window.__audioCallbacks, s: window.Module.SDL2?.audioContext?.state ?? "none" }));
     check(before.n === 0 && before.s !== "running", "no audio callback before the first touch", `${before.n} callbacks, ${before.s}`);
     await page.touchscreen.tap(W * 0.8, H * 0.3);
@@ -461,6 +464,9 @@ until-log " Next Button Comes in the Scene 1 ... Canon Fire " 5`).catch((e) => {
     check(!why, "play, the loading screen and stage 1 by touch", why);
     const stage = await shot(page, "stage1");
     check(stage.ok, "the stage 1 screenshot shows the game", stage.why);
+    const fullIn = async () => page.evaluate(() => getComputedStyle(document.getElementById("full")).display);
+    check(fullMenu === "block" && (await fullIn()) === "none", "the full-screen button shows in the menu only",
+      `menu ${fullMenu}, stage ${await fullIn()}`);
 
     // The canvas follows the window within its cap.
     const wide = await canvasAt(page, 1000, 500, 1);
