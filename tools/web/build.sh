@@ -29,7 +29,7 @@ cmake --build "$out" -j "$jobs"
 site=$out/site
 python3 "$here/make_site.py" "$out/raw" "$repo/assets/art" "$site" --cache "$out/site-cache"
 echo "tools/web/build.sh: built $site"
-for f in "$site"/brickling-*.{wasm,js,data} "$site/index.html"; do
+for f in "$site"/brickling-*.{wasm,js,data} "$site"/stages-*.data "$site/index.html"; do
   [[ -f $f ]] || { echo "tools/web/build.sh: $f is missing" >&2; exit 1; }
   br=$f.br; [[ -f $br ]] || br=$f
   printf '  %-28s %9d bytes  %9d brotli\n' "$(basename "$f")" "$(stat -c %s "$f")" "$(stat -c %s "$br")"

@@ -3,10 +3,10 @@
 
     tools/web/make_site.py RAW_DIR ART_DIR SITE_DIR [--cache DIR]
 
-RAW_DIR holds brickling.js/.wasm/.data/.data.js and the page's files
+RAW_DIR holds brickling.js/.wasm/.data/.data.js, stages.data/.data.js and the page's files
 (index.html, sw.js, manifest.webmanifest). In SITE_DIR:
 
-- the four game files under names with their content's hash
+- the game files under names with their content's hash
   (brickling-0123456789.wasm): a host may keep them for a year;
 - index.html and sw.js with those names and the build's version filled in,
   so a new build's service worker replaces the old cache;
@@ -24,7 +24,7 @@ import shutil
 import subprocess
 import sys
 
-GAME_FILES = ["brickling.js", "brickling.wasm", "brickling.data", "brickling.data.js"]
+GAME_FILES = ["brickling.js", "brickling.wasm", "brickling.data", "brickling.data.js", "stages.data", "stages.data.js"]
 COMPRESS = (".js", ".wasm", ".data", ".html", ".webmanifest", ".svg", ".json")
 # Square icons: (file, size, share of the side the house takes, for Android's
 # masks a smaller house inside the safe circle).

@@ -25,6 +25,8 @@ std::string StoreWebPage(const std::string& url) {
 
 namespace {
 
+bool held = false;  // the last frame was held: nothing new is on the screen
+
 void OneFrame(void* arg) {
   static bool drawn = false;
   auto* frame = static_cast<std::function<bool()>*>(arg);
@@ -44,7 +46,7 @@ void OneFrame(void* arg) {
     }
     // clang-format on
   }
-  if (!drawn) {
+  if (!drawn && !held) {
     drawn = true;
     // The page hides its loading picture and notes the time.
     // clang-format off
@@ -110,9 +112,21 @@ void OpenInNewTab(const std::string& url) {
 }
 
 bool PageHoldsGame() {
+  // Hidden, or the stages' pictures and sounds not here yet: nothing past the
+  // menu may start before they are (a file the game asks for and does not
+  // find stays missing). A scene's behaviours start in the frame after its
+  // load, so holding from that frame on is in time.
+  const Host* h = Host::TryCurrent();
+  const int scene = h ? h->sceneIndex() : 0;
   // clang-format off
-  if (EM_ASM_INT({ return Module.holdGame ? 1 : 0; }) == 0) return false;
+  held = EM_ASM_INT({
+    if (Module.holdGame) return 1;
+    if ($0 < 1 || Module.stagesReady) return 0;
+    if (Module.onWaitForStages) Module.onWaitForStages();
+    return 1;
+  }, scene) != 0;
   // clang-format on
+  if (!held) return false;
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   return true;

@@ -309,6 +309,46 @@ async function stages(url, size) {
   }
 }
 
+// The stages' package held back on the way: play waits at the loading screen
+// under the page's cover, then goes on to stage 1 once it is in.
+async function lateStages(url) {
+  const run = await open(url, { width: 1280, height: 720, dpr: 1, mobile: false });
+  const tag = "with the stages late";
+  let release;
+  const released = new Promise((r) => { release = r; });
+  await run.context.route(/\/stages-[0-9a-f]+\.data$/, async (route) => { await released; await route.continue(); });
+  try {
+    await firstFrame(run, url);
+    await gameWait(run.page, 8.5);
+    // A tap's own wait is game time, which stops at the loading screen here.
+    const p = await toPage(run.page, await probe(run.page, "play"));
+    await touch(run, "touchStart", p);
+    await sleep(100);
+    await touch(run, "touchEnd", p);
+    await until("the loading screen", () => run.page.evaluate(() => window.brickling.scenes.at(-1) === 1), 10000);
+    await sleep(1000);
+    const t0 = await gameTime(run.page);
+    await sleep(1000);
+    const waiting = await run.page.evaluate((t0) => ({
+      cover: !document.getElementById("loading").classList.contains("gone"),
+      text: document.getElementById("loadingText").textContent, advanced: (window.Module.gameTime - t0).toFixed(2),
+    }), t0);
+    release();
+    let why = "";
+    await play(run, "until-scene 2 15\nuntil-visible Arrow1 5").catch((e) => { why = e.message; });
+    const gone = await run.page.evaluate(() => document.getElementById("loading").classList.contains("gone"));
+    check(waiting.cover && waiting.advanced === "0.00" && !why && gone,
+      "play before the stages are in waits at the loading screen under the cover, then goes on",
+      `${JSON.stringify(waiting)}; ${why || "stage 1 reached"}`);
+  } catch (e) {
+    check(false, `the run ${tag} went through`, e.message);
+  } finally {
+    release();
+    report(run, tag);
+    await close(run);
+  }
+}
+
 function report(run, tag) {
   const diags = run.logs.filter((l) => l.startsWith("brickling: "));
   check(diags.length === 0, `no host diagnostics ${tag}`, diags.slice(0, 5).join("; "));
@@ -324,7 +364,7 @@ async function main() {
     if (process.env.ONLY !== "menu") {
       // Side by side: each waits on its own game's time, not the wall clock.
       await Promise.all([stages(url, { width: 844, height: 390, dpr: 3, mobile: true }),
-        stages(url, { width: 1280, height: 720, dpr: 1, mobile: false })]);
+        stages(url, { width: 1280, height: 720, dpr: 1, mobile: false }), lateStages(url)]);
     }
     await menuAndMore(url, () => server.kill());
   } catch (e) {
