@@ -84,9 +84,10 @@ let raw = 0, gz = 0, br = 0;
 for (const f of files) { raw += size(f); gz += alt(f, ".gz"); br += alt(f, ".br"); }
 const mb = (n) => (n / 1e6).toFixed(2) + " MB";
 row("download, every file of the site", `${mb(raw)} raw, ${mb(gz)} gzip, ${mb(br)} brotli`);
-for (const ext of [".wasm", ".data"]) {
-  const f = files.find((n) => n.endsWith(ext));
-  row(`  ${ext.slice(1)}`, `${mb(size(f))} raw, ${mb(alt(f, ".gz"))} gzip, ${mb(alt(f, ".br"))} brotli`);
+for (const [label, re] of [["wasm", /^brickling-.*\.wasm$/], ["data, menu and loading screen", /^brickling-.*\.data$/],
+  ["data, the stages (after the first frame)", /^stages-.*\.data$/]]) {
+  const f = files.find((n) => re.test(n));
+  row(`  ${label}`, `${mb(size(f))} raw, ${mb(alt(f, ".gz"))} gzip, ${mb(alt(f, ".br"))} brotli`);
 }
 
 // The first frame on each network, from an empty cache, at 844x390.
@@ -149,10 +150,16 @@ for (const dpr of [1, 3]) {
 // The portrait prompt, and the manifest as Chromium reads it.
 {
   const b = await open({ width: 390, height: 844, dpr: 3 });
+  // Opened in portrait, the game waits behind the prompt: its first frame comes
+  // once the phone is turned.
   await b.page.goto(url);
-  await until(() => b.page.evaluate(() => window.brickling.firstFrameMs), 60000);
+  await until(() => b.page.evaluate(() => window.Module.calledRun), 60000);
+  await sleep(500);
+  const before = await b.page.evaluate(() => window.brickling.firstFrameMs);
   console.log("shot " + await shot(b.page, "portrait"));
   await b.page.setViewportSize({ width: 844, height: 390 });
+  const turned = await until(() => b.page.evaluate(() => window.brickling.firstFrameMs), 60000);
+  row("opened in portrait: first frame before turning, after", `${before}, ${turned > 0 ? "yes" : "no"}`);
   await until(() => b.page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration())?.active), 20000);
   const manifest = await b.cdp.send("Page.getAppManifest");
   const install = await b.cdp.send("Page.getInstallabilityErrors");
