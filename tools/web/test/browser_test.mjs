@@ -11,7 +11,7 @@
 //
 // Prints one line per check and "N passed, N failed" at the end; exits 1 on a failure.
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
+import { mkdtempSync, rmSync, writeFileSync, mkdirSync, cpSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -38,9 +38,9 @@ function check(ok, what, detail = "") {
   return ok;
 }
 
-function startServer(dir) {
+function startServer(dir, port = 0) {
   return new Promise((resolve, reject) => {
-    const server = spawn("python3", [path.join(here, "..", "serve.py"), dir, "--port", "0"], {
+    const server = spawn("python3", [path.join(here, "..", "serve.py"), dir, "--port", String(port)], {
       stdio: ["ignore", "pipe", "inherit"], env: { ...process.env, BRICKLING_SERVE_QUIET: "1" } });
     let out = "";
     server.stdout.on("data", (d) => {
@@ -349,6 +349,52 @@ async function lateStages(url) {
   }
 }
 
+// A download that fails shows "Try again", which starts the game once the
+// network is back; without JavaScript the page says it needs it.
+async function failures(url) {
+  const run = await open(url, { width: 844, height: 390, dpr: 1, mobile: true });
+  const page = run.page;
+  let broken = true;
+  await run.context.route(/\/brickling-[0-9a-f]+\.wasm$/, (route) => (broken ? route.abort("failed") : route.continue()));
+  try {
+    await page.goto(url, { waitUntil: "load" });
+    const failed = await until("the failure cover", () => page.evaluate(() =>
+      getComputedStyle(document.getElementById("failed")).display === "flex" &&
+      getComputedStyle(document.getElementById("retry")).display !== "none"), 15000).catch(() => false);
+    await shot(page, "failed");
+    broken = false;
+    run.errors.length = 0;  // the failed download's own console line
+    await page.click("#retry");
+    const ms = await until("the first frame after trying again", () => page.evaluate(() => window.brickling.firstFrameMs), 20000)
+      .catch(() => null);
+    check(failed && ms !== null, "a failed download shows Try again, which starts the game", `failure cover ${failed}; first frame ${ms}`);
+    report(run, "after a failed download");
+  } catch (e) {
+    check(false, "the failed download run went through", e.message);
+  } finally {
+    await close(run);
+  }
+  const profile = mkdtempSync(path.join(tmpdir(), "brickling-chromium-"));
+  const isRoot = process.getuid?.() === 0;
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath, headless: true, chromiumSandbox: !isRoot, javaScriptEnabled: false,
+    args: ["--headless", "--no-first-run", "--disable-background-networking", "--disable-component-update",
+      "--disable-sync", ...(isRoot ? ["--no-sandbox"] : [])],
+    ignoreDefaultArgs: ["--enable-automation"], viewport: { width: 844, height: 390 } });
+  try {
+    const p = context.pages()[0] || (await context.newPage());
+    await p.goto(url, { waitUntil: "load" });
+    const seen = await p.evaluate(() => ({
+      text: document.body.innerText, loading: getComputedStyle(document.getElementById("loading")).display }));
+    await shot(p, "noscript");
+    check(/needs JavaScript/.test(seen.text) && seen.loading === "none", "without JavaScript the page says it needs it",
+      JSON.stringify(seen).slice(0, 200));
+  } finally {
+    await context.close().catch(() => {});
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 function report(run, tag) {
   const diags = run.logs.filter((l) => l.startsWith("brickling: "));
   check(diags.length === 0, `no host diagnostics ${tag}`, diags.slice(0, 5).join("; "));
@@ -364,9 +410,15 @@ async function main() {
     if (process.env.ONLY !== "menu") {
       // Side by side: each waits on its own game's time, not the wall clock.
       await Promise.all([stages(url, { width: 844, height: 390, dpr: 3, mobile: true }),
-        stages(url, { width: 1280, height: 720, dpr: 1, mobile: false }), lateStages(url)]);
+        stages(url, { width: 1280, height: 720, dpr: 1, mobile: false }), lateStages(url), failures(url)]);
     }
-    await menuAndMore(url, () => server.kill());
+    // The same address, serving another folder (a new build) or nothing at all.
+    const serve = async (dir) => {
+      server.kill();
+      await new Promise((r) => (server.exitCode !== null ? r() : server.once("exit", r)));
+      if (dir) ({ server } = await startServer(dir, new URL(url).port));
+    };
+    await menuAndMore(url, serve);
   } catch (e) {
     check(false, "the run went through", e.message);
   } finally {
@@ -377,8 +429,8 @@ async function main() {
 }
 
 // The menu, the gate, the page's own behaviour, stage 1, and last the
-// offline start (stopServer takes the network away).
-async function menuAndMore(url, stopServer) {
+// offline start (serve swaps the folder served, or takes the server away).
+async function menuAndMore(url, serve) {
   const W = 1280, H = 720;
   const run = await open(url, { width: W, height: H, dpr: 1, mobile: false });
   const page = run.page;
@@ -533,8 +585,25 @@ until-log " Next Button Comes in the Scene 1 ... Canon Fire " 5`).catch((e) => {
 
     report(run, tag);
 
+    // A new build (here the same files under a new version): its worker takes
+    // over and the older cache goes.
+    const next = mkdtempSync(path.join(tmpdir(), "brickling-next-"));
+    cpSync(site, next, { recursive: true });
+    const sw = readFileSync(path.join(next, "sw.js"), "utf8").replace(/const VERSION = "[0-9a-f]+"/, 'const VERSION = "next"');
+    writeFileSync(path.join(next, "sw.js"), sw);
+    rmSync(path.join(next, "sw.js.br"), { force: true });
+    rmSync(path.join(next, "sw.js.gz"), { force: true });
+    await serve(next);
+    await firstFrame(run, url);
+    const swapped = await until("the new build's cache", () => page.evaluate(async () => {
+      const keys = await caches.keys();
+      return keys.length === 1 && keys[0] === "brickling-next" && keys;
+    }), 20000).catch(() => page.evaluate(() => caches.keys()));
+    check(swapped.length === 1 && swapped[0] === "brickling-next", "a new build's worker replaces the old cache", JSON.stringify(swapped));
+    rmSync(next, { recursive: true, force: true });
+
     // No network at all: the game starts from what the worker kept.
-    stopServer();
+    await serve(null);
     await sleep(300);
     run.logs.length = 0;
     await firstFrame(run, url);
