@@ -127,8 +127,16 @@ def main():
     with open(os.path.join(tmp, "favicon.svg"), "w") as f:
         f.write(icon_svg(house, 0.9, rounded=True))
 
-    version = digest("".join(hashes).encode() + open(os.path.join(a.raw, "index.html"), "rb").read()
-                     + open(os.path.join(a.raw, "sw.js"), "rb").read())[:10]
+    # Whatever the worker keeps changes the version: the game files, the page's
+    # own files and the icons.
+    parts = [h.encode() for h in hashes]
+    for d, names_in in ((a.raw, sorted(os.listdir(a.raw))), (tmp, sorted(os.listdir(tmp)))):
+        for f in names_in:
+            full = os.path.join(d, f)
+            if os.path.isfile(full) and f not in GAME_FILES and not f.startswith(("brickling-", "stages-")):
+                with open(full, "rb") as fh:
+                    parts.append(f.encode() + b"\0" + fh.read())
+    version = digest(b"\0".join(parts))[:10]
     files = {"version": version, "names": names, "sizes": sizes}
     # Everything the game needs to start offline; the page itself as "./".
     precache = ["./", "manifest.webmanifest", "favicon.svg"] + [n for n, _, _ in ICONS] + list(names.values())
