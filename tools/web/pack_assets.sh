@@ -35,7 +35,9 @@ for wav in "$media"/sounds/*.wav; do
   ogg="$media/ogg/$(basename "$wav" .wav).ogg"
   if [[ ! -e $ogg || $wav -nt $ogg ]]; then
     # Quality 4 keeps speech clear; the clips are mono already.
-    (sox "$wav" -C 4 "$ogg.tmp.ogg" && mv -f "$ogg.tmp.ogg" "$ogg") || die "$wav: cannot make OGG"
+    # -R: the same bytes on every build (a fixed stream serial), so the hashed
+    # name of the data package changes only when its content does.
+    (sox -R "$wav" -C 4 "$ogg.tmp.ogg" && mv -f "$ogg.tmp.ogg" "$ogg") || die "$wav: cannot make OGG"
   fi
   cp "$ogg" "$pack/sounds/"
 done
