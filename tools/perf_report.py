@@ -291,6 +291,16 @@ def main():
               "(tests/game/steady_alloc_test.cpp, part of `make test`) plays the whole walk and fails on any",
               "frame that allocates, except frames that write a log line or an advert request, the first",
               "frames of a scene, and frames that make objects, attach behaviours or re-parent.", ""]
+    # The web page's section comes from tools/web/test/measure.mjs: kept as it is.
+    if os.path.exists(out):
+        with open(out) as f:
+            old = f.read().split("\n")
+        if "## Web page" in old:
+            start = old.index("## Web page")
+            end = next((i for i in range(start + 1, len(old)) if old[i].startswith("## ")), len(old))
+            lines += [""] + [l for l in old[start:end]]
+            while lines and not lines[-1]:
+                lines.pop()
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

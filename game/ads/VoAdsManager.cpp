@@ -30,7 +30,10 @@ bool VoAdsManager::FirstTimeFlag = false;
 std::string VoAdsManager::AMBannerLoc;
 std::string VoAdsManager::AMInterstitialLoc;
 std::string VoAdsManager::AndroidVideoIDLoc;
-std::string VoAdsManager::GooglePackageLoc;
+#ifndef BRICKLING_STORE_ID
+#define BRICKLING_STORE_ID ""
+#endif
+std::string VoAdsManager::GooglePackageLoc = BRICKLING_STORE_ID;
 std::string VoAdsManager::BannerPosLoc;
 std::string VoAdsManager::AccountNameLoc;
 std::unique_ptr<ads::BannerView> VoAdsManager::banner;
@@ -40,7 +43,6 @@ void VoAdsManager::Describe(host::KindBuilder<VoAdsManager>& k) {
   k.Field("PSBannerID", &VoAdsManager::PSBannerID)
       .Field("PSInterstitialID", &VoAdsManager::PSInterstitialID)
       .Field("PSVideoID", &VoAdsManager::PSVideoID)
-      .Field("GooglePackage", &VoAdsManager::GooglePackage)
       .EnumField("BannerPosition", &VoAdsManager::BannerPosition, kPositionNames)
       .EnumField("GameAccount", &VoAdsManager::GameAccount, kAccountNames)
       .Method("RateUs", &VoAdsManager::RateUsButton)
@@ -56,7 +58,6 @@ void VoAdsManager::Start() {
   AMBannerLoc = PSBannerID;
   AMInterstitialLoc = PSInterstitialID;
   AndroidVideoIDLoc = PSVideoID;
-  GooglePackageLoc = GooglePackage;
   InitializeBanner();
   InitializeInterstitial();
   InitializeVideoAds();
@@ -104,7 +105,10 @@ void VoAdsManager::ShowVideoAd() {
 }
 
 // Links that leave the game go through the grown-ups' gate.
-void VoAdsManager::RateUs() { ParentalGate::Open("market://details?id=" + GooglePackageLoc); }
+// Without a store id there is no page to open (the buttons are hidden too).
+void VoAdsManager::RateUs() {
+  if (HasStorePage()) ParentalGate::Open("market://details?id=" + GooglePackageLoc);
+}
 
 void VoAdsManager::LoadMoreFun() {
   for (const AccountLink& l : kAccountLinks)
@@ -116,7 +120,7 @@ void VoAdsManager::ResetForTests() {
   AMBannerLoc.clear();
   AMInterstitialLoc.clear();
   AndroidVideoIDLoc.clear();
-  GooglePackageLoc.clear();
+  GooglePackageLoc = BRICKLING_STORE_ID;
   BannerPosLoc.clear();
   AccountNameLoc.clear();
   banner.reset();

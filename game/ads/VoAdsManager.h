@@ -20,7 +20,6 @@ class VoAdsManager : public host::Behaviour {
   std::string PSBannerID;
   std::string PSInterstitialID;
   std::string PSVideoID;
-  std::string GooglePackage;
   AMPosition BannerPosition = AMPosition::Top;
   AccountName GameAccount = AccountName::Orvalin;
 
@@ -29,6 +28,8 @@ class VoAdsManager : public host::Behaviour {
   static std::string AMBannerLoc;
   static std::string AMInterstitialLoc;
   static std::string AndroidVideoIDLoc;
+  // The game's store id: the build's BRICKLING_STORE_ID, the same for every
+  // scene whether or not the menu has started. Empty: no store page to open.
   static std::string GooglePackageLoc;
   static std::string BannerPosLoc;
   static std::string AccountNameLoc;
@@ -44,6 +45,8 @@ class VoAdsManager : public host::Behaviour {
   static void HideBanner();
   static void ShowVideoAd();
   static void RateUs();
+  // False when the build names no store id: the rate buttons are not shown.
+  static bool HasStorePage() { return !GooglePackageLoc.empty(); }
   static void LoadMoreFun();
 
   // Tests begin a fresh process: every class-level field and the services' state.

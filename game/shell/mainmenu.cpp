@@ -36,6 +36,7 @@ void mainmenu::Start() {
   check = true;
   host::EnableButton("play", false);
   host::EnableButton("rate", false);
+  if (!VoAdsManager::HasStorePage()) host::SetActive("rate", false);
   Schedule("step", 0.5f);
 }
 

@@ -518,6 +518,7 @@ bool WindowRun::Frame(std::optional<float> dt) {
     framesOut_ = true;
     return false;
   }
+  if (PageHoldsGame()) return (last_ = Clock::now(), true);  // a hidden tab or a phone held upright
   ++n_;
   if (n_ == 2) StartSound();  // the first frame is on the screen
   Host& h = *host_;

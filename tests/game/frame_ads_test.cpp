@@ -1,4 +1,6 @@
 // The ads manager and the advert stand-ins behind it.
+#include <optional>
+
 #include "game/ads/ad_services.h"
 #include "tests/game/frame_support.h"
 
@@ -103,15 +105,61 @@ TEST(FrameAds, EveryLoadIsChildDirected) {
   EXPECT_EQ(loads, 5u);
 }
 
-TEST(FrameAds, RateUsOpensTheStorePageEvenWithoutAPackage) {
-  Game run(TableOf({"scene4.json"}));
-  run.h().SetSetting("parental-gate", "off");  // the direct link, without the grown-ups' gate
-  run.h().LoadNow(0);
-  VoAdsManager::RateUs();
-  VoAdsManager::GooglePackageLoc = "com.example.brickling";
-  VoAdsManager::RateUs();
-  EXPECT_EQ(run.Urls(),
-            (std::vector<std::string>{"market://details?id=", "market://details?id=com.example.brickling"}));
+// Both rate buttons read the one store id of the build, whichever scene the
+// run started in: the finale started on its own opens the menu's page.
+struct RateCase {
+  const char* name;
+  int scene;
+  const char* button;
+  bool menuFirst;
+};
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
+
+class FrameAdsRate : public ::testing::TestWithParam<RateCase> {
+ protected:
+  // The links the button opens once it is live, or nullopt when it is hidden.
+  static std::optional<std::vector<std::string>> Press(const RateCase& c, const std::string& storeId) {
+    Game run;
+    VoAdsManager::GooglePackageLoc = storeId;
+    run.h().SetSetting("parental-gate", "off");  // the direct link, without the grown-ups' gate
+    if (c.menuFirst) {
+      run.h().LoadNow(0);
+      run.Frames(1);
+    }
+    run.h().LoadNow(c.scene);
+    run.Seconds(10);  // the menu's intro and the finale's buttons are in by then
+    EXPECT_TRUE(run.diags.empty()) << run.diags.front();
+    if (!host::IsActive(c.button)) {
+      VoAdsManager::RateUs();  // no page to open, even when asked directly
+      EXPECT_TRUE(run.Urls().empty());
+      return std::nullopt;
+    }
+    EXPECT_TRUE(run.Interactable(c.button));
+    run.Tap(c.button);
+    return run.Urls();
+  }
+};
+
+TEST_P(FrameAdsRate, OpensTheBuildsStorePage) {
+  EXPECT_EQ(Press(GetParam(), "com.example.brickling"),
+            std::vector<std::string>{"market://details?id=com.example.brickling"});
+  EXPECT_EQ(Press(GetParam(), "org.example.other"), std::vector<std::string>{"market://details?id=org.example.other"});
+}
+
+TEST_P(FrameAdsRate, WithoutAStoreIdTheButtonIsNotShown) { EXPECT_EQ(Press(GetParam(), ""), std::nullopt); }
+
+const RateCase kRateCases[] = {
+    {"Menu", 0, "rate", false},
+    {"FinaleAlone", 13, "rateUs", false},
+    {"FinaleAfterTheMenu", 13, "rateUs", true},
+};
+INSTANTIATE_TEST_SUITE_P(Buttons, FrameAdsRate, ::testing::ValuesIn(kRateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FrameAds, TheBuildsStoreIdIsTheDefault) {
+  Game run;
+  EXPECT_EQ(VoAdsManager::GooglePackageLoc, "com.example.brickling");
+  EXPECT_TRUE(VoAdsManager::HasStorePage());
 }
 
 struct AccountCase {

@@ -4,9 +4,10 @@
 #   tools/web/build.sh [BUILD_DIR]       (default build-web)
 #
 # 1. the wasm libraries, once, into the cache outside the repo (build_deps.sh);
-# 2. the game with Debian's emscripten (BUILD_DIR/site/brickling.js, .wasm);
-# 3. scenes, pictures, sounds and font packed into BUILD_DIR/site/brickling.data;
-# 4. the page, BUILD_DIR/site/index.html.
+# 2. the game with Debian's emscripten (BUILD_DIR/raw/brickling.js, .wasm);
+# 3. scenes, pictures, sounds and font packed into BUILD_DIR/raw/brickling.data;
+# 4. the page, its service worker, manifest and icons, the game files under
+#    hashed names and precompressed, in BUILD_DIR/site (make_site.py).
 # Serve BUILD_DIR/site over http (tools/web/serve.py) and open index.html.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -26,8 +27,10 @@ fi
 cmake --build "$out" -j "$jobs"
 
 site=$out/site
+python3 "$here/make_site.py" "$out/raw" "$repo/assets/art" "$site" --cache "$out/site-cache"
 echo "tools/web/build.sh: built $site"
-for f in brickling.wasm brickling.js brickling.data brickling.data.js index.html; do
-  [[ -f $site/$f ]] || { echo "tools/web/build.sh: $f is missing" >&2; exit 1; }
-  printf '  %-18s %9d bytes  %9d gzipped\n' "$f" "$(stat -c %s "$site/$f")" "$(gzip -9c "$site/$f" | wc -c)"
+for f in "$site"/brickling-*.{wasm,js,data} "$site"/stages-*.data "$site/index.html"; do
+  [[ -f $f ]] || { echo "tools/web/build.sh: $f is missing" >&2; exit 1; }
+  br=$f.br; [[ -f $br ]] || br=$f
+  printf '  %-28s %9d bytes  %9d brotli\n' "$(basename "$f")" "$(stat -c %s "$f")" "$(stat -c %s "$br")"
 done

@@ -5,14 +5,19 @@
 
 Port 0 (or a port in use) takes a free one. The address is printed on one line
 ("Brickling is at http://127.0.0.1:PORT/") and, with --port-file, written there.
-Only SITE_DIR's own files are served; nothing is cached, so a rebuild shows at
-once on reload.
+Only SITE_DIR's own files are served, as a static host should (docs/web.md):
+a file's .br or .gz twin when the browser takes that encoding; names with a
+content hash kept for a year; everything else revalidated on every load, so a
+rebuild shows at once.
 """
 import argparse
 import functools
 import http.server
 import os
+import re
 import sys
+
+HASHED = re.compile(r"-[0-9a-f]{10}\.[a-z.]+$")
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -22,10 +27,38 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".js": "text/javascript",
         ".data": "application/octet-stream",
         ".html": "text/html; charset=utf-8",
+        ".webmanifest": "application/manifest+json",
+        ".svg": "image/svg+xml",
     }
 
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        self._encoding = None
+        self._cache = "public, max-age=31536000, immutable" if HASHED.search(path) else "no-cache"
+        if os.path.isfile(path):
+            accepted = [p.split(";")[0].strip() for p in self.headers.get("Accept-Encoding", "").split(",")]
+            for enc, ext in (("br", ".br"), ("gzip", ".gz")):
+                if enc in accepted and os.path.isfile(path + ext):
+                    self._encoding = enc
+                    try:
+                        f = open(path + ext, "rb")
+                    except OSError:
+                        break
+                    self.send_response(200)
+                    self.send_header("Content-Type", self.guess_type(path))
+                    self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+                    self.end_headers()
+                    return f
+        return super().send_head()
+
     def end_headers(self):
-        self.send_header("Cache-Control", "no-store")
+        if getattr(self, "_cache", None):
+            self.send_header("Cache-Control", self._cache)
+            self.send_header("Vary", "Accept-Encoding")
+        if getattr(self, "_encoding", None):
+            self.send_header("Content-Encoding", self._encoding)
         super().end_headers()
 
     def log_message(self, fmt, *args):

@@ -3,7 +3,7 @@
 # the wasm compiler, the browser, and the source packages of the SDL2 stack.
 # Run as root or with sudo; installs only what is missing.
 set -euo pipefail
-packages=(emscripten dpkg-dev chromium)
+packages=(emscripten dpkg-dev chromium brotli)
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive

@@ -49,6 +49,7 @@ void scene12::Start() {
   host::EnableButton("replay", false);
   host::EnableButton("home", false);
   host::EnableButton("rateUs", false);
+  if (!VoAdsManager::HasStorePage()) host::SetActive("rateUs", false);
   host::PlayParticles("Fireworks");
   Schedule("Step20", 1);
 }

@@ -26,8 +26,17 @@ void RunFrames(std::function<bool()> frame);
 // the start of the main menu (build index 0).
 bool QuitGoesToMenu(Host& h);
 
-// Opens url in a new browser tab, with no way back to this page.
+// Opens url in a new browser tab, with no way back to this page. A store
+// link goes to the store's web page: a browser may have no app for market:.
 void OpenInNewTab(const std::string& url);
+
+// The store's https page for a market: link; any other link as it is.
+std::string StoreWebPage(const std::string& url);
+
+// True while the page is hidden or covered by its turn-your-phone prompt: the
+// frame then runs no game time, and input that arrives meanwhile is dropped.
+// Always false elsewhere.
+bool PageHoldsGame();
 
 // False in a page until the player's first touch: browsers hold sound back
 // until then. Always true elsewhere.
