@@ -161,6 +161,7 @@ class Host {
   // A key by name ("tab", "left", "enter", ...), seen by the game in the next
   // frame's input step.
   void PressKey(const std::string& name) { keysPending_.push_back(name); }
+  const std::vector<std::string>& keysPending() const { return keysPending_; }
   const std::vector<std::string>& keysNow() const { return keysNow_; }
 
  private:

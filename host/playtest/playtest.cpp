@@ -366,6 +366,12 @@ std::string RunKeyBack(PlaytestRun& r) {
   return "";
 }
 
+// A recorded key: given to the host for the next frame, which the next step runs.
+std::string RunKeyDown(PlaytestRun& r) {
+  r.h().PressKey(r.word(1));
+  return "";
+}
+
 std::string RunClose(PlaytestRun& r) {
   r.h().RequestQuit();
   return "";
@@ -585,6 +591,7 @@ const Command kCommands[] = {
     {"move", 2, 2, CheckPoint, RunMove},
     {"up", 0, 0, NoCheck, RunUp},
     {"key-back", 0, 0, NoCheck, RunKeyBack},
+    {"key-down", 1, 1, CheckKey, RunKeyDown},
     {"close", 0, 0, NoCheck, RunClose},
 };
 

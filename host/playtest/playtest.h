@@ -17,7 +17,7 @@
 //   down SX SY ["NAME"]  the pointer goes down at a screen point, before the
 //                        next frame; with NAME, checks what lies under it
 //                        ("" for nothing)
-//   move SX SY | up | key-back | close   queued likewise, no frame runs
+//   move SX SY | up | key-back | key-down NAME | close   queued likewise, no frame runs
 //   size WxH         later in the file: the screen took that size
 #include <cstdint>
 #include <functional>

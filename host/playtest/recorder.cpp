@@ -109,6 +109,8 @@ void Recorder::Up() {
 
 void Recorder::Back() { Line("key-back"); }
 
+void Recorder::Key(const std::string& name) { Line("key-down " + name); }
+
 void Recorder::Mute(bool on) { Line(std::string("mute ") + (on ? "on" : "off")); }
 
 void Recorder::Close() {

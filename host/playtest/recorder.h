@@ -47,6 +47,7 @@ class Recorder {
   void Move(Vec2 screen);
   void Up();
   void Back();
+  void Key(const std::string& name);  // Tab, an arrow, Enter, a controller button
   void Mute(bool on);
   void Close();
   // A frame of `dt` has run: its step, then its checkpoints.

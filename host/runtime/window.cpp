@@ -537,8 +537,12 @@ bool WindowRun::Frame(std::optional<float> dt) {
                  (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
         h.pointer().Back();
         if (record_.on()) record_.Back();
-      } else if (!keys_.Handle(e, h))
+      } else if (const size_t before = h.keysPending().size(); keys_.Handle(e, h)) {
+        if (record_.on())
+          for (size_t k = before; k < h.keysPending().size(); ++k) record_.Key(h.keysPending()[k]);
+      } else {
         input_->Handle(e, h.pointer());
+      }
     }
     if (closed) {
       if (record_.on()) record_.Close();

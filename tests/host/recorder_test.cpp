@@ -52,6 +52,10 @@ TEST_F(Recording, ReplaysItsFramesExactly) {
   host->pointer().Release();
   host->Frame(0.02f);
   rec.Frame(0.02f, *host);
+  rec.Key("tab");
+  host->PressKey("tab");
+  host->Frame(0.02f);
+  rec.Frame(0.02f, *host);
   const double time = host->time();
   const uint64_t frames = host->frame();
   // Read while the recorder is still open: what a killed window leaves.
@@ -59,6 +63,7 @@ TEST_F(Recording, ReplaysItsFramesExactly) {
   EXPECT_NE(text.find("\nstep 0.142857149        3\n"), std::string::npos) << text;  // three alike, one line
   EXPECT_NE(text.find("\ndown "), std::string::npos) << text;
   EXPECT_NE(text.find(" \"box\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nkey-down tab\n"), std::string::npos) << text;
   EXPECT_EQ(text.back(), '\n');
 
   std::vector<PlaytestLine> lines;
@@ -75,6 +80,7 @@ TEST_F(Recording, ReplaysItsFramesExactly) {
   EXPECT_TRUE(r.passed) << r.message;
   EXPECT_EQ(host->frame(), frames);
   EXPECT_EQ(host->time(), time);
+  EXPECT_EQ(host->keysNow(), std::vector<std::string>{"tab"});  // the last frame's recorded key
 }
 
 // The step being counted is rewritten in place: after every frame the file
