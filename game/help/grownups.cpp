@@ -26,17 +26,23 @@ host::Register<GrownUps> reg("GrownUps", [](auto& k) {
 constexpr const char* kCorner = "GrownUps";
 constexpr int kMusicStep = 25;
 
-struct Language {
-  const char* code;
-  const char* name;  // in its own words
+// The corner's words in each language, its own name in its own words.
+// English first, then the spoken praise's languages, the order they are picked in.
+constexpr GrownUps::Words kLanguages[] = {
+    {"en", "Grown-ups", "Sound", "Music", "Help", "Easy touch", "Language", "on", "off", "English"},
+    {"de", "Erwachsene", "Ton", "Musik", "Hilfe", "Leichtes Tippen", "Sprache", "an", "aus", "Deutsch"},
+    {"es", "Adultos", "Sonido", "Música", "Ayuda", "Toque fácil", "Idioma", "sí", "no", "Español"},
+    {"fr", "Adultes", "Son", "Musique", "Aide", "Toucher facile", "Langue", "oui", "non", "Français"},
+    {"it", "Adulti", "Suono", "Musica", "Aiuto", "Tocco facile", "Lingua", "sì", "no", "Italiano"},
+    {"nl", "Volwassenen", "Geluid", "Muziek", "Hulp", "Makkelijk tikken", "Taal", "aan", "uit", "Nederlands"},
+    {"pl", "Dorośli", "Dźwięk", "Muzyka", "Pomoc", "Łatwe dotykanie", "Język", "tak", "nie", "Polski"},
+    {"pt", "Adultos", "Som", "Música", "Ajuda", "Toque fácil", "Idioma", "sim", "não", "Português"},
+    {"sv", "Vuxna", "Ljud", "Musik", "Hjälp", "Lätt tryck", "Språk", "på", "av", "Svenska"},
+    {"tr", "Yetişkinler", "Ses", "Müzik", "Yardım", "Kolay dokunma", "Dil", "açık", "kapalı", "Türkçe"},
 };
-// English first, then the spoken praise's languages.
-constexpr Language kLanguages[] = {{"en", "English"},   {"de", "Deutsch"}, {"es", "Español"},
-                                   {"fr", "Français"},  {"it", "Italiano"}, {"nl", "Nederlands"},
-                                   {"pl", "Polski"},    {"pt", "Português"}, {"sv", "Svenska"},
-                                   {"tr", "Türkçe"}};
 
 bool On(const char* key) { return host::Setting(key) != "off"; }
+// The kept value, always in English.
 const char* Word(bool on) { return on ? "on" : "off"; }
 
 int Music() {
@@ -47,7 +53,7 @@ int Music() {
 int LanguageIndex() {
   const std::string lang = host::Setting("lang");
   for (int i = 0; i < static_cast<int>(std::size(kLanguages)); ++i)
-    if (lang == kLanguages[i].code) return i;
+    if (lang == kLanguages[i].lang) return i;
   return 0;
 }
 
@@ -72,12 +78,26 @@ void GrownUps::Update() {
   if (host::BackKeyReleased()) Close();
 }
 
+const GrownUps::Words& GrownUps::For(std::string_view lang) {
+  for (const Words& w : kLanguages)
+    if (lang == w.lang) return w;
+  return kLanguages[0];
+}
+
 void GrownUps::Refresh() {
-  host::SetText("CornerSoundValue", Word(!host::IsMuted()));
+  const Words& w = kLanguages[LanguageIndex()];
+  const auto said = [&w](bool on) { return on ? w.on : w.off; };
+  host::SetText("CornerTitle", w.title);
+  host::SetText("CornerSoundLabel", w.sound);
+  host::SetText("CornerMusicLabel", w.music);
+  host::SetText("CornerHelpLabel", w.help);
+  host::SetText("CornerEasyLabel", w.easy);
+  host::SetText("CornerLanguageLabel", w.language);
+  host::SetText("CornerSoundValue", said(!host::IsMuted()));
   host::SetText("CornerMusicValue", std::to_string(Music()) + "%");
-  host::SetText("CornerHelpValue", Word(On("help")));
-  host::SetText("CornerEasyValue", Word(On("easy-touch")));
-  host::SetText("CornerLanguageValue", kLanguages[LanguageIndex()].name);
+  host::SetText("CornerHelpValue", said(On("help")));
+  host::SetText("CornerEasyValue", said(On("easy-touch")));
+  host::SetText("CornerLanguageValue", w.name);
 }
 
 void GrownUps::Sound() {
@@ -116,7 +136,7 @@ void GrownUps::Easy() {
 
 void GrownUps::Language(int step) {
   const int n = static_cast<int>(std::size(kLanguages));
-  host::KeepSetting("lang", kLanguages[(LanguageIndex() + step + n) % n].code);
+  host::KeepSetting("lang", kLanguages[(LanguageIndex() + step + n) % n].lang);
   Click();
   Refresh();
 }

@@ -3,6 +3,7 @@
 // on or off, music volume, help on or off, easy touch on or off, language.
 // These (and only these) are kept between runs (host::KeepSetting).
 #include <string>
+#include <string_view>
 
 #include "host/api.h"
 
@@ -32,6 +33,22 @@ class GrownUps : public host::Behaviour {
   // The music's volume for the kept setting (0 to 100 per cent of the scene's).
   static void ApplyMusic(const host::Target& music);
   static constexpr float kMusicVolume = 0.5f;  // the scenes' music volume at 100 per cent
+
+  // What the corner says, in the grown-up's language (the "lang" setting).
+  struct Words {
+    const char* lang;
+    const char* title;
+    const char* sound;
+    const char* music;
+    const char* help;
+    const char* easy;
+    const char* language;
+    const char* on;
+    const char* off;
+    const char* name;  // the language's own name
+  };
+  // The words for a two-letter code; English for an unknown one.
+  static const Words& For(std::string_view lang);
 
  private:
   void Refresh();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/help/doable.h"
+#include "game/help/grownups.h"
 #include "game/stages/fitting/s10_Drag1.h"
 #include "game/stages/fitting/s10_Drag2.h"
 #include "game/stages/fitting/s6_Drag1.h"
@@ -302,6 +303,78 @@ TEST(Help, APieceHeldWithNoSignOfItsPlaceGetsTheHandThere) {
     run.Frames(2);
     EXPECT_EQ(run.Help("hide", from).size(), 1u);
   }
+}
+
+// The grown-ups' corner speaks the chosen language, each named in its own words,
+// and a tap on its language arrow switches every label at once, round to English.
+TEST(GrownUps, TheCornersWordsAreThoseOfTheChosenLanguage) {
+  struct Case {
+    const char* lang;
+    const char* language;  // the label, as a speaker of it would write it
+    const char* name;
+    const char* on;
+  };
+  // In the order the corner's arrow steps through them.
+  const Case kCases[] = {
+      {"en", "Language", "English", "on"},  {"de", "Sprache", "Deutsch", "an"},
+      {"es", "Idioma", "Español", "sí"},    {"fr", "Langue", "Français", "oui"},
+      {"it", "Lingua", "Italiano", "sì"},   {"nl", "Taal", "Nederlands", "aan"},
+      {"pl", "Język", "Polski", "tak"},     {"pt", "Idioma", "Português", "sim"},
+      {"sv", "Språk", "Svenska", "på"},     {"tr", "Dil", "Türkçe", "açık"},
+  };
+  using game::help::GrownUps;
+  const auto text = [](const char* name) { return host::Find(name).text->text; };
+  const GrownUps::Words& english = GrownUps::For("en");
+  const auto shows = [&](const Case& c) {
+    SCOPED_TRACE(c.lang);
+    const GrownUps::Words& w = GrownUps::For(c.lang);
+    EXPECT_STREQ(w.lang, c.lang);
+    EXPECT_EQ(text("CornerLanguageLabel"), c.language);
+    EXPECT_EQ(text("CornerLanguageValue"), c.name);
+    EXPECT_EQ(text("CornerSoundValue"), c.on) << "sound is on";
+    const std::pair<const char*, const char*> labels[] = {
+        {"CornerTitle", w.title},       {"CornerSoundLabel", w.sound},         {"CornerMusicLabel", w.music},
+        {"CornerHelpLabel", w.help},    {"CornerEasyLabel", w.easy},           {"CornerHelpValue", w.on},
+        {"CornerEasyValue", w.on},      {"CornerLanguageLabel", w.language},   {"CornerLanguageValue", w.name}};
+    for (const auto& [name, want] : labels) {
+      EXPECT_EQ(text(name), want) << name;
+      EXPECT_FALSE(text(name).empty()) << name;
+    }
+    if (std::string(c.lang) == "en") return;
+    for (const auto& [mine, theirs] : {std::pair{w.sound, english.sound}, {w.music, english.music},
+                                       {w.help, english.help}, {w.easy, english.easy}, {w.on, english.on},
+                                       {w.off, english.off}, {w.title, english.title}})
+      EXPECT_STRNE(mine, theirs) << "left in English";
+  };
+  // Chosen before the corner opens, as a kept setting or --lang would.
+  for (const Case& c : kCases) {
+    Game run;
+    run.h().SetSetting("lang", c.lang);
+    run.h().LoadNow(0);
+    GrownUps::Open();
+    run.Frames(1);
+    shows(c);
+  }
+  // Changed in the open corner: every step shows the next language's words, the last step English again.
+  Game run;
+  run.h().LoadNow(0);
+  GrownUps::Open();
+  run.Frames(1);
+  shows(kCases[0]);
+  for (size_t i = 1; i <= std::size(kCases); ++i) {
+    run.Tap("CornerLanguageOn");
+    run.Frames(1);
+    shows(kCases[i % std::size(kCases)]);
+  }
+  EXPECT_EQ(host::Setting("lang"), "en");
+  // Off reads as off in the language shown; the kept value stays "off".
+  run.Tap("CornerLanguageOn");
+  run.Tap("CornerHelpSwitch");
+  run.Frames(1);
+  EXPECT_EQ(text("CornerHelpValue"), "aus");
+  EXPECT_EQ(host::Setting("help"), "off");
+  // An unknown code is English.
+  EXPECT_STREQ(GrownUps::For("xx").lang, "en");
 }
 
 }  // namespace
