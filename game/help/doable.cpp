@@ -34,21 +34,22 @@ constexpr std::string_view kPlacementKinds[] = {"s4_Drag2", "s6_Drag1",  "s7_Dra
 
 // A point of wall w's smoothing area: the mean of the patches that lie in it.
 Vec3 WallPoint(int w) {
+  // "Layer1" ... "Layer20", each looked up once a call: the help asks every frame.
+  static const std::vector<std::string> kPatches = [] {
+    std::vector<std::string> v;
+    for (int k = 1; k <= 20; ++k) v.push_back("Layer" + std::to_string(k));
+    return v;
+  }();
+  std::vector<Vec3> inWall;
+  for (const std::string& patch : kPatches)
+    if (host::Object* o = host::TryFind(patch))
+      if (const Vec3 p = host::GetPosition(*o); s8_Drag2::InsideWall(w, p)) inWall.push_back(p);
+  if (inWall.empty()) return {};
   Vec3 sum{};
-  int n = 0;
-  for (int k = 1; k <= 20; ++k) {
-    const std::string patch = "Layer" + std::to_string(k);
-    if (!host::TryFind(patch)) continue;
-    const Vec3 p = At(patch);
-    if (s8_Drag2::InsideWall(w, p)) sum = sum + p, ++n;
-  }
-  if (n == 0) return {};
-  const Vec3 mean = sum * (1.0f / static_cast<float>(n));
-  if (s8_Drag2::InsideWall(w, mean)) return mean;
-  for (int k = 1; k <= 20; ++k)
-    if (host::TryFind("Layer" + std::to_string(k)) && s8_Drag2::InsideWall(w, At("Layer" + std::to_string(k))))
-      return At("Layer" + std::to_string(k));
-  return mean;
+  for (const Vec3& p : inWall) sum = sum + p;
+  const Vec3 mean = sum * (1.0f / static_cast<float>(inWall.size()));
+  // The mean of a bent wall may fall outside it: then its first patch.
+  return s8_Drag2::InsideWall(w, mean) ? mean : inWall.front();
 }
 
 // The drag on `o`, if it carries one, with its path; false otherwise.
@@ -123,6 +124,7 @@ std::vector<Doable> DoableNow() {
   for (host::ObjectId id : host::PointableObjects()) {
     const host::Target o(id);
     Doable d;
+    d.id = id;
     d.name = host::NameOf(o);
     if (d.name.rfind("help", 0) == 0) continue;
     if (!Shown(o)) continue;
@@ -142,12 +144,21 @@ std::vector<Doable> DoableNow() {
 }
 
 std::vector<Vec3> ShownArrows() {
+  // "Arrow", "Arrow1" ... "Arrow20": the names are made once, and each arrow is
+  // looked up once a call; the help asks this every frame.
+  static const std::vector<std::string> kArrows = [] {
+    std::vector<std::string> v{"Arrow"};
+    for (int k = 1; k <= 20; ++k) v.push_back("Arrow" + std::to_string(k));
+    return v;
+  }();
   std::vector<Vec3> out;
-  for (int k = 0; k <= 20; ++k) {
-    const std::string arrow = k == 0 ? "Arrow" : "Arrow" + std::to_string(k);
-    if (!host::TryFind(arrow) || !host::IsActive(arrow) || !host::HasSprite(arrow)) continue;
+  for (const std::string& name : kArrows) {
+    host::Object* found = host::TryFind(name);
+    if (!found) continue;
+    const host::Target arrow(*found);
+    if (!host::IsActive(arrow) || !host::HasSprite(arrow)) continue;
     if (host::GetSpriteColor(arrow).a < 0.5f) continue;
-    const Vec3 a = At(arrow);
+    const Vec3 a = host::GetPosition(arrow);
     if (host::InView(a)) out.push_back({a.x, a.y, 0});
   }
   return out;
@@ -173,7 +184,7 @@ const Doable* CurrentTarget(const std::vector<Doable>& all) {
   for (const Doable& d : all)
     if (d.drag) return &d;
   for (const Doable& d : all)
-    if (!Shell(d.name)) return &d;
+    if (!Shell(d.id)) return &d;
   return nullptr;
 }
 

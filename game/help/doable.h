@@ -12,6 +12,7 @@ namespace game::help {
 
 struct Doable {
   std::string name;  // the object touched
+  host::ObjectId id;  // and its handle
   bool drag = false;  // false: a tap
   host::Vec3 at{};   // where it is, world
   // Drags: the points the piece passes on its way (a trowel dips in the
