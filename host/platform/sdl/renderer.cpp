@@ -72,6 +72,20 @@ size_t Renderer::ResidentPictures() const {
   return n;
 }
 
+size_t Renderer::ResidentBytes() const {
+  size_t n = 0;
+  auto texBytes = [](SDL_Texture* t) {
+    int w = 0, h = 0;
+    if (t) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  };
+  for (const auto& [name, p] : pictures_) {
+    n += texBytes(p.tex) + texBytes(p.fitted);
+    if (p.pixels) n += static_cast<size_t>(p.pixels->pitch) * static_cast<size_t>(p.pixels->h);
+  }
+  return n;
+}
+
 void Renderer::FreePicture(Picture& p) {
   if (p.fitted) SDL_DestroyTexture(p.fitted);
   if (p.tex) SDL_DestroyTexture(p.tex);
