@@ -303,7 +303,9 @@ def main():
               "Not a benchmark: `SteadyFrames.NoFrameOfTheWalkAllocatesOnceItsSceneIsWarm`",
               "(tests/game/steady_alloc_test.cpp, part of `make test`) plays the whole walk and fails on any",
               "frame that allocates, except frames that write a log line or an advert request, the first",
-              "frames of a scene, and frames that make objects, attach behaviours or re-parent.", ""]
+              "frames of a scene, and frames that make or remove objects, attach behaviours or re-parent.",
+              "It counts `operator new`; `steady_frames.malloc_level` runs it again with",
+              "`tests/support/malloc_count.c` preloaded, counting every library's malloc and free.", ""]
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 
