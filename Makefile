@@ -50,7 +50,8 @@ bench:
 	$(MAKE) build BUILD=build-rel CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release"
 	mkdir -p build-rel/bench-results
 	for b in build-rel/bench/*_bench; do \
-	  $$b --benchmark_out=build-rel/bench-results/$$(basename $$b).json --benchmark_out_format=json || exit 1; \
+	  case $$(basename $$b) in render_bench|window_bench) pre=LD_PRELOAD=$$PWD/build-rel/libmalloc_count.so;; *) pre=;; esac; \
+	  env $$pre $$b --benchmark_out=build-rel/bench-results/$$(basename $$b).json --benchmark_out_format=json || exit 1; \
 	done
 	python3 tools/perf_report.py build-rel/bench-results docs/PERFORMANCE.md
 

@@ -21,6 +21,7 @@
 #include "host/platform/sdl/renderer.h"
 #include "host/scene/loader.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/malloc_count.h"
 
 namespace fs = std::filesystem;
 
@@ -112,6 +113,9 @@ BENCHMARK(RenderSprites)->ArgName("turned")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 // 1280x720 after each frame. The first frame of the scene (pictures loading)
 // is reported apart from the rest, and so are the drawn frames after it that
 // allocated (operator new; SDL's own mallocs are not counted).
+// A scene's first frames load and fit its pictures; after these it is steady.
+constexpr int kWarmFrames = 3;
+
 void RenderScene(benchmark::State& state) {
   static Art art;  // the picture libraries
   const int index = static_cast<int>(state.range(0));
@@ -129,17 +133,23 @@ void RenderScene(benchmark::State& state) {
     ms.reserve(1 << 16);
     double first = 0;
     long allocatingFrames = 0;  // drawn frames after the first that allocated with new
+    long mallocFrames = 0, mallocs = 0;  // drawn frames after the warm ones that called malloc (any library)
     for (auto _ : state) {
       h.LoadNow(index);
       for (int f = 0; f < 240; ++f) {
         h.Frame(1.0f / 60);
         const long allocs = alloc_counter::count;
         alloc_counter::counting = f > 0;
+        const long calls = malloc_count::Calls();
+        malloc_count::Set(f >= kWarmFrames);
         auto t0 = std::chrono::steady_clock::now();
         r.Draw(h);
         SDL_RenderFlush(sdl);
         const double d = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         alloc_counter::counting = false;
+        malloc_count::Set(false);
+        mallocs += malloc_count::Calls() - calls;
+        mallocFrames += malloc_count::Calls() != calls;
         allocatingFrames += alloc_counter::count != allocs;
         if (f == 0)
           first = std::max(first, d);
@@ -153,6 +163,10 @@ void RenderScene(benchmark::State& state) {
     state.counters["p99_ms"] = pct(0.99);
     state.counters["first_ms"] = first;
     if (BRICKLING_COUNT_ALLOCS) state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+    if (malloc_count::Available()) {
+      state.counters["malloc_frames"] = static_cast<double>(mallocFrames);
+      state.counters["mallocs"] = static_cast<double>(mallocs);
+    }
   }
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);

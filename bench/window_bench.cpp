@@ -12,6 +12,8 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -30,11 +32,22 @@
 #include "host/platform/sdl/picture_loader.h"
 #include "host/platform/sdl/renderer.h"
 #include "host/playtest/playtest.h"
+#include "tests/support/malloc_count.h"
 
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kEveryFrameAfterArrival = 5, kThenOneIn = 20;
+// A scene's first drawn frames load and fit its pictures; after these it is steady.
+constexpr int kWarmFrames = 3;
+
+// The process's resident memory now, in MiB.
+double RssMiB() {
+  std::ifstream f("/proc/self/statm");
+  long pages = 0, resident = 0;
+  f >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -65,6 +78,17 @@ void BM_WindowWalk(benchmark::State& state) {
   // Each scene's first drawn frame, the slowest of its arrivals in each walk.
   std::map<int, std::vector<double>> arrivals;
   std::vector<double> drawn, worstPerWalk;
+  // Resident memory at each scene's arrival and its highest while shown in
+  // the first walk, and after each walk.
+  std::map<int, double> arrivalRss, peakRss;
+  // The pictures each scene holds at its most, and their MiB (first walk).
+  std::map<int, size_t> pictures;
+  std::map<int, double> pictureMiB;
+  std::vector<double> afterWalk;
+  // Drawn frames of the GL renderer past the warm ones: those that called
+  // malloc outside the GL driver and X, and the calls in and outside them.
+  long steadyFrames = 0, mallocFrames = 0, mallocs = 0, driverMallocs = 0;
+  const double before = RssMiB();
   for (auto _ : state) {
     GameManager::ResetForTests();
     VoAdsManager::ResetForTests();
@@ -90,10 +114,28 @@ void BM_WindowWalk(benchmark::State& state) {
       ++since;
       if (!draw) return;
       loader->WaitIdle();
+      const bool steady = since > kWarmFrames;
+      const long calls = malloc_count::Calls(), driverCalls = malloc_count::DriverCalls();
+      malloc_count::Set(steady);
       const auto t0 = std::chrono::steady_clock::now();
       renderer.Draw(h);
       SDL_RenderPresent(sdl);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      malloc_count::Set(false);
+      if (steady) {
+        const long own = (malloc_count::Calls() - calls) - (malloc_count::DriverCalls() - driverCalls);
+        ++steadyFrames;
+        mallocs += own;
+        driverMallocs += malloc_count::DriverCalls() - driverCalls;
+        mallocFrames += own != 0;
+      }
+      const double rss = RssMiB();
+      if (afterWalk.empty()) {  // the first walk: what a child's first play-through holds
+        if (arrived) arrivalRss[shown] = std::max(arrivalRss[shown], rss);
+        peakRss[shown] = std::max(peakRss[shown], rss);
+        pictures[shown] = std::max(pictures[shown], renderer.ResidentPictures());
+        pictureMiB[shown] = std::max(pictureMiB[shown], static_cast<double>(renderer.ResidentBytes()) / (1 << 20));
+      }
       drawn.push_back(ms);
       worst = std::max(worst, ms);
       if (arrived) first[shown] = std::max(first[shown], ms);
@@ -110,6 +152,26 @@ void BM_WindowWalk(benchmark::State& state) {
     }
     for (const auto& [scene, ms] : first) arrivals[scene].push_back(ms);
     worstPerWalk.push_back(worst);
+    afterWalk.push_back(RssMiB());
+  }
+  // The reference in the same window: a bare frame, one small texture drawn
+  // and presented; what the driver and X allocate on their own each present.
+  long bareCalls = 0, bareDriver = 0;
+  constexpr int kBareFrames = 300;
+  if (SDL_Texture* dot = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 16, 16)) {
+    for (int f = 0; f < kBareFrames + kWarmFrames; ++f) {
+      const long c0 = malloc_count::Calls(), d0 = malloc_count::DriverCalls();
+      malloc_count::Set(f >= kWarmFrames);
+      SDL_SetRenderDrawColor(sdl, 40, 90, 160, 255);
+      SDL_RenderClear(sdl);
+      SDL_Rect d{f % 200, 100, 16, 16};
+      SDL_RenderCopy(sdl, dot, nullptr, &d);
+      SDL_RenderPresent(sdl);
+      malloc_count::Set(false);
+      bareCalls += malloc_count::Calls() - c0;
+      bareDriver += malloc_count::DriverCalls() - d0;
+    }
+    SDL_DestroyTexture(dot);
   }
   SDL_DestroyRenderer(sdl);
   SDL_DestroyWindow(window);
@@ -129,6 +191,20 @@ void BM_WindowWalk(benchmark::State& state) {
   state.counters["worst_frame_ms"] = Median(worstPerWalk);
   state.counters["frame_p50_ms"] = Median(drawn);
   state.counters["drawn_frames"] = static_cast<double>(drawn.size());
+  state.counters["rss_before_mib"] = before;
+  for (const auto& [scene, mib] : arrivalRss) state.counters["scene_" + std::to_string(scene) + "_arrival_mib"] = mib;
+  for (const auto& [scene, mib] : peakRss) state.counters["scene_" + std::to_string(scene) + "_peak_mib"] = mib;
+  for (const auto& [scene, n] : pictures) state.counters["scene_" + std::to_string(scene) + "_pictures"] = static_cast<double>(n);
+  for (const auto& [scene, mib] : pictureMiB) state.counters["scene_" + std::to_string(scene) + "_picture_mib"] = mib;
+  for (size_t i = 0; i < afterWalk.size(); ++i) state.counters["after_walk_" + std::to_string(i + 1) + "_mib"] = afterWalk[i];
+  if (malloc_count::Available()) {
+    state.counters["steady_frames"] = static_cast<double>(steadyFrames);
+    state.counters["malloc_frames"] = static_cast<double>(mallocFrames);
+    state.counters["mallocs"] = static_cast<double>(mallocs);
+    state.counters["driver_mallocs_per_frame"] = steadyFrames ? static_cast<double>(driverMallocs) / steadyFrames : 0;
+    state.counters["bare_mallocs_per_frame"] = static_cast<double>(bareCalls - bareDriver) / kBareFrames;
+    state.counters["bare_driver_mallocs_per_frame"] = static_cast<double>(bareDriver) / kBareFrames;
+  }
 }
 BENCHMARK(BM_WindowWalk)->Iterations(3)->Unit(benchmark::kMillisecond);
 

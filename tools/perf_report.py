@@ -189,19 +189,51 @@ def main():
             lines.append(f"| {idx} | {fmt(ms, ' ms', 1)} | under one frame at 60 fps (16.7 ms) | {verdict(ms < 1000 / 60)} |")
         lines.append(f"| every drawn frame of the walk, p50 / slowest | {fmt(wb.get('frame_p50_ms'), ' ms', 1)} / "
                      f"{fmt(wb.get('worst_frame_ms'), ' ms', 1)} | | |")
+        if wb.get("rss_before_mib") is not None:
+            base = wb["rss_before_mib"]
+            mb = 1e6 / (1 << 20)  # 20 MB in MiB
+            lines += ["", "Memory through the same walk: the process's resident memory at each scene's first drawn",
+                      "frame and at its highest while shown (the first walk), above the same process with the",
+                      "window and its renderer open and nothing drawn yet; the pictures the renderer holds then",
+                      "(at most, and their pixel MiB); and after each of three walks in one process.", "",
+                      "| Scene (build index) | at arrival | peak | Goal | Met | pictures held | their MiB |",
+                      "|---|---|---|---|---|---|---|"]
+            for idx in sorted(int(k.split("_")[1]) for k in wb if k.startswith("scene_") and k.endswith("_peak_mib")):
+                a, pk = wb[f"scene_{idx}_arrival_mib"] - base, wb[f"scene_{idx}_peak_mib"] - base
+                lines.append(f"| {idx} | +{fmt(a, ' MiB', 1)} | +{fmt(pk, ' MiB', 1)} | at most 20 MB above | "
+                             f"{verdict(pk <= 20 * mb)} | {fmt(wb.get(f'scene_{idx}_pictures'), '', 0)} "
+                             f"| {fmt(wb.get(f'scene_{idx}_picture_mib'), ' MiB', 1)} |")
+            after = [wb[k] for k in sorted(k for k in wb if k.startswith("after_walk_"))]
+            if after:
+                flat = max(after) - min(after) <= 2
+                lines.append(f"| after walks 1, 2, 3 | {' / '.join(fmt(x - base, ' MiB', 1) for x in after)} | | flat | "
+                             f"{verdict(flat)} | | |")
+        if wb.get("steady_frames") is not None:
+            lines += ["", "Mallocs in the walk's steady drawn frames (past each scene's first three) of the GL renderer,",
+                      "counted at `malloc`/`free` in every library on the drawing thread (LD_PRELOAD",
+                      "`tests/support/malloc_count.c`); those the GL driver and X make themselves apart, beside a",
+                      "bare frame (one small texture drawn and presented) in the same window and run:", "",
+                      "| Figure | Brickling | Bare frame (same run) | Goal | Met |", "|---|---|---|---|---|",
+                      f"| frames that call malloc outside the driver, of {fmt(wb['steady_frames'], '', 0)} | "
+                      f"{fmt(wb['malloc_frames'], '', 0)} ({fmt(wb['mallocs'], '', 0)} calls) | "
+                      f"{fmt(wb.get('bare_mallocs_per_frame'), '', 1)} a frame | 0 | {verdict(wb['malloc_frames'] == 0)} |",
+                      f"| the driver's and X's own, a frame | {fmt(wb.get('driver_mallocs_per_frame'), '', 1)} | "
+                      f"{fmt(wb.get('bare_driver_mallocs_per_frame'), '', 1)} | | |"]
 
     lines += ["", "## Software renderer at 1280x720 (`bench/render_bench.cpp`)", "",
               "Each scene plays its first four seconds (intros, tweens, turning and fading sprites,",
               "particles); every frame is drawn with SDL's software renderer into a 1280x720 surface.",
               "The first frame (pictures loading and fitting) is given apart; so are the drawn frames",
-              "after it that allocated with `new` (of the 717 drawn in three plays; SDL's own mallocs",
-              "are not counted).", "",
-              "| Scene (build index) | p50 | p99 | first frame | Goal p99 | Met | Frames allocating |",
-              "|---|---|---|---|---|---|---|"]
+              "after it that allocated with `new` (of the 717 drawn in three plays), and those past its",
+              "first three that called malloc or free in any library, SDL's included (of 711; LD_PRELOAD",
+              "`tests/support/malloc_count.c`, goal 0).", "",
+              "| Scene (build index) | p50 | p99 | first frame | Goal p99 | Met | Frames allocating (new) | Frames calling malloc (calls) |",
+              "|---|---|---|---|---|---|---|---|"]
     for n, bb in sorted(runs(render, "RenderScene").items(), key=lambda kv: int(kv[0].split("scene:")[1].split("/")[0])):
         idx = n.split("scene:")[1].split("/")[0]
         lines.append(f"| {idx} | {fmt(bb['p50_ms'], ' ms')} | {fmt(bb['p99_ms'], ' ms')} | {fmt(bb['first_ms'], ' ms', 0)} "
-                     f"| 4 ms | {verdict(bb['p99_ms'] <= 4)} | {fmt(bb.get('allocating_frames'), '', 0)} |")
+                     f"| 4 ms | {verdict(bb['p99_ms'] <= 4)} | {fmt(bb.get('allocating_frames'), '', 0)} "
+                     f"| {fmt(bb.get('malloc_frames'), '', 0)} ({fmt(bb.get('mallocs'), '', 0)}) |")
     syn = runs(render, "RenderSprites")
     if syn:
         lines += ["", "A fixed busy scene (a 2000x1000 backdrop and 149 outlined pictures), straight and turned:", "",
@@ -290,7 +322,9 @@ def main():
               "Not a benchmark: `SteadyFrames.NoFrameOfTheWalkAllocatesOnceItsSceneIsWarm`",
               "(tests/game/steady_alloc_test.cpp, part of `make test`) plays the whole walk and fails on any",
               "frame that allocates, except frames that write a log line or an advert request, the first",
-              "frames of a scene, and frames that make objects, attach behaviours or re-parent.", ""]
+              "frames of a scene, and frames that make or remove objects, attach behaviours or re-parent.",
+              "It counts `operator new`; `steady_frames.malloc_level` runs it again with",
+              "`tests/support/malloc_count.c` preloaded, counting every library's malloc and free.", ""]
     # The web page's section comes from tools/web/test/measure.mjs: kept as it is.
     if os.path.exists(out):
         with open(out) as f:

@@ -65,25 +65,14 @@ Coverage Measure(const SDL_Surface* s) {
 }
 
 void CopySplit(SDL_Renderer* r, SDL_Texture* t, const Coverage& c, int left, int top) {
+  // One mode a picture, the same every frame: the software renderer rebuilds
+  // (and allocates) a texture's blit whenever its blend mode changes, which
+  // an unblended core between blended rims did on every copy.
   const SDL_Rect& o = c.cover;
-  const SDL_Rect& k = c.core;
-  auto copy = [&](int x, int y, int w, int h) {
-    if (w <= 0 || h <= 0) return;
-    SDL_Rect src{x, y, w, h}, dst{left + x, top + y, w, h};
-    SDL_RenderCopy(r, t, &src, &dst);
-  };
-  // Four calls cost more than they save on a small or ragged picture.
-  if (static_cast<long>(k.w) * k.h * 3 < static_cast<long>(o.w) * o.h || k.w * k.h < 32 * 32) {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return copy(o.x, o.y, o.w, o.h);
-  }
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  copy(o.x, o.y, o.w, k.y - o.y);                                  // above
-  copy(o.x, k.y + k.h, o.w, o.y + o.h - k.y - k.h);                // below
-  copy(o.x, k.y, k.x - o.x, k.h);                                  // left
-  copy(k.x + k.w, k.y, o.x + o.w - k.x - k.w, k.h);                // right
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-  copy(k.x, k.y, k.w, k.h);
+  if (o.w <= 0 || o.h <= 0) return;
+  SDL_SetTextureBlendMode(t, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_Rect dst{left + o.x, top + o.y, o.w, o.h};
+  SDL_RenderCopy(r, t, &o, &dst);
 }
 
 }  // namespace host

@@ -1,7 +1,6 @@
 #pragma once
 // Where a picture has pixels at all, and the largest rectangle where it is
-// fully opaque. The software renderer copies that core without blending and
-// blends only the rim, which is most of the saving on outlined art.
+// fully opaque.
 #include <SDL2/SDL.h>
 
 namespace host {
@@ -16,9 +15,9 @@ struct Coverage {
 Coverage Measure(const SDL_Surface* s);
 
 // A 1:1 blended copy of `t` (whose pixels `c` measures) with its top left at
-// (left, top), in pieces: the opaque core without blending, the rim around
-// it blended, the transparent margin not at all. The same pixels as one
-// blended copy. Leaves t's blend mode changed.
+// (left, top): the transparent margin not copied, a wholly opaque picture
+// without blending. The same pixels as one blended copy. Leaves t's blend
+// mode set, always to the same mode for the same picture.
 void CopySplit(SDL_Renderer* r, SDL_Texture* t, const Coverage& c, int left, int top);
 
 }  // namespace host

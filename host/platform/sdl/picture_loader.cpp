@@ -1,6 +1,9 @@
 #include "host/platform/sdl/picture_loader.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -103,7 +106,16 @@ std::vector<std::string> ScenePictures(const std::string& sceneFile, bool hidden
   return names;
 }
 
-PictureLoader::PictureLoader(std::string artDir) : dir_(std::move(artDir)) {}
+PictureLoader::PictureLoader(std::string artDir) : dir_(std::move(artDir)) {
+#if defined(__GLIBC__)
+  // Pictures are large and live for a scene. glibc raises its mmap threshold
+  // at the first large free, after which pictures come from the heap and
+  // their pages stay resident when freed: the window's walk grew 87 -> 229 ->
+  // 267 -> 279 MiB over three walks (bench/window_bench.cpp); with a fixed
+  // threshold each freed picture goes back, and three walks stay at 116 MiB.
+  mallopt(M_MMAP_THRESHOLD, 128 << 10);
+#endif
+}
 
 PictureLoader::~PictureLoader() {
   {

@@ -72,6 +72,20 @@ size_t Renderer::ResidentPictures() const {
   return n;
 }
 
+size_t Renderer::ResidentBytes() const {
+  size_t n = 0;
+  auto texBytes = [](SDL_Texture* t) {
+    int w = 0, h = 0;
+    if (t) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  };
+  for (const auto& [name, p] : pictures_) {
+    n += texBytes(p.tex) + texBytes(p.fitted);
+    if (p.pixels) n += static_cast<size_t>(p.pixels->pitch) * static_cast<size_t>(p.pixels->h);
+  }
+  return n;
+}
+
 void Renderer::FreePicture(Picture& p) {
   if (p.fitted) SDL_DestroyTexture(p.fitted);
   if (p.tex) SDL_DestroyTexture(p.tex);
@@ -265,9 +279,9 @@ void Renderer::Quad(SDL_Texture* t, const SDL_Rect* src, float cx, float cy, flo
 void Renderer::Pill(float cx, float cy, float w, float h, float angle, Color c) {
   float a = Clamp01(c.a);
   if (a <= 0 || w < 0.5f || h < 0.5f) return;
-  Tint(shapes_->disc, c, a);
-  if (w <= h) return Quad(shapes_->disc, nullptr, cx, cy, w, h, angle, SDL_FLIP_NONE);
-  Tint(shapes_->square, c, a);
+  SDL_Texture* disc = shapes_->Tinted(Shapes::kDisc, Byte(c.r), Byte(c.g), Byte(c.b), Byte(a));
+  if (w <= h) return Quad(disc, nullptr, cx, cy, w, h, angle, SDL_FLIP_NONE);
+  SDL_Texture* square = shapes_->Tinted(Shapes::kSquare, Byte(c.r), Byte(c.g), Byte(c.b), Byte(a));
   const int n = Shapes::kSize;
   SDL_Rect left{0, 0, n / 2, n}, right{n / 2, 0, n / 2, n};
   if (std::fabs(angle) < 0.01f) {
@@ -275,16 +289,16 @@ void Renderer::Pill(float cx, float cy, float w, float h, float angle, Color c) 
     float x0 = std::round(cx - w * 0.5f), x3 = std::round(cx + w * 0.5f);
     float y0 = std::round(cy - h * 0.5f), y1 = std::round(cy + h * 0.5f);
     float r = std::round((y1 - y0) * 0.5f), x1 = x0 + r, x2 = x3 - r, mid = (y0 + y1) * 0.5f, hh = y1 - y0;
-    Quad(shapes_->disc, &left, x0 + r * 0.5f, mid, r, hh, 0, SDL_FLIP_NONE);
-    Quad(shapes_->disc, &right, x2 + r * 0.5f, mid, r, hh, 0, SDL_FLIP_NONE);
-    if (x2 > x1) Quad(shapes_->square, nullptr, (x1 + x2) * 0.5f, mid, x2 - x1, hh, 0, SDL_FLIP_NONE);
+    Quad(disc, &left, x0 + r * 0.5f, mid, r, hh, 0, SDL_FLIP_NONE);
+    Quad(disc, &right, x2 + r * 0.5f, mid, r, hh, 0, SDL_FLIP_NONE);
+    if (x2 > x1) Quad(square, nullptr, (x1 + x2) * 0.5f, mid, x2 - x1, hh, 0, SDL_FLIP_NONE);
     return;
   }
   float rad = -angle / kRadToDeg, cs = std::cos(rad), sn = std::sin(rad);
   float r = h * 0.5f, off = w * 0.5f - r * 0.5f;
-  Quad(shapes_->disc, &left, cx - off * cs, cy + off * sn, r, h, angle, SDL_FLIP_NONE);
-  Quad(shapes_->disc, &right, cx + off * cs, cy - off * sn, r, h, angle, SDL_FLIP_NONE);
-  Quad(shapes_->square, nullptr, cx, cy, w - h, h, angle, SDL_FLIP_NONE);
+  Quad(disc, &left, cx - off * cs, cy + off * sn, r, h, angle, SDL_FLIP_NONE);
+  Quad(disc, &right, cx + off * cs, cy - off * sn, r, h, angle, SDL_FLIP_NONE);
+  Quad(square, nullptr, cx, cy, w - h, h, angle, SDL_FLIP_NONE);
 }
 
 // Parts -----------------------------------------------------------------------------
@@ -465,6 +479,7 @@ void Renderer::DrawBar(const World& w, const Object& o) {
 void Renderer::DrawParticles(const Object& o) {
   const ParticleSystem& ps = *o.particles;
   SDL_Texture* tex = shapes_->soft;
+  int shape = Shapes::kSoft;  // -1: a picture
   bool turns = false, grows = false, halo = false;
   float aspect = 1;
   if (!ps.picture.empty()) {
@@ -478,18 +493,19 @@ void Renderer::DrawParticles(const Object& o) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     aspect = static_cast<float>(p->h) / static_cast<float>(p->w);
     turns = true;
+    shape = -1;
   } else if (ps.preset == "confetti") {
-    tex = shapes_->square;
+    shape = Shapes::kSquare;
     aspect = 0.6f;
     turns = true;
   } else if (ps.preset == "stars") {
-    tex = shapes_->star;
+    shape = Shapes::kStar;
     turns = true;
   } else if (ps.preset == "sparks" || ps.preset == "fireworks") {
-    tex = shapes_->disc;
+    shape = Shapes::kDisc;
     halo = true;
   } else if (ps.preset == "sand") {
-    tex = shapes_->disc;
+    shape = Shapes::kDisc;
   } else if (ps.preset == "smoke") {
     grows = true;
   }
@@ -504,11 +520,14 @@ void Renderer::DrawParticles(const Object& o) {
     float y = view_.h * 0.5f - (q.pos.y - view_.cy) * view_.ppu;
     if (halo) {
       // A soft glow round a solid core reads on light skies and dark walls alike.
-      Tint(shapes_->soft, color, a * 0.6f);
-      Quad(shapes_->soft, nullptr, x, y, s * 2.2f, s * 2.2f, 0, SDL_FLIP_NONE);
+      SDL_Texture* glow = shapes_->Tinted(Shapes::kSoft, Byte(color.r), Byte(color.g), Byte(color.b), Byte(a * 0.6f));
+      Quad(glow, nullptr, x, y, s * 2.2f, s * 2.2f, 0, SDL_FLIP_NONE);
       s *= 0.7f;
     }
-    Tint(tex, color, a);
+    if (shape >= 0)
+      tex = shapes_->Tinted(static_cast<Shapes::Kind>(shape), Byte(color.r), Byte(color.g), Byte(color.b), Byte(a));
+    else
+      Tint(tex, color, a);
     if (turned_ && turns && std::fabs(angle) >= 0.01f && s >= 0.5f && s * aspect >= 0.5f &&
         !OffView(x, y, s, s * aspect, angle, view_.w, view_.h))
       turned_->Draw(tex, x, y, s, s * aspect, -angle, SDL_FLIP_NONE);

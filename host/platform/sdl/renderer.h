@@ -55,6 +55,8 @@ class Renderer {
   static constexpr float kPixelsPerUnit = 100;  // of the pictures
   // Pictures decoded and kept now.
   size_t ResidentPictures() const;
+  // Their pixel bytes (textures and pixels not yet fitted).
+  size_t ResidentBytes() const;
 
  private:
   struct Picture {

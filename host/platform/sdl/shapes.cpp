@@ -82,7 +82,7 @@ const Pixels& ShapePixels() {
 
 void Shapes::Prepare() { ShapePixels(); }
 
-Shapes::Shapes(SDL_Renderer* r) {
+Shapes::Shapes(SDL_Renderer* r) : r_(r) {
   const Pixels& p = ShapePixels();
   disc = Make(r, kSize, p.disc);
   soft = Make(r, kSize, p.soft);
@@ -93,6 +93,32 @@ Shapes::Shapes(SDL_Renderer* r) {
 Shapes::~Shapes() {
   for (SDL_Texture* t : {disc, soft, square, star})
     if (t) SDL_DestroyTexture(t);
+  for (auto& kind : copies_)
+    for (SDL_Texture* t : kind)
+      if (t) SDL_DestroyTexture(t);
+}
+
+SDL_Texture* Shapes::Tinted(Kind k, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+  const int variant = ((r & g & b) != 0xff ? 1 : 0) | (a != 0xff ? 2 : 0);
+  SDL_Texture* t = k == kDisc ? disc : k == kSoft ? soft : k == kSquare ? square : star;
+  if (variant > 0) {
+    SDL_Texture*& copy = copies_[k][variant - 1];
+    if (!copy) {
+      const Pixels& p = ShapePixels();
+      copy = k == kSquare ? Make(r_, 4, p.square)
+                          : Make(r_, kSize, k == kDisc ? p.disc : k == kSoft ? p.soft : p.star);
+      if (copy && t) {
+        SDL_ScaleMode mode;
+        if (SDL_GetTextureScaleMode(t, &mode) == 0) SDL_SetTextureScaleMode(copy, mode);
+      }
+    }
+    if (copy) t = copy;
+  }
+  if (t) {
+    SDL_SetTextureColorMod(t, r, g, b);
+    SDL_SetTextureAlphaMod(t, a);
+  }
+  return t;
 }
 
 }  // namespace host

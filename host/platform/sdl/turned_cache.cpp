@@ -634,7 +634,10 @@ void TurnedCache::EndFrame() {
               held_.end());
   sources_.erase(std::remove_if(sources_.begin(), sources_.end(),
                                 [&](const Source& s) {
-                                  if (s.used == frame_) return false;
+                                  // Kept a second: a sprite that turns in steps draws
+                                  // from its kept copies between them, and reading the
+                                  // picture back again at each step allocated.
+                                  if (frame_ - s.used <= kSourceFrames) return false;
                                   SDL_FreeSurface(s.pixels);
                                   return true;
                                 }),

@@ -135,11 +135,12 @@ class TurnedCache {
     SDL_Surface* pixels;
     uint64_t used;
   };
-  // The pixels of `t`, read back once while drawn from each frame.
+  // The pixels of `t`, read back once while drawn from lately.
   const SDL_Surface* SourcePixels(SDL_Texture* t);
   bool DrawVisiblePart(SDL_Texture* t, const SDL_Rect& full, int vw, int vh);
   bool ScaleIntoScratch(const SDL_Surface* s, const SDL_Rect& full, const SDL_Rect& part);
   std::vector<Source> sources_;
+  static constexpr uint64_t kSourceFrames = 60;  // a source not drawn from for longer goes
   SDL_Texture* scratch_ = nullptr;
   int scratchW_ = 0, scratchH_ = 0;
   uint64_t scratchUsed_ = 0;
