@@ -48,7 +48,7 @@ set(CPACK_PACKAGE_VENDOR "Brickling")
 set(CPACK_PACKAGE_CONTACT "Brickling developers <brickling@example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "house-building game for young children")
 set(CPACK_PACKAGE_DESCRIPTION
-  "A game for children of three to eight: twelve short stages in which a\ncannon knocks an old building down, a loader clears the rubble, a truck\npours the foundation, and walls, pillars, plaster, paint, furniture, food,\ntoppings and windows go on. No adverts, no network, nothing stored.")
+  "A game for children of three to eight: twelve short stages in which a\ncannon knocks an old building down, a loader clears the rubble, a truck\npours the foundation, and walls, pillars, plaster, paint, furniture, food,\ntoppings and windows go on. No adverts, no network;\nonly the grown-ups' settings are kept.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
