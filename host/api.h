@@ -31,6 +31,10 @@ void PreloadStage(int index);
 void QuitApp();
 void Log(const std::string& text);
 void OpenUrl(const std::string& url);
+// The session's recording as a file on this device (a page's download), for a
+// grown-up to pass on; CanSaveRecording is false where there is none to save.
+bool CanSaveRecording();
+void SaveRecording();
 void SetLandscapeLeft();
 void SetFullScreen(bool on);
 void ShowCursor();

@@ -14,6 +14,10 @@ class Platform {
   virtual void SetFullScreen(bool /*on*/) {}
   virtual void ShowCursor() {}
   virtual void SetLandscapeLeft() {}
+  // Whether the session being recorded can be handed to a grown-up as a file
+  // (a page: it keeps the recording in its own memory), and doing so.
+  virtual bool CanSaveRecording() const { return false; }
+  virtual void SaveRecording() {}
   // Drawable size in pixels; the view follows it (host/core/view.h).
   virtual Vec2 ScreenSize() const { return screen_; }
   // The headless screen's size (--size); a window reports its own.
