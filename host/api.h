@@ -31,8 +31,8 @@ void PreloadStage(int index);
 void QuitApp();
 void Log(const std::string& text);
 void OpenUrl(const std::string& url);
-// The session's recording as a file on this device (a page's download), for a
-// grown-up to pass on; CanSaveRecording is false where there is none to save.
+// Whether the grown-ups may save the session (while one is recorded or a
+// recording replays), and saving it: in a page a download, kept on the device.
 bool CanSaveRecording();
 void SaveRecording();
 void SetLandscapeLeft();

@@ -65,7 +65,7 @@ void GrownUps::Open() {
   const host::Vec3 cam = host::GetPosition(host::MainCamera());
   host::SetPosition(kCorner, {cam.x, cam.y, 0});
   host::SetActive(kCorner, true);
-  // Only where the session is kept to save (a page).
+  // Only while the session is recorded (always in a page) or a recording replays.
   host::SetActive("CornerSave", host::CanSaveRecording());
   if (auto* g = host::GetComponent<GrownUps>(kCorner)) g->Refresh();
   host::TraceEvent("grownups", {{"op", "open"}});

@@ -72,11 +72,10 @@ class WindowPlatform : public Platform {
     return {static_cast<float>(w), static_cast<float>(h)};
   }
   bool fullScreen() const { return fullScreen_.on(); }
-  // A page recording its session: the grown-ups' corner may save it. The
-  // save waits for the end of the frame that asked, so the file has it.
-  bool CanSaveRecording() const override { return canSave; }
-  void SaveRecording() override { saveAsked = canSave; }
-  bool canSave = false, saveAsked = false;
+  // A page hands its recording over; the save waits for the end of the frame
+  // that asked, so the file has it.
+  void SaveRecording() override { saveAsked = kInBrowser && CanSaveRecording(); }
+  bool saveAsked = false;
 
  private:
   SDL_Window* window_;
@@ -450,8 +449,8 @@ int WindowRun::Open() {
     if (!lang_.empty()) timing_.LoadLengths(o.mediaDir + "/sounds/lang/" + lang_ + "/lengths.txt");
     timed_.emplace(sound_, timing_);
     h.SetAudio(&*timed_);
-    platform_->canSave = kInBrowser;
   }
+  platform_->SetRecording(record_.on() || header_.recording);
 
   // Pictures fitted to the view: the software renderer copies them unscaled,
   // and a GPU holds none larger than a screen with fewer pixels per unit shows.
