@@ -478,6 +478,7 @@ async function menuAndMore(url, serve) {
     // the desktop build (where there is one) replays headless.
     answer = await gate("grownups");
     await play(run, [...answer].map((d) => `tap GateKey${d}`).join("\n") + "\nuntil-visible CornerSave 3");
+    await shot(page, "grownups");
     const download = page.waitForEvent("download", { timeout: 15000 });
     await play(run, "tap CornerSave");
     const saved = await download.catch(() => null);
