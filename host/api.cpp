@@ -92,6 +92,9 @@ void TraceEvent(const std::string& event, const nlohmann::json& fields) {
   h.trace().Event(h.frame(), h.time(), event, fields);
 }
 
+bool CanSaveRecording() { return H().platform().CanSaveRecording(); }
+void SaveRecording() { H().platform().SaveRecording(); }
+
 void SetLandscapeLeft() { H().platform().SetLandscapeLeft(); }
 void SetFullScreen(bool on) { H().platform().SetFullScreen(on); }
 void ShowCursor() { H().platform().ShowCursor(); }

@@ -31,6 +31,10 @@ void PreloadStage(int index);
 void QuitApp();
 void Log(const std::string& text);
 void OpenUrl(const std::string& url);
+// Whether the grown-ups may save the session (while one is recorded or a
+// recording replays), and saving it: in a page a download, kept on the device.
+bool CanSaveRecording();
+void SaveRecording();
 void SetLandscapeLeft();
 void SetFullScreen(bool on);
 void ShowCursor();

@@ -20,6 +20,7 @@ host::Register<GrownUps> reg("GrownUps", [](auto& k) {
       .Method("Easy", &GrownUps::Easy)
       .Method("LanguageBack", &GrownUps::LanguageBack)
       .Method("LanguageOn", &GrownUps::LanguageOn)
+      .Method("Save", &GrownUps::Save)
       .Method("Close", &GrownUps::Close);
 });
 
@@ -70,6 +71,8 @@ void GrownUps::Open() {
   const host::Vec3 cam = host::GetPosition(host::MainCamera());
   host::SetPosition(kCorner, {cam.x, cam.y, 0});
   host::SetActive(kCorner, true);
+  // Only while the session is recorded (always in a page) or a recording replays.
+  host::SetActive("CornerSave", host::CanSaveRecording());
   if (auto* g = host::GetComponent<GrownUps>(kCorner)) g->Refresh();
   host::TraceEvent("grownups", {{"op", "open"}});
 }
@@ -143,6 +146,11 @@ void GrownUps::Language(int step) {
 
 void GrownUps::LanguageBack() { Language(-1); }
 void GrownUps::LanguageOn() { Language(1); }
+
+void GrownUps::Save() {
+  host::SaveRecording();
+  Click();
+}
 
 void GrownUps::Close() {
   host::SetActive(kCorner, false);

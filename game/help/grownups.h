@@ -28,6 +28,7 @@ class GrownUps : public host::Behaviour {
   void Easy();
   void LanguageBack();
   void LanguageOn();
+  void Save();  // the session's recording, as a download
   void Close();
 
   // The music's volume for the kept setting (0 to 100 per cent of the scene's).

@@ -14,6 +14,12 @@ class Platform {
   virtual void SetFullScreen(bool /*on*/) {}
   virtual void ShowCursor() {}
   virtual void SetLandscapeLeft() {}
+  // While a session is recorded, or a recording replayed (which must see the
+  // same screens), the grown-ups may save it: a page hands it over as a file;
+  // elsewhere it is written as it goes and saving does nothing.
+  bool CanSaveRecording() const { return recording_; }
+  void SetRecording(bool on) { recording_ = on; }
+  virtual void SaveRecording() {}
   // Drawable size in pixels; the view follows it (host/core/view.h).
   virtual Vec2 ScreenSize() const { return screen_; }
   // The headless screen's size (--size); a window reports its own.
@@ -21,6 +27,7 @@ class Platform {
 
  private:
   Vec2 screen_{1280, 720};
+  bool recording_ = false;
 };
 
 // Sound playback. Voices are small integers; -1 is no voice.

@@ -52,6 +52,7 @@ int RunHeadless(const RunOptions& given, ScreenshotFn shot) {
   Host& h = *hp;
   h.SetKeepLog(false);  // the log goes to its sink; the playtest keeps what its checks need
   ApplyPlaytestSettings(header, h);
+  h.platform().SetRecording(header.recording);
   ModelAudio audio;
   audio.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
   // Tests stay the same on every machine: only --lang changes the language here.

@@ -72,6 +72,10 @@ class WindowPlatform : public Platform {
     return {static_cast<float>(w), static_cast<float>(h)};
   }
   bool fullScreen() const { return fullScreen_.on(); }
+  // A page hands its recording over; the save waits for the end of the frame
+  // that asked, so the file has it.
+  void SaveRecording() override { saveAsked = kInBrowser && CanSaveRecording(); }
+  bool saveAsked = false;
 
  private:
   SDL_Window* window_;
@@ -433,15 +437,20 @@ int WindowRun::Open() {
   h.SetPlatform(&*platform_);
   h.SetAudio(&sound_);
   if (!o.recordFile.empty()) {
-    if (!record_.Open(o.recordFile)) {
+    if (!record_.Open(o.recordFile) && kInBrowser) {
+      h.Diagnostic("cannot keep a recording of the session; the game runs without");
+    } else if (!record_.on()) {
       std::fprintf(stderr, "brickling: %s: cannot write the recording\n", EscapeControls(o.recordFile).c_str());
       return 2;
     }
+  }
+  if (record_.on()) {
     timing_.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
     if (!lang_.empty()) timing_.LoadLengths(o.mediaDir + "/sounds/lang/" + lang_ + "/lengths.txt");
     timed_.emplace(sound_, timing_);
     h.SetAudio(&*timed_);
   }
+  platform_->SetRecording(record_.on() || header_.recording);
 
   // Pictures fitted to the view: the software renderer copies them unscaled,
   // and a GPU holds none larger than a screen with fewer pixels per unit shows.
@@ -554,6 +563,10 @@ bool WindowRun::Frame(std::optional<float> dt) {
     Clock::time_point t0 = Clock::now();
     h.Frame(step);
     if (record_.on()) record_.Frame(step, h);
+    if (platform_->saveAsked) {
+      platform_->saveAsked = false;
+      DownloadFile(o_.recordFile, "brickling-session.play");
+    }
     if (h.quitRequested() && !QuitGoesToMenu(h)) return false;
     renderer_->Draw(h);
     Clock::time_point t1 = Clock::now();
@@ -661,6 +674,8 @@ int RunWindow(const RunOptions& given) {
     std::fprintf(stderr, "brickling: --record needs a desktop window\n");
     return 2;
   }
+  // A page records every session in its own memory, for a grown-up to save.
+  if (kInBrowser && o.playtest.empty()) o.recordFile = kPageRecording;
   std::vector<PlaytestLine> lines;
   PlaytestHeader header;
   if (!o.playtest.empty()) {

@@ -111,6 +111,24 @@ void OpenInNewTab(const std::string& url) {
   // clang-format on
 }
 
+void DownloadFile(const std::string& path, const std::string& name) {
+  // A link to the file's bytes in the page's own memory, clicked: the browser
+  // saves it; the address is let go once the download has it.
+  // clang-format off
+  EM_ASM({
+    var data = FS.readFile(UTF8ToString($0));
+    var url = URL.createObjectURL(new Blob([data], { type: "text/plain" }));
+    var a = document.createElement("a");
+    a.href = url;
+    a.download = UTF8ToString($1);
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+  }, path.c_str(), name.c_str());
+  // clang-format on
+}
+
 bool PageHoldsGame() {
   // Hidden, or the stages' pictures and sounds not here yet: nothing past the
   // menu may start before they are (a file the game asks for and does not
@@ -151,6 +169,8 @@ void RunFrames(std::function<bool()> frame) {
 bool QuitGoesToMenu(Host&) { return false; }
 
 void OpenInNewTab(const std::string&) {}
+
+void DownloadFile(const std::string&, const std::string&) {}
 
 bool AudioRunning() { return true; }
 

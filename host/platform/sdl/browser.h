@@ -30,6 +30,14 @@ bool QuitGoesToMenu(Host& h);
 // link goes to the store's web page: a browser may have no app for market:.
 void OpenInNewTab(const std::string& url);
 
+// A page records its session here, for a grown-up to save (SaveRecording).
+inline constexpr const char* kPageRecording = "/tmp/brickling-session.play";
+
+// Hands the file at path (in the page's memory) to the browser as a download
+// named name: it stays on the device, nothing is sent anywhere. Nothing
+// happens elsewhere.
+void DownloadFile(const std::string& path, const std::string& name);
+
 // The store's https page for a market: link; any other link as it is.
 std::string StoreWebPage(const std::string& url);
 

@@ -1,6 +1,7 @@
 // Plays the web build in Debian's headless Chromium like a child (and a parent)
 // would: the loading screen, the menu's intro, sound only after the first
-// touch, the grown-ups' gate answered wrong and right, the exit dialog, a
+// touch, the grown-ups' gate answered wrong and right, the session saved from
+// the grown-ups' corner (and replayed headless), the exit dialog, a
 // hidden tab and the turn-your-phone prompt (game time and sound stop), stage
 // 1 by touch, stage 2 and the drag stage 3 by touch at pixel ratios 1 and 3,
 // the canvas's size, the manifest, and a reload with the server gone that
@@ -10,8 +11,8 @@
 //   node tools/web/test/browser_test.mjs SITE_DIR [--shots DIR]
 //
 // Prints one line per check and "N passed, N failed" at the end; exits 1 on a failure.
-import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync, mkdirSync, cpSync, readFileSync } from "node:fs";
+import { spawn, spawnSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync, mkdirSync, cpSync, readFileSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -454,8 +455,8 @@ async function menuAndMore(url, serve) {
 
     // The grown-ups' gate in front of the store: a wrong digit opens nothing,
     // the right sum opens the store's web page in a new tab.
-    const gate = async () => {
-      await play(run, "tap rate\nuntil-visible GateQuestion 3");
+    const gate = async (button = "rate") => {
+      await play(run, `tap ${button}\nuntil-visible GateQuestion 3`);
       const q = (await probe(page, "GateQuestion")).text.match(/(\d+) \+ (\d+)/);
       return String(Number(q[1]) + Number(q[2]));
     };
@@ -472,6 +473,28 @@ async function menuAndMore(url, serve) {
     check(opened.length === 1 && opened[0][0] === "https://play.google.com/store/apps/details?id=com.example.brickling" &&
       opened[0][1] === "_blank" && opened[0][2] === "noopener", "the right answer opens the store's page in a new tab",
       JSON.stringify(opened));
+
+    // The grown-ups' corner saves the session so far as a download, which
+    // the desktop build (where there is one) replays headless.
+    answer = await gate("grownups");
+    await play(run, [...answer].map((d) => `tap GateKey${d}`).join("\n") + "\nuntil-visible CornerSave 3");
+    await shot(page, "grownups");
+    const download = page.waitForEvent("download", { timeout: 15000 });
+    await play(run, "tap CornerSave");
+    const saved = await download.catch(() => null);
+    const session = path.join(tmpdir(), `brickling-session-${process.pid}.play`);
+    if (saved) await saved.saveAs(session);
+    const text = saved ? readFileSync(session, "utf8") : "";
+    check(saved?.suggestedFilename() === "brickling-session.play" && /^(#.*\n)*recording 1\n/.test(text) &&
+      /\nstep \S+ +\d+\n/.test(text) && /\ndown [^\n]*"CornerSave"\n/.test(text),
+      "the grown-ups' corner saves the session as brickling-session.play", `${saved?.suggestedFilename()}: ${text.slice(0, 120)}`);
+    const desktop = path.resolve(here, "../../../build/brickling");
+    if (text && existsSync(desktop)) {
+      const r = spawnSync(desktop, ["--headless", "--fail-on-diag", "--playtest", session], { encoding: "utf8", timeout: 120000 });
+      check(r.status === 0, "the saved session replays headless with the desktop build", `${r.status} ${(r.stderr || "").slice(-300)}`);
+    }
+    rmSync(session, { force: true });
+    await play(run, "tap CornerClose");
 
     // Hidden (another tab in front): game time and sound stop; back, both go on.
     const held = async () => {
