@@ -30,16 +30,16 @@ constexpr int kMusicStep = 25;
 // The corner's words in each language, its own name in its own words.
 // English first, then the spoken praise's languages, the order they are picked in.
 constexpr GrownUps::Words kLanguages[] = {
-    {"en", "Grown-ups", "Sound", "Music", "Help", "Easy touch", "Language", "on", "off", "English"},
-    {"de", "Erwachsene", "Ton", "Musik", "Hilfe", "Leichtes Tippen", "Sprache", "an", "aus", "Deutsch"},
-    {"es", "Adultos", "Sonido", "Música", "Ayuda", "Toque fácil", "Idioma", "sí", "no", "Español"},
-    {"fr", "Adultes", "Son", "Musique", "Aide", "Toucher facile", "Langue", "oui", "non", "Français"},
-    {"it", "Adulti", "Suono", "Musica", "Aiuto", "Tocco facile", "Lingua", "sì", "no", "Italiano"},
-    {"nl", "Volwassenen", "Geluid", "Muziek", "Hulp", "Makkelijk tikken", "Taal", "aan", "uit", "Nederlands"},
-    {"pl", "Dorośli", "Dźwięk", "Muzyka", "Pomoc", "Łatwe dotykanie", "Język", "tak", "nie", "Polski"},
-    {"pt", "Adultos", "Som", "Música", "Ajuda", "Toque fácil", "Idioma", "sim", "não", "Português"},
-    {"sv", "Vuxna", "Ljud", "Musik", "Hjälp", "Lätt tryck", "Språk", "på", "av", "Svenska"},
-    {"tr", "Yetişkinler", "Ses", "Müzik", "Yardım", "Kolay dokunma", "Dil", "açık", "kapalı", "Türkçe"},
+    {"en", "Grown-ups", "Sound", "Music", "Help", "Easy touch", "Language", "on", "off", "English", "Save this session"},
+    {"de", "Erwachsene", "Ton", "Musik", "Hilfe", "Leichtes Tippen", "Sprache", "an", "aus", "Deutsch", "Sitzung speichern"},
+    {"es", "Adultos", "Sonido", "Música", "Ayuda", "Toque fácil", "Idioma", "sí", "no", "Español", "Guardar la sesión"},
+    {"fr", "Adultes", "Son", "Musique", "Aide", "Toucher facile", "Langue", "oui", "non", "Français", "Sauver la partie"},
+    {"it", "Adulti", "Suono", "Musica", "Aiuto", "Tocco facile", "Lingua", "sì", "no", "Italiano", "Salva la sessione"},
+    {"nl", "Volwassenen", "Geluid", "Muziek", "Hulp", "Makkelijk tikken", "Taal", "aan", "uit", "Nederlands", "Sessie opslaan"},
+    {"pl", "Dorośli", "Dźwięk", "Muzyka", "Pomoc", "Łatwe dotykanie", "Język", "tak", "nie", "Polski", "Zapisz sesję"},
+    {"pt", "Adultos", "Som", "Música", "Ajuda", "Toque fácil", "Idioma", "sim", "não", "Português", "Guardar a sessão"},
+    {"sv", "Vuxna", "Ljud", "Musik", "Hjälp", "Lätt tryck", "Språk", "på", "av", "Svenska", "Spara sessionen"},
+    {"tr", "Yetişkinler", "Ses", "Müzik", "Yardım", "Kolay dokunma", "Dil", "açık", "kapalı", "Türkçe", "Oturumu kaydet"},
 };
 
 bool On(const char* key) { return host::Setting(key) != "off"; }
@@ -91,6 +91,7 @@ void GrownUps::Refresh() {
   const Words& w = kLanguages[LanguageIndex()];
   const auto said = [&w](bool on) { return on ? w.on : w.off; };
   host::SetText("CornerTitle", w.title);
+  host::SetText("CornerSaveLabel", w.save);
   host::SetText("CornerSoundLabel", w.sound);
   host::SetText("CornerMusicLabel", w.music);
   host::SetText("CornerHelpLabel", w.help);

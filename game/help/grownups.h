@@ -47,6 +47,7 @@ class GrownUps : public host::Behaviour {
     const char* on;
     const char* off;
     const char* name;  // the language's own name
+    const char* save;  // the page's button that saves the session
   };
   // The words for a two-letter code; English for an unknown one.
   static const Words& For(std::string_view lang);

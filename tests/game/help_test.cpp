@@ -335,7 +335,8 @@ TEST(GrownUps, TheCornersWordsAreThoseOfTheChosenLanguage) {
     const std::pair<const char*, const char*> labels[] = {
         {"CornerTitle", w.title},       {"CornerSoundLabel", w.sound},         {"CornerMusicLabel", w.music},
         {"CornerHelpLabel", w.help},    {"CornerEasyLabel", w.easy},           {"CornerHelpValue", w.on},
-        {"CornerEasyValue", w.on},      {"CornerLanguageLabel", w.language},   {"CornerLanguageValue", w.name}};
+        {"CornerEasyValue", w.on},      {"CornerLanguageLabel", w.language},   {"CornerLanguageValue", w.name},
+        {"CornerSaveLabel", w.save}};
     for (const auto& [name, want] : labels) {
       EXPECT_EQ(text(name), want) << name;
       EXPECT_FALSE(text(name).empty()) << name;
