@@ -16,6 +16,28 @@ std::vector<ObjectId> PointableObjects() {
   return out;
 }
 
+uint64_t ObjectsVersion() {
+  const World& w = Host::Current().world();
+  return w.LastOrder() + w.Removals() + w.PartVersion() + w.Changes();
+}
+
+void PointableObjects(PointableCache& cache, std::vector<ObjectId>& out) {
+  World& w = Host::Current().world();
+  if (const uint64_t v = ObjectsVersion(); v != cache.version) {
+    cache.version = v;
+    cache.withParts.clear();
+    w.Each([&](Object& o) {
+      if (o.collider || o.button) cache.withParts.push_back(o.id());
+    });
+  }
+  out.clear();
+  for (ObjectId id : cache.withParts) {
+    const Object* o = w.Get(id);
+    if (!o || !o->activeInHierarchy() || o->destroying()) continue;
+    if ((o->collider && o->collider->enabled) || (o->button && o->button->interactable)) out.push_back(id);
+  }
+}
+
 bool InView(Vec3 world) { return Host::Current().InView(world); }
 
 Vec2 HitSize(const Target& obj) {

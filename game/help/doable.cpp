@@ -1,5 +1,7 @@
 #include "game/help/doable.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "game/shell/GameManager.h"
@@ -32,18 +34,43 @@ constexpr float kArrowReach = 2.5f;
 constexpr std::string_view kPlacementKinds[] = {"s4_Drag2", "s6_Drag1",  "s7_Drag1",  "s10_Drag1", "s10_Drag2",
                                                 "s11_Drag1", "s11_Drag2", "s11_Drag3", "s11_Drag4"};
 
-// A point of wall w's smoothing area: the mean of the patches that lie in it.
-Vec3 WallPoint(int w) {
-  // "Layer1" ... "Layer20", each looked up once a call: the help asks every frame.
-  static const std::vector<std::string> kPatches = [] {
-    std::vector<std::string> v;
-    for (int k = 1; k <= 20; ++k) v.push_back("Layer" + std::to_string(k));
-    return v;
+// "Layer1" ... "Layer20" and "Arrow", "Arrow1" ... "Arrow20": made once, as
+// the help asks every frame.
+const std::vector<std::string>& Patches() {
+  static const std::vector<std::string> v = [] {
+    std::vector<std::string> r;
+    for (int k = 1; k <= 20; ++k) r.push_back("Layer" + std::to_string(k));
+    return r;
   }();
+  return v;
+}
+const std::vector<std::string>& Arrows() {
+  static const std::vector<std::string> v = [] {
+    std::vector<std::string> r{"Arrow"};
+    for (int k = 1; k <= 20; ++k) r.push_back("Arrow" + std::to_string(k));
+    return r;
+  }();
+  return v;
+}
+
+// Calls f for each name of `all` that may name an object now: those the
+// finds have seen, else all of them.
+template <class F>
+void EachName(const std::vector<std::string>& all, const std::vector<const std::string*>* seen, F&& f) {
+  if (seen) {
+    for (const std::string* n : *seen) f(*n);
+  } else {
+    for (const std::string& n : all) f(n);
+  }
+}
+
+// A point of wall w's smoothing area: the mean of the patches that lie in it.
+Vec3 WallPoint(int w, Finds* finds) {
   std::vector<Vec3> inWall;
-  for (const std::string& patch : kPatches)
+  EachName(Patches(), finds ? &finds->patches : nullptr, [&](const std::string& patch) {
     if (host::Object* o = host::TryFind(patch))
       if (const Vec3 p = host::GetPosition(*o); s8_Drag2::InsideWall(w, p)) inWall.push_back(p);
+  });
   if (inWall.empty()) return {};
   Vec3 sum{};
   for (const Vec3& p : inWall) sum = sum + p;
@@ -53,7 +80,7 @@ Vec3 WallPoint(int w) {
 }
 
 // The drag on `o`, if it carries one, with its path; false otherwise.
-bool DragOf(host::ObjectId id, Doable& d) {
+bool DragOf(host::ObjectId id, Doable& d, Finds* finds) {
   const host::Target o(id);
   GameManager* gm = GameManager::Instance();
   for (std::string_view kind : kPlacementKinds) {
@@ -90,7 +117,7 @@ bool DragOf(host::ObjectId id, Doable& d) {
     for (int w = 0; w < 4; ++w)
       if (gm->*walls[w]) {
         d.place = "wall " + std::to_string(w + 1);
-        d.path = {WallPoint(w + 1)};
+        d.path = {WallPoint(w + 1, finds)};
         d.inside = [w](host::Vec3 p) { return s8_Drag2::InsideWall(w + 1, p); };
         return true;
       }
@@ -112,6 +139,24 @@ bool DragOf(host::ObjectId id, Doable& d) {
   return false;
 }
 
+// The drags DragOf knows besides the placement ones.
+constexpr std::string_view kOtherDragKinds[] = {"s3_Drag1", "s4_Drag1", "s8_Drag1", "s8_Drag2", "paint_Drag1"};
+
+// Whether the object could ever be doable while no behaviour is attached to
+// it: no help name, and a button or a drag DragOf knows (enabled or not: that
+// changes unseen).
+bool MayBeDoable(host::ObjectId id) {
+  const host::Target t(id);
+  const host::Object& o = t.Resolve();
+  if (o.name.rfind("help", 0) == 0) return false;
+  if (o.button) return true;
+  for (std::string_view kind : kPlacementKinds)
+    if (host::GetComponent(t, kind)) return true;
+  for (std::string_view kind : kOtherDragKinds)
+    if (host::GetComponent(t, kind)) return true;
+  return false;
+}
+
 bool Shell(const host::Target& o) {
   return host::GetComponent(o, "MuteButton") || host::GetComponent(o, "GrownUpsButton") ||
          host::NameOf(o) == "PrivacyPolicies";
@@ -119,9 +164,36 @@ bool Shell(const host::Target& o) {
 
 }  // namespace
 
-std::vector<Doable> DoableNow() {
+void Finds::Refresh() {
+  const uint64_t v = host::ObjectsVersion();
+  if (v == version) return;
+  version = v;
+  arrows.clear();
+  patches.clear();
+  for (const std::string& n : Arrows())
+    if (host::TryFind(n)) arrows.push_back(&n);
+  for (const std::string& n : Patches())
+    if (host::TryFind(n)) patches.push_back(&n);
+}
+
+std::vector<Doable> DoableNow(Finds* finds) {
   std::vector<Doable> drags, taps;
-  for (host::ObjectId id : host::PointableObjects()) {
+  std::vector<host::ObjectId> fresh;
+  if (finds) {
+    finds->Refresh();
+    const uint64_t had = finds->pointable.version;
+    host::PointableObjects(finds->pointable, finds->ids);
+    if (finds->pointable.version != had) {
+      // Found again: keep only what could be doable, and walk the list once more.
+      std::vector<host::ObjectId>& with = finds->pointable.withParts;
+      with.erase(std::remove_if(with.begin(), with.end(), [](host::ObjectId id) { return !MayBeDoable(id); }),
+                 with.end());
+      host::PointableObjects(finds->pointable, finds->ids);
+    }
+  } else {
+    fresh = host::PointableObjects();
+  }
+  for (host::ObjectId id : finds ? finds->ids : fresh) {
     const host::Target o(id);
     Doable d;
     d.id = id;
@@ -134,50 +206,44 @@ std::vector<Doable> DoableNow() {
       taps.push_back(std::move(d));
       continue;
     }
-    if (DragOf(id, d)) {
+    if (DragOf(id, d, finds)) {
       d.drag = true;
       drags.push_back(std::move(d));
     }
   }
-  drags.insert(drags.end(), taps.begin(), taps.end());
+  drags.insert(drags.end(), std::make_move_iterator(taps.begin()), std::make_move_iterator(taps.end()));
   return drags;
 }
 
-std::vector<Vec3> ShownArrows() {
-  // "Arrow", "Arrow1" ... "Arrow20": the names are made once, and each arrow is
-  // looked up once a call; the help asks this every frame.
-  static const std::vector<std::string> kArrows = [] {
-    std::vector<std::string> v{"Arrow"};
-    for (int k = 1; k <= 20; ++k) v.push_back("Arrow" + std::to_string(k));
-    return v;
-  }();
+std::vector<Vec3> ShownArrows(Finds* finds) {
+  if (finds) finds->Refresh();
   std::vector<Vec3> out;
-  for (const std::string& name : kArrows) {
+  EachName(Arrows(), finds ? &finds->arrows : nullptr, [&](const std::string& name) {
     host::Object* found = host::TryFind(name);
-    if (!found) continue;
+    if (!found) return;
     const host::Target arrow(*found);
-    if (!host::IsActive(arrow) || !host::HasSprite(arrow)) continue;
-    if (host::GetSpriteColor(arrow).a < 0.5f) continue;
+    if (!host::IsActive(arrow) || !host::HasSprite(arrow)) return;
+    if (host::GetSpriteColor(arrow).a < 0.5f) return;
     const Vec3 a = host::GetPosition(arrow);
     if (host::InView(a)) out.push_back({a.x, a.y, 0});
-  }
+  });
   return out;
 }
 
-bool ArrowNear(Vec3 p) {
-  for (Vec3 a : ShownArrows())
+bool ArrowNear(Vec3 p, Finds* finds) {
+  for (Vec3 a : ShownArrows(finds))
     if (host::Length(Vec3{p.x - a.x, p.y - a.y, 0}) < kArrowReach) return true;
   return false;
 }
 
-const Doable* CurrentTarget(const std::vector<Doable>& all) {
+const Doable* CurrentTarget(const std::vector<Doable>& all, Finds* finds) {
   // The stage's way on, once it shows.
   for (const Doable& d : all)
     if (d.name == "next") return &d;
   // What a shown hint arrow points at.
   const Doable* pointed = nullptr;
   float best = kArrowReach;
-  for (Vec3 a : ShownArrows())
+  for (Vec3 a : ShownArrows(finds))
     for (const Doable& d : all)
       if (float dist = host::Length(Vec3{d.at.x - a.x, d.at.y - a.y, 0}); dist < best) best = dist, pointed = &d;
   if (pointed) return pointed;
