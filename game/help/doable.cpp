@@ -30,9 +30,14 @@ Vec3 At(const std::string& name) { return host::GetPosition(name); }
 // A hint arrow this near a doable points at it.
 constexpr float kArrowReach = 2.5f;
 
-// The placement drags lead to the object named like the piece plus "a".
-constexpr std::string_view kPlacementKinds[] = {"s4_Drag2", "s6_Drag1",  "s7_Drag1",  "s10_Drag1", "s10_Drag2",
-                                                "s11_Drag1", "s11_Drag2", "s11_Drag3", "s11_Drag4"};
+// The drags DragOf knows, in the order it tries them: first the placement
+// ones, which lead to the object named like the piece plus "a".
+constexpr std::string_view kDragKinds[] = {"s4_Drag2",  "s6_Drag1",  "s7_Drag1",  "s10_Drag1", "s10_Drag2",
+                                           "s11_Drag1", "s11_Drag2", "s11_Drag3", "s11_Drag4", "s3_Drag1",
+                                           "s4_Drag1",  "s8_Drag1",  "s8_Drag2",  "paint_Drag1"};
+constexpr int kPlacements = 9;
+enum : int { kS3Drag1 = 9, kS4Drag1, kS8Drag1, kS8Drag2, kPaintDrag1, kKinds };
+constexpr uint32_t kAllKinds = (1u << kKinds) - 1;
 
 // "Layer1" ... "Layer20" and "Arrow", "Arrow1" ... "Arrow20": made once, as
 // the help asks every frame.
@@ -79,40 +84,42 @@ Vec3 WallPoint(int w, Finds* finds) {
   return s8_Drag2::InsideWall(w, mean) ? mean : inWall.front();
 }
 
-// The drag on `o`, if it carries one, with its path; false otherwise.
-bool DragOf(host::ObjectId id, Doable& d, Finds* finds) {
+// The drag on `o`, if it carries one, with its path; false otherwise. Only
+// the kinds in `kinds` (bits by kDragKinds) are looked for: the others it has none of.
+bool DragOf(host::ObjectId id, Doable& d, Finds* finds, uint32_t kinds) {
   const host::Target o(id);
   GameManager* gm = GameManager::Instance();
-  for (std::string_view kind : kPlacementKinds) {
-    if (!Live(o, kind)) continue;
+  auto live = [&](int k) { return (kinds >> k & 1u) && Live(o, kDragKinds[k]); };
+  for (int k = 0; k < kPlacements; ++k) {
+    if (!live(k)) continue;
     d.slot = d.name + "a";
     if (!host::TryFind(d.slot)) return false;
     d.place = d.slot;
     d.path = {At(d.slot)};
     return true;
   }
-  if (Live(o, "s3_Drag1")) {
+  if (live(kS3Drag1)) {
     // Inside the mixer's opening, where the arrow points.
     d.place = "mixer";
     d.path = {{-5.6f, 1.0f, 0}};
     d.inside = s3_Drag1::InDropArea;
     return s3_Drag1::InDropArea(d.path.back());
   }
-  if (Live(o, "s4_Drag1")) {
+  if (live(kS4Drag1)) {
     const std::string course = "Layer" + std::to_string(gm->count);
     d.place = host::TryFind(course + "_rest") ? course + "_rest" : course;
     if (!host::TryFind(d.place)) return false;
     d.path = {At(d.place)};
     return true;
   }
-  if (Live(o, "s8_Drag1")) {
+  if (live(kS8Drag1)) {
     d.place = "Layer" + std::to_string(gm->LayerNum);
     if (!host::TryFind(d.place) || !host::TryFind("bLayer")) return false;
     if (!gm->aarroo) d.path.push_back(At("bLayer"));
     d.path.push_back(At(d.place));
     return true;
   }
-  if (Live(o, "s8_Drag2")) {
+  if (live(kS8Drag2)) {
     const bool GameManager::*walls[] = {&GameManager::p1, &GameManager::p2, &GameManager::p3, &GameManager::p4};
     for (int w = 0; w < 4; ++w)
       if (gm->*walls[w]) {
@@ -123,7 +130,7 @@ bool DragOf(host::ObjectId id, Doable& d, Finds* finds) {
       }
     return false;
   }
-  if (Live(o, "paint_Drag1")) {
+  if (live(kPaintDrag1)) {
     // Odd flags: dip in the bucket; even ones: paint that wall's coat.
     const bool GameManager::*flags[] = {&GameManager::p1, &GameManager::p2, &GameManager::p3, &GameManager::p4,
                                         &GameManager::p5, &GameManager::p6, &GameManager::p7, &GameManager::p8};
@@ -139,22 +146,22 @@ bool DragOf(host::ObjectId id, Doable& d, Finds* finds) {
   return false;
 }
 
-// The drags DragOf knows besides the placement ones.
-constexpr std::string_view kOtherDragKinds[] = {"s3_Drag1", "s4_Drag1", "s8_Drag1", "s8_Drag2", "paint_Drag1"};
+// The drag kinds the object carries (enabled or not: that changes unseen),
+// which only a behaviour attached can add to.
+uint32_t KindsOf(host::ObjectId id) {
+  const host::Target t(id);
+  uint32_t kinds = 0;
+  for (int k = 0; k < kKinds; ++k)
+    if (host::GetComponent(t, kDragKinds[k])) kinds |= 1u << k;
+  return kinds;
+}
 
 // Whether the object could ever be doable while no behaviour is attached to
-// it: no help name, and a button or a drag DragOf knows (enabled or not: that
-// changes unseen).
-bool MayBeDoable(host::ObjectId id) {
-  const host::Target t(id);
-  const host::Object& o = t.Resolve();
+// it: no help name, and a button or a drag DragOf knows.
+bool MayBeDoable(host::ObjectId id, uint32_t kinds) {
+  const host::Object& o = host::Target(id).Resolve();
   if (o.name.rfind("help", 0) == 0) return false;
-  if (o.button) return true;
-  for (std::string_view kind : kPlacementKinds)
-    if (host::GetComponent(t, kind)) return true;
-  for (std::string_view kind : kOtherDragKinds)
-    if (host::GetComponent(t, kind)) return true;
-  return false;
+  return o.button || kinds != 0;
 }
 
 bool Shell(const host::Target& o) {
@@ -184,16 +191,29 @@ std::vector<Doable> DoableNow(Finds* finds) {
     const uint64_t had = finds->pointable.version;
     host::PointableObjects(finds->pointable, finds->ids);
     if (finds->pointable.version != had) {
-      // Found again: keep only what could be doable, and walk the list once more.
+      // Found again: keep only what could be doable, with its drag kinds, and
+      // walk the list once more.
       std::vector<host::ObjectId>& with = finds->pointable.withParts;
-      with.erase(std::remove_if(with.begin(), with.end(), [](host::ObjectId id) { return !MayBeDoable(id); }),
-                 with.end());
+      finds->kinds.clear();
+      size_t keep = 0;
+      for (host::ObjectId id : with)
+        if (const uint32_t kinds = KindsOf(id); MayBeDoable(id, kinds)) {
+          with[keep++] = id;
+          finds->kinds.push_back(kinds);
+        }
+      with.resize(keep);
       host::PointableObjects(finds->pointable, finds->ids);
     }
   } else {
     fresh = host::PointableObjects();
   }
+  size_t at = 0;  // in withParts, of which ids is a part in the same order
   for (host::ObjectId id : finds ? finds->ids : fresh) {
+    uint32_t kinds = kAllKinds;
+    if (finds) {
+      while (finds->pointable.withParts[at] != id) ++at;
+      kinds = finds->kinds[at];
+    }
     const host::Target o(id);
     Doable d;
     d.id = id;
@@ -206,7 +226,7 @@ std::vector<Doable> DoableNow(Finds* finds) {
       taps.push_back(std::move(d));
       continue;
     }
-    if (DragOf(id, d, finds)) {
+    if (DragOf(id, d, finds, kinds)) {
       d.drag = true;
       drags.push_back(std::move(d));
     }

@@ -31,6 +31,7 @@ struct Finds {
   uint64_t version = ~uint64_t{0};
   host::PointableCache pointable;
   std::vector<host::ObjectId> ids;  // this frame's pointable objects
+  std::vector<uint32_t> kinds;      // the drag kinds of each of pointable.withParts
   // Of the arrow and patch names, those some object had: a name made later
   // moves the version, and one gone is found missing at its lookup.
   std::vector<const std::string*> arrows, patches;
