@@ -179,6 +179,10 @@ struct PointableCache {
   std::vector<ObjectId> withParts;
 };
 void PointableObjects(PointableCache& cache, std::vector<ObjectId>& out);
+// For each name, the one object that has it, or none when none or several do,
+// found in one walk: while ObjectsVersion stands still, TryFind(name) finds
+// that object.
+std::vector<ObjectId> FindOnly(const std::vector<std::string_view>& names);
 // Whether a world point lies in the camera's view.
 bool InView(Vec3 world);
 // The width and height a touch can reach the object in, world units: its

@@ -38,6 +38,18 @@ void PointableObjects(PointableCache& cache, std::vector<ObjectId>& out) {
   }
 }
 
+std::vector<ObjectId> FindOnly(const std::vector<std::string_view>& names) {
+  std::vector<ObjectId> out(names.size());
+  std::vector<int> seen(names.size());
+  Host::Current().world().Each([&](Object& o) {
+    for (size_t i = 0; i < names.size(); ++i)
+      if (o.name == names[i] && seen[i]++ == 0) out[i] = o.id();
+  });
+  for (size_t i = 0; i < names.size(); ++i)
+    if (seen[i] != 1) out[i] = {};
+  return out;
+}
+
 bool InView(Vec3 world) { return Host::Current().InView(world); }
 
 Vec2 HitSize(const Target& obj) {

@@ -58,22 +58,23 @@ const std::vector<std::string>& Arrows() {
   return v;
 }
 
-// Calls f for each name of `all` that may name an object now: those the
-// finds have seen, else all of them.
+// Calls f with the object (or null) of each name of `all` that may name one
+// now: those the finds have seen, by handle when only one object has it;
+// else all of them, by name.
 template <class F>
-void EachName(const std::vector<std::string>& all, const std::vector<const std::string*>* seen, F&& f) {
+void EachNamed(const std::vector<std::string>& all, const std::vector<Finds::Name>* seen, F&& f) {
   if (seen) {
-    for (const std::string* n : *seen) f(*n);
+    for (const Finds::Name& n : *seen) f(n.only.valid() ? host::Target(n.only).TryResolve() : host::TryFind(*n.name));
   } else {
-    for (const std::string& n : all) f(n);
+    for (const std::string& n : all) f(host::TryFind(n));
   }
 }
 
 // A point of wall w's smoothing area: the mean of the patches that lie in it.
 Vec3 WallPoint(int w, Finds* finds) {
   std::vector<Vec3> inWall;
-  EachName(Patches(), finds ? &finds->patches : nullptr, [&](const std::string& patch) {
-    if (host::Object* o = host::TryFind(patch))
+  EachNamed(Patches(), finds ? &finds->patches : nullptr, [&](host::Object* o) {
+    if (o)
       if (const Vec3 p = host::GetPosition(*o); s8_Drag2::InsideWall(w, p)) inWall.push_back(p);
   });
   if (inWall.empty()) return {};
@@ -175,12 +176,19 @@ void Finds::Refresh() {
   const uint64_t v = host::ObjectsVersion();
   if (v == version) return;
   version = v;
-  arrows.clear();
-  patches.clear();
-  for (const std::string& n : Arrows())
-    if (host::TryFind(n)) arrows.push_back(&n);
-  for (const std::string& n : Patches())
-    if (host::TryFind(n)) patches.push_back(&n);
+  auto find = [](const std::vector<std::string>& all, std::vector<Name>& found) {
+    found.clear();
+    std::vector<std::string_view> names;
+    for (const std::string& n : all)
+      if (host::TryFind(n)) {
+        found.push_back({&n, {}});
+        names.push_back(n);
+      }
+    const std::vector<host::ObjectId> only = host::FindOnly(names);
+    for (size_t i = 0; i < found.size(); ++i) found[i].only = only[i];
+  };
+  find(Arrows(), arrows);
+  find(Patches(), patches);
 }
 
 std::vector<Doable> DoableNow(Finds* finds) {
@@ -238,8 +246,7 @@ std::vector<Doable> DoableNow(Finds* finds) {
 std::vector<Vec3> ShownArrows(Finds* finds) {
   if (finds) finds->Refresh();
   std::vector<Vec3> out;
-  EachName(Arrows(), finds ? &finds->arrows : nullptr, [&](const std::string& name) {
-    host::Object* found = host::TryFind(name);
+  EachNamed(Arrows(), finds ? &finds->arrows : nullptr, [&](host::Object* found) {
     if (!found) return;
     const host::Target arrow(*found);
     if (!host::IsActive(arrow) || !host::HasSprite(arrow)) return;

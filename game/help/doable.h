@@ -34,7 +34,11 @@ struct Finds {
   std::vector<uint32_t> kinds;      // the drag kinds of each of pointable.withParts
   // Of the arrow and patch names, those some object had: a name made later
   // moves the version, and one gone is found missing at its lookup.
-  std::vector<const std::string*> arrows, patches;
+  struct Name {
+    const std::string* name;
+    host::ObjectId only;  // the one object of that name; none when several share it
+  };
+  std::vector<Name> arrows, patches;
   void Refresh();
 };
 
