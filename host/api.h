@@ -170,6 +170,23 @@ T& AttachComponent(const Target& obj) {
 // The objects a touch can reach now: active, with an enabled collider or an
 // interactable button, in scene order.
 std::vector<ObjectId> PointableObjects();
+// Moves whenever an object is made or removed, a part comes or goes on one,
+// a behaviour is attached or a parent changes: while it stands still, a list
+// of objects found by name, part or behaviour kind is whole.
+uint64_t ObjectsVersion();
+// The same list into `out`, walking only the objects with a collider or a
+// button, which `cache` (kept by the caller, in one world) finds again only
+// when ObjectsVersion moves. After a finding (cache.version moved), the caller
+// may drop from withParts the objects it will never want.
+struct PointableCache {
+  uint64_t version = ~uint64_t{0};
+  std::vector<ObjectId> withParts;
+};
+void PointableObjects(PointableCache& cache, std::vector<ObjectId>& out);
+// For each name, the one object that has it, or none when none or several do,
+// found in one walk: while ObjectsVersion stands still, TryFind(name) finds
+// that object.
+std::vector<ObjectId> FindOnly(const std::vector<std::string_view>& names);
 // Whether a world point lies in the camera's view.
 bool InView(Vec3 world);
 // The width and height a touch can reach the object in, world units: its

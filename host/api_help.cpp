@@ -16,6 +16,40 @@ std::vector<ObjectId> PointableObjects() {
   return out;
 }
 
+uint64_t ObjectsVersion() {
+  const World& w = Host::Current().world();
+  return w.LastOrder() + w.Removals() + w.PartVersion() + w.Changes();
+}
+
+void PointableObjects(PointableCache& cache, std::vector<ObjectId>& out) {
+  World& w = Host::Current().world();
+  if (const uint64_t v = ObjectsVersion(); v != cache.version) {
+    cache.version = v;
+    cache.withParts.clear();
+    w.Each([&](Object& o) {
+      if (o.collider || o.button) cache.withParts.push_back(o.id());
+    });
+  }
+  out.clear();
+  for (ObjectId id : cache.withParts) {
+    const Object* o = w.Get(id);
+    if (!o || !o->activeInHierarchy() || o->destroying()) continue;
+    if ((o->collider && o->collider->enabled) || (o->button && o->button->interactable)) out.push_back(id);
+  }
+}
+
+std::vector<ObjectId> FindOnly(const std::vector<std::string_view>& names) {
+  std::vector<ObjectId> out(names.size());
+  std::vector<int> seen(names.size());
+  Host::Current().world().Each([&](Object& o) {
+    for (size_t i = 0; i < names.size(); ++i)
+      if (o.name == names[i] && seen[i]++ == 0) out[i] = o.id();
+  });
+  for (size_t i = 0; i < names.size(); ++i)
+    if (seen[i] != 1) out[i] = {};
+  return out;
+}
+
 bool InView(Vec3 world) { return Host::Current().InView(world); }
 
 Vec2 HitSize(const Target& obj) {

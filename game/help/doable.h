@@ -24,16 +24,34 @@ struct Doable {
   std::function<bool(host::Vec3)> inside;
 };
 
+// What the help looks for every frame, found again only when the world's
+// objects or parts change (host::ObjectsVersion). Kept by a caller that lives
+// in one world; without one, each call looks everything up.
+struct Finds {
+  uint64_t version = ~uint64_t{0};
+  host::PointableCache pointable;
+  std::vector<host::ObjectId> ids;  // this frame's pointable objects
+  std::vector<uint32_t> kinds;      // the drag kinds of each of pointable.withParts
+  // Of the arrow and patch names, those some object had: a name made later
+  // moves the version, and one gone is found missing at its lookup.
+  struct Name {
+    const std::string* name;
+    host::ObjectId only;  // the one object of that name; none when several share it
+  };
+  std::vector<Name> arrows, patches;
+  void Refresh();
+};
+
 // In scene order, drags before taps.
-std::vector<Doable> DoableNow();
+std::vector<Doable> DoableNow(Finds* finds = nullptr);
 // The one a hand points at: "next" once it shows; else what a shown hint
 // arrow points at; else the first drag; else the first tap that is not the
 // shell's (mute, privacy).
-const Doable* CurrentTarget(const std::vector<Doable>& all);
+const Doable* CurrentTarget(const std::vector<Doable>& all, Finds* finds = nullptr);
 
 // Where the stage's hint arrows ("Arrow", "Arrow1", ...) show now, and
 // whether one shows near p: the game itself points there.
-std::vector<host::Vec3> ShownArrows();
-bool ArrowNear(host::Vec3 p);
+std::vector<host::Vec3> ShownArrows(Finds* finds = nullptr);
+bool ArrowNear(host::Vec3 p, Finds* finds = nullptr);
 
 }  // namespace game::help

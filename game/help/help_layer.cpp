@@ -45,7 +45,7 @@ void HelpLayer::Voice(const std::string& target) {
 
 void HelpLayer::Update() {
   if (!on_) return;
-  const std::vector<Doable> now = DoableNow();
+  const std::vector<Doable> now = DoableNow(&finds_);
   const bool touched = Touched();
   if (touched || !host::KeysPressed().empty()) {
     idle_ = 0;
@@ -73,7 +73,7 @@ bool HelpLayer::Held(const std::vector<Doable>& now) {
   for (const Doable& x : now)
     if (on && x.drag && x.name == host::NameOf(*on) && !x.path.empty()) d = &x;
   // The clock runs from when nothing shows the way (the bucket, then the place) any more.
-  const bool shown = d && std::any_of(d->path.begin(), d->path.end(), [](host::Vec3 p) { return ArrowNear(p); });
+  const bool shown = d && std::any_of(d->path.begin(), d->path.end(), [&](host::Vec3 p) { return ArrowNear(p, &finds_); });
   if (!d || shown) held_ = 0;
   else held_ += host::DeltaTime();
   if (held_ < kHeldHint) {
@@ -95,7 +95,7 @@ void HelpLayer::Idle(const std::vector<Doable>& now) {
     return;
   }
   // No hand while the grown-ups' question is up: it is not the child's.
-  const Doable* t = stage_.empty() || flight_.on || ParentalGate::Blocking() ? nullptr : CurrentTarget(now);
+  const Doable* t = stage_.empty() || flight_.on || ParentalGate::Blocking() ? nullptr : CurrentTarget(now, &finds_);
   // Nothing to do, or the game moving the target itself: the clock waits.
   // lastAt_ is where the target was when the clock last started.
   if (!t || t->name != lastName_ || host::Length(t->at - lastAt_) > kStill) {

@@ -44,6 +44,7 @@ class HelpLayer : public host::Behaviour {
   void PlaceRing(const std::vector<Doable>& now);
 
   bool on_ = true, easy_ = true;
+  Finds finds_;  // what DoableNow and the arrows look up, kept between frames
   std::string stage_;  // "scene4"; empty outside the stages
   // Idle hand.
   float idle_ = 0, handClock_ = 0;

@@ -109,7 +109,7 @@ void HelpLayer::Keys(const std::vector<Doable>& now) {
     } else if ((k == "enter" || k == "space") && flight_.on) {
       enterWaits_ = true;
     } else if (k == "enter" || k == "space") {
-      const Doable* d = it != now.end() ? &*it : CurrentTarget(now);
+      const Doable* d = it != now.end() ? &*it : CurrentTarget(now, &finds_);
       if (!d) continue;
       if (!d->drag) TapOn(*d);
       else if (lifted_ == d->name) Fly(*d);

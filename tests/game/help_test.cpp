@@ -121,6 +121,33 @@ TEST(Help, IdleHandAfterEightSecondsOnTheTargetThenTheVoiceAndATouchHidesIt) {
   }
 }
 
+// What can be done, found with the finds kept from frame to frame, is what a
+// fresh look finds, frame after frame, while Enter plays each stage on.
+TEST(Help, KeptFindsGiveWhatAFreshLookGivesEveryFrame) {
+  auto same = [](const game::help::Doable& a, const game::help::Doable& b) {
+    return a.name == b.name && a.id == b.id && a.drag == b.drag && a.at == b.at && a.path == b.path &&
+           a.place == b.place && a.slot == b.slot && static_cast<bool>(a.inside) == static_cast<bool>(b.inside);
+  };
+  for (int stage = 1; stage <= 13; ++stage) {
+    SCOPED_TRACE("stage " + std::to_string(stage));
+    HelpGame run;
+    ASSERT_TRUE(Play(run, "start " + std::to_string(stage)));
+    game::help::Finds finds;
+    for (int frame = 0; frame < 3600; ++frame) {
+      if (frame % 20 == 0) run.h().PressKey("enter");
+      run.Frames(1);
+      const std::vector<game::help::Doable> kept = game::help::DoableNow(&finds);
+      const std::vector<game::help::Doable> fresh = game::help::DoableNow();
+      ASSERT_EQ(kept.size(), fresh.size()) << "frame " << frame;
+      for (size_t i = 0; i < kept.size(); ++i) ASSERT_TRUE(same(kept[i], fresh[i])) << "frame " << frame << ", " << fresh[i].name;
+      ASSERT_EQ(game::help::ShownArrows(&finds), game::help::ShownArrows()) << "frame " << frame;
+      const game::help::Doable* a = game::help::CurrentTarget(kept, &finds);
+      const game::help::Doable* b = game::help::CurrentTarget(fresh);
+      ASSERT_EQ(a ? a->name : "", b ? b->name : "") << "frame " << frame;
+    }
+  }
+}
+
 TEST(Help, NoHandWhileTheGrownUpsQuestionIsUp) {
   HelpGame run;
   ASSERT_TRUE(Play(run, "start 13\nwait 5\ntap rateUs\nuntil-visible GateKey0 0.1\nwait 12"));

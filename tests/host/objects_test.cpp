@@ -362,3 +362,28 @@ TEST(WorldVersions, MoveWithTheirOwnWorldsChangesOfTheirKind) {
     EXPECT_EQ(other.TransformVersion(), otherTransforms) << r.what;
   }
 }
+
+// FindOnly gives the one object of a name, none when none or several share
+// it (even inactive or nested), and a made or removed object moves ObjectsVersion.
+TEST_F(Objects, FindOnlyGivesTheOneObjectOfANameAndObjectsVersionMovesWithTheSet) {
+  Start(R"({ "objects": [ { "name": "one" }, { "name": "two" },
+    { "name": "holder", "children": [ { "name": "two", "active": false }, { "name": "deep" } ] } ] })");
+  const std::vector<std::string_view> names = {"one", "two", "deep", "none"};
+  std::vector<ObjectId> only = FindOnly(names);
+  ASSERT_EQ(only.size(), names.size());
+  EXPECT_EQ(only[0], Obj("one").id());
+  EXPECT_FALSE(only[1].valid()) << "two objects named two";
+  EXPECT_EQ(only[2], Obj("deep").id());
+  EXPECT_FALSE(only[3].valid());
+
+  const uint64_t v = ObjectsVersion();
+  EXPECT_EQ(ObjectsVersion(), v) << "nothing changed";
+  host->world().Create("none");
+  EXPECT_NE(ObjectsVersion(), v) << "an object made";
+  EXPECT_EQ(FindOnly(names)[3], Obj("none").id());
+  const uint64_t made = ObjectsVersion();
+  DestroyObject("one");
+  Frames(1);
+  EXPECT_NE(ObjectsVersion(), made) << "an object removed";
+  EXPECT_FALSE(FindOnly(names)[0].valid());
+}
