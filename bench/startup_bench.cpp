@@ -20,7 +20,14 @@
 //                       that only starts and exits (the reference: the
 //                       floor of a C++ start on this machine);
 //   Headless/Walk       brickling --headless --playtest walk.play: the whole
-//                       play-through, as times faster than real time.
+//                       play-through, as times faster than real time;
+//   Window/Walk         brickling --size 1280x720 --playtest walk.play, with
+//                       --no-help and without (help on, as a child plays), and
+//                       walk.play three times over in one process: in the
+//                       window at its real rate, the runs side by side, their
+//                       resident memory sampled from /proc while they play,
+//                       keyed on their traces' scene loads; beside the bare
+//                       window's peak in the same run.
 // Xvfb is started once for the run on a free display; without Xvfb the two
 // window benchmarks are skipped.
 #include <benchmark/benchmark.h>
@@ -35,6 +42,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -108,6 +116,104 @@ Ran Run(const std::vector<std::string>& argv, const std::vector<std::string>& en
   fs::remove(report);
   fs::remove(present);
   return r;
+}
+
+// A command started by bench/launch.c and left running: its trace is read and
+// its game process's resident memory sampled while it plays.
+struct Watched {
+  std::string name;
+  std::vector<std::string> argv;
+  std::string report, trace;
+  pid_t launcher = -1, game = -1;
+  size_t traceAt = 0;
+  std::string partial;
+  // One stay in a scene, from its load in the trace to the next: resident
+  // MiB at the first sample after the load, at the last before the next, and its highest.
+  struct Visit {
+    int scene;
+    double arrival = -1, last = -1, peak = 0;
+  };
+  std::vector<Visit> visits;
+  Ran ran;
+  bool done = false;
+};
+
+double VmRssMiB(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(f, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return -1;
+}
+
+bool Start(Watched& w, const std::vector<std::string>& env) {
+  const std::string base = (fs::temp_directory_path() / ("brickling-" + w.name + "-" + std::to_string(getpid()))).string();
+  w.report = base + ".report";
+  w.trace = base + ".trace";
+  fs::remove(w.report);
+  fs::remove(w.trace);
+  std::vector<std::string> envs;
+  for (char** e = environ; *e; ++e) envs.emplace_back(*e);
+  envs.insert(envs.end(), env.begin(), env.end());
+  std::vector<std::string> args = {kLaunch, w.report};
+  args.insert(args.end(), w.argv.begin(), w.argv.end());
+  args.insert(args.end(), {"--trace", w.trace});
+  std::vector<char*> a, en;
+  for (const auto& s : args) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  for (const auto& s : envs) en.push_back(const_cast<char*>(s.c_str()));
+  en.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  const bool ok = posix_spawn(&w.launcher, a[0], &fa, nullptr, a.data(), en.data()) == 0;
+  posix_spawn_file_actions_destroy(&fa);
+  return ok;
+}
+
+// Reads what the trace gained (a new visit for each scene load), then samples
+// the game's memory into the visit it is in.
+void Poll(Watched& w) {
+  if (w.done) return;
+  if (w.game < 0) {
+    std::ifstream kids("/proc/" + std::to_string(w.launcher) + "/task/" + std::to_string(w.launcher) + "/children");
+    if (!(kids >> w.game)) w.game = -1;
+  }
+  if (std::ifstream t(w.trace, std::ios::binary); t) {
+    t.seekg(static_cast<std::streamoff>(w.traceAt));
+    std::string more((std::istreambuf_iterator<char>(t)), std::istreambuf_iterator<char>());
+    w.traceAt += more.size();
+    w.partial += more;
+    for (size_t nl; (nl = w.partial.find('\n')) != std::string::npos; w.partial.erase(0, nl + 1)) {
+      const std::string line = w.partial.substr(0, nl);
+      int index = -1;
+      const auto at = line.find("\"index\":");
+      if (line.find("\"event\":\"load\"") != std::string::npos && at != std::string::npos &&
+          std::sscanf(line.c_str() + at + 8, "%d", &index) == 1)
+        w.visits.push_back({index});
+    }
+  }
+  if (w.game > 0 && !w.visits.empty()) {
+    const double mib = VmRssMiB(w.game);
+    if (mib >= 0) {
+      Watched::Visit& v = w.visits.back();
+      if (v.arrival < 0) v.arrival = mib;
+      v.last = mib;
+      v.peak = std::max(v.peak, mib);
+    }
+  }
+  int st = 0;
+  if (waitpid(w.launcher, &st, WNOHANG) != w.launcher) return;
+  w.done = true;
+  std::ifstream in(w.report);
+  long long kib = -1, ns = -1, start = -1;
+  if (in >> kib >> ns >> start) {
+    w.ran.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    w.ran.ms = static_cast<double>(ns) / 1e6;
+    w.ran.peakMiB = static_cast<double>(kib) / 1024.0;
+  }
+  fs::remove(w.report);
+  fs::remove(w.trace);
 }
 
 double Median(std::vector<double> v) {
@@ -311,12 +417,87 @@ void BM_Headless_Walk(benchmark::State& state) {
   state.counters["x_real_time_median"] = gameSeconds * 1000.0 / state.counters["median_ms"];
 }
 
+// walk.play `times` over, for one process: the walk ends as it begins (home
+// to the menu, its wait, play, scene 1), so each repeat takes up after its
+// first `until-scene 1`.
+std::string Repeated(int times) {
+  std::ifstream in(kWalk);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  size_t resume = 0;
+  while (resume < lines.size() && lines[resume].rfind("until-scene 1", 0) != 0) ++resume;
+  const std::string file = (fs::temp_directory_path() / ("brickling-walk" + std::to_string(times) + "-" +
+                                                          std::to_string(getpid()) + ".play")).string();
+  std::ofstream out(file);
+  for (int k = 0; k < times; ++k)
+    for (size_t i = k == 0 ? 0 : resume + 1; i < lines.size(); ++i) out << lines[i] << '\n';
+  return file;
+}
+
+void BM_Window_Walk(benchmark::State& state) {
+  if (!bench::Screen().ok()) return state.SkipWithError("no Xvfb");
+  const std::vector<std::string> env = WindowEnv();
+  double bare = 0;
+  for (int k = 0; k < 5; ++k) bare = std::max(bare, Run({kBare}, env).peakMiB);
+  const std::string three = Repeated(3);
+  const std::vector<std::string> window = {kGame, "--size", "1280x720", "--playtest"};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> a = window;
+    a.insert(a.end(), extra.begin(), extra.end());
+    return a;
+  };
+  std::vector<Watched> runs(4);
+  runs[0].name = "nohelp", runs[0].argv = with({kWalk, "--no-help"});
+  runs[1].name = "help", runs[1].argv = with({kWalk});
+  runs[2].name = "three_nohelp", runs[2].argv = with({three, "--no-help"});
+  runs[3].name = "three", runs[3].argv = with({three});
+  for (auto _ : state) {
+    for (Watched& w : runs)
+      if (!Start(w, env)) return state.SkipWithError(("cannot start " + w.name).c_str());
+    // Every run plays in real time: a sample each 20 ms is a frame or so.
+    while (!std::all_of(runs.begin(), runs.end(), [](const Watched& w) { return w.done; })) {
+      for (Watched& w : runs) Poll(w);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    double longest = 0;
+    for (const Watched& w : runs) {
+      if (w.ran.status != 0) {
+        fs::remove(three);
+        return state.SkipWithError((w.name + ": exit status " + std::to_string(w.ran.status)).c_str());
+      }
+      longest = std::max(longest, w.ran.ms);
+    }
+    state.SetIterationTime(longest / 1000.0);
+  }
+  fs::remove(three);
+  state.counters["bare_peak_MiB"] = bare;
+  for (const Watched& w : runs) {
+    const std::string p = w.name + "_";
+    state.counters[p + "s"] = w.ran.ms / 1000.0;
+    state.counters[p + "peak_MiB"] = w.ran.peakMiB;
+    state.counters[p + "above_bare_MiB"] = w.ran.peakMiB - bare;
+    // After walk k: the settled memory of the menu the walk came home to
+    // (its last sample before play took the child on).
+    int menus = 0;
+    std::map<int, bool> seen;
+    for (const Watched::Visit& v : w.visits) {
+      if (v.scene == 0 && menus++ > 0) state.counters[p + "after_walk_" + std::to_string(menus - 1) + "_MiB"] = v.last;
+      if (seen[v.scene]) continue;  // each scene's first visit, in the first walk
+      seen[v.scene] = true;
+      state.counters[p + "scene_" + std::to_string(v.scene) + "_arrival_MiB"] = v.arrival;
+      state.counters[p + "scene_" + std::to_string(v.scene) + "_peak_MiB"] = v.peak;
+    }
+  }
+}
+
 BENCHMARK(BM_FirstFrame)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Window_Menu2s)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 // A start is a few milliseconds on a shared machine: enough runs for a steady median.
 BENCHMARK(BM_Headless_Start)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Headless_BareCpp)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Headless_Walk)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+// Half an hour of real-time play (the three walks): once.
+BENCHMARK(BM_Window_Walk)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -171,6 +171,47 @@ def main():
             lines.append(f"| {idx} | {fmt(p, ' µs', 2)} | {fmt(first, ' µs', 0)} "
                          f"| {fmt(loading, ' µs', 0) if loading is not None else 'n/a (the run begins in it)'} |")
 
+    ww = next((b for n, b in s.items() if n.split("/")[0] == "BM_Window_Walk"), None)
+    if ww and ww.get("bare_peak_MiB"):
+        bare, mb = ww["bare_peak_MiB"], 1e6 / 2**20
+        cmd = "`brickling --size 1280x720 --playtest tests/playtests/walk.play`"
+        lines += ["", "## The walk in the real window (`bench/startup_bench.cpp`, `BM_Window_Walk`)", "",
+                  f"{cmd} as a user runs it, in the window at its real rate (about {fmt(ww.get('help_s'), ' s', 0)}),",
+                  "under Xvfb with SDL's silent audio driver; with `--no-help` and without (help on, as a child",
+                  "plays), and walk.play three times over in one process (each repeat from its first arrival in",
+                  "scene 1: the walk ends as it begins). The four run side by side. Peak memory is the maximum",
+                  "resident set (`bench/launch.c`); the rest is VmRSS sampled from /proc every 20 ms, keyed on",
+                  "the scene loads of each run's `--trace`; after a walk: the menu it came home to, its last sample",
+                  f"before play. The reference: the bare SDL2 window's peak in the same run, {fmt(bare, ' MiB', 1)}.", "",
+                  "| Figure | Brickling | Bare window (same run) | Goal | Met |", "|---|---|---|---|---|"]
+        for key, label in (("nohelp", "`--no-help`"), ("help", "help on")):
+            pk = ww.get(f"{key}_peak_MiB")
+            if pk is not None:
+                lines.append(f"| Peak memory of the walk, {label} | {fmt(pk, ' MiB', 1)} | {fmt(bare, ' MiB', 1)} "
+                             f"| at most 20 MB above | {verdict(pk - bare <= 20 * mb)} (+{pk - bare:.1f} MiB) |")
+        for key, label in (("three_nohelp", "`--no-help`"), ("three", "help on")):
+            after = [ww.get(f"{key}_after_walk_{k}_MiB") for k in (1, 2, 3)]
+            pk = ww.get(f"{key}_peak_MiB")
+            if None in after or pk is None:
+                continue
+            grew = after[2] - after[0]  # a fall is memory given back, not kept
+            lines.append(f"| Resident after walks 1, 2, 3 in one process, {label} (peak {fmt(pk, ' MiB', 1)}) "
+                         f"| {' / '.join(fmt(x, ' MiB', 1) for x in after)} | | flat: walk 3 within 3 MB of walk 1 "
+                         f"| {verdict(grew <= 3 * mb)} ({grew:+.1f} MiB) |")
+        scenes = sorted({int(k.split("_")[-3]) for k in ww if k.startswith(("help_scene_", "nohelp_scene_"))
+                         and k.endswith("_arrival_MiB")})
+        if scenes:
+            lines += ["", "Resident memory through the first walk, scene by scene (at its first load, and its highest",
+                      "while shown; the menu's arrival is the process's start), above the bare window's peak:", "",
+                      "| Scene (build index) | help on: at arrival | peak | `--no-help`: at arrival | peak |",
+                      "|---|---|---|---|---|"]
+            def above(key):
+                v = ww.get(key)
+                return f"{v - bare:+.1f} MiB" if v is not None else "n/a"
+            for i in scenes:
+                lines.append(f"| {i} | {above(f'help_scene_{i}_arrival_MiB')} | {above(f'help_scene_{i}_peak_MiB')} "
+                             f"| {above(f'nohelp_scene_{i}_arrival_MiB')} | {above(f'nohelp_scene_{i}_peak_MiB')} |")
+
     win = runs(load(results, "window_bench"), "BM_WindowWalk")
     if win:
         wb = next(iter(win.values()))
