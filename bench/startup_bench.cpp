@@ -72,6 +72,14 @@ struct Ran {
   double presentMs = -1;  // from the fork to the first present; -1 when none was noted
 };
 
+// A null-ended array of C strings over `v`, as posix_spawn takes argv and envp.
+std::vector<char*> CStrings(const std::vector<std::string>& v) {
+  std::vector<char*> out;
+  for (const auto& s : v) out.push_back(const_cast<char*>(s.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
 // Runs argv with `env` added, output to `out` (or /dev/null), and waits. The
 // command is started by bench/launch.c, which times it and takes its peak
 // memory: spawned from here, its peak would include this process's memory.
@@ -86,11 +94,7 @@ Ran Run(const std::vector<std::string>& argv, const std::vector<std::string>& en
   envs.push_back("BRICKLING_FIRST_PRESENT=" + present);
   std::vector<std::string> args = {kLaunch, report};
   args.insert(args.end(), argv.begin(), argv.end());
-  std::vector<char*> a, en;
-  for (const auto& s : args) a.push_back(const_cast<char*>(s.c_str()));
-  a.push_back(nullptr);
-  for (const auto& s : envs) en.push_back(const_cast<char*>(s.c_str()));
-  en.push_back(nullptr);
+  std::vector<char*> a = CStrings(args), en = CStrings(envs);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -157,11 +161,7 @@ bool Start(Watched& w, const std::vector<std::string>& env) {
   std::vector<std::string> args = {kLaunch, w.report};
   args.insert(args.end(), w.argv.begin(), w.argv.end());
   args.insert(args.end(), {"--trace", w.trace});
-  std::vector<char*> a, en;
-  for (const auto& s : args) a.push_back(const_cast<char*>(s.c_str()));
-  a.push_back(nullptr);
-  for (const auto& s : envs) en.push_back(const_cast<char*>(s.c_str()));
-  en.push_back(nullptr);
+  std::vector<char*> a = CStrings(args), en = CStrings(envs);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
