@@ -39,22 +39,20 @@ constexpr int kPlacements = 9;
 enum : int { kS3Drag1 = 9, kS4Drag1, kS8Drag1, kS8Drag2, kPaintDrag1, kKinds };
 constexpr uint32_t kAllKinds = (1u << kKinds) - 1;
 
-// "Layer1" ... "Layer20" and "Arrow", "Arrow1" ... "Arrow20": made once, as
-// the help asks every frame.
+// PREFIX + "1" ... PREFIX + "20", after PREFIX itself when `bare`: made once,
+// as the help asks every frame.
+std::vector<std::string> Numbered(const char* prefix, bool bare) {
+  std::vector<std::string> r;
+  if (bare) r.push_back(prefix);
+  for (int k = 1; k <= 20; ++k) r.push_back(prefix + std::to_string(k));
+  return r;
+}
 const std::vector<std::string>& Patches() {
-  static const std::vector<std::string> v = [] {
-    std::vector<std::string> r;
-    for (int k = 1; k <= 20; ++k) r.push_back("Layer" + std::to_string(k));
-    return r;
-  }();
+  static const std::vector<std::string> v = Numbered("Layer", false);
   return v;
 }
 const std::vector<std::string>& Arrows() {
-  static const std::vector<std::string> v = [] {
-    std::vector<std::string> r{"Arrow"};
-    for (int k = 1; k <= 20; ++k) r.push_back("Arrow" + std::to_string(k));
-    return r;
-  }();
+  static const std::vector<std::string> v = Numbered("Arrow", true);
   return v;
 }
 

@@ -59,4 +59,9 @@ bool ModelAudio::IsPlaying(int voice, double now) const {
   return v && Playing(*v, now);
 }
 
+void ModelAudio::LoadLengthsFor(const std::string& mediaDir, const std::string& lang) {
+  LoadLengths(mediaDir + "/sounds/lengths.txt");
+  if (!lang.empty()) LoadLengths(mediaDir + "/sounds/lang/" + lang + "/lengths.txt");
+}
+
 }  // namespace host

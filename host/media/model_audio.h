@@ -14,6 +14,8 @@ class ModelAudio : public AudioBackend {
   ModelAudio() { voices_.reserve(256); }  // room enough that playing a sound allocates nothing
   // Reads "NAME SECONDS" lines; a missing file leaves every clip at the default.
   void LoadLengths(const std::string& path);
+  // The built sounds' lengths, then a language's own (none for "").
+  void LoadLengthsFor(const std::string& mediaDir, const std::string& lang);
   void SetLength(const std::string& clip, double seconds) { lengths_[clip] = seconds; }
   double Length(const std::string& clip) const;
 

@@ -38,9 +38,11 @@ Recorder::~Recorder() {
   std::fclose(f_);
 }
 
+void Recorder::Fail() { error_ = errno ? errno : EIO; }
+
 void Recorder::EndStep() {
   if (counting_ && !seekable_ && !error_ && std::fprintf(f_, "step %s %ld\n", F(dt_).c_str(), count_) < 0)
-    error_ = errno ? errno : EIO;
+    Fail();
   counting_ = false;
 }
 
@@ -54,13 +56,13 @@ bool Recorder::Open(const std::string& path) {
 
 void Recorder::Flush() {
   if (!f_ || error_) return;
-  if (std::fflush(f_) != 0 || std::ferror(f_)) error_ = errno ? errno : EIO;
+  if (std::fflush(f_) != 0 || std::ferror(f_)) Fail();
 }
 
 void Recorder::Line(const std::string& text) {
   if (!f_ || error_) return;
   EndStep();
-  if (std::fputs(text.c_str(), f_) < 0 || std::fputc('\n', f_) == EOF) error_ = errno ? errno : EIO;
+  if (std::fputs(text.c_str(), f_) < 0 || std::fputc('\n', f_) == EOF) Fail();
 }
 
 void Recorder::Header(const Start& s) {
@@ -70,7 +72,7 @@ void Recorder::Header(const Start& s) {
   size_ = s.screen;
   Line("size " + Dim(s.screen.x) + "x" + Dim(s.screen.y));
   Line("lang " + (s.lang.empty() ? std::string("en") : s.lang));
-  Line(std::string("mute ") + (s.muted ? "on" : "off"));
+  Mute(s.muted);
   for (const auto& [key, value] : s.settings)
     if (Plain(key) && Plain(value) && !key.empty()) Line("setting \"" + key + "\" \"" + value + "\"");
   Line("start " + std::to_string(s.scene));
@@ -128,7 +130,7 @@ void Recorder::Frame(float dt, Host& h) {
       const long end = std::ftell(f_);
       if (std::fseek(f_, countAt_, SEEK_SET) != 0 || std::fprintf(f_, "%*ld", kCountWidth, count_) < 0 ||
           std::fseek(f_, end, SEEK_SET) != 0)
-        error_ = errno ? errno : EIO;
+        Fail();
     }
   } else {
     EndStep();
@@ -136,9 +138,9 @@ void Recorder::Frame(float dt, Host& h) {
     count_ = 1;
     if (seekable_) {
       const std::string head = "step " + F(dt) + " ";
-      if (std::fputs(head.c_str(), f_) < 0) error_ = errno ? errno : EIO;
+      if (std::fputs(head.c_str(), f_) < 0) Fail();
       countAt_ = std::ftell(f_);
-      if (std::fprintf(f_, "%*ld\n", kCountWidth, count_) < 0) error_ = errno ? errno : EIO;
+      if (std::fprintf(f_, "%*ld\n", kCountWidth, count_) < 0) Fail();
     }
     counting_ = true;
   }

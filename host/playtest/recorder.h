@@ -57,6 +57,7 @@ class Recorder {
   void Line(const std::string& text);  // a whole line; ends the step being counted
   void Flush();
   void EndStep();  // a pipe's step line is written once it ends
+  void Fail();  // a write went wrong: keeps its errno
 
   FILE* f_ = nullptr;
   bool seekable_ = true;

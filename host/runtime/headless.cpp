@@ -53,14 +53,11 @@ int RunHeadless(const RunOptions& given, ScreenshotFn shot) {
   h.SetKeepLog(false);  // the log goes to its sink; the playtest keeps what its checks need
   ApplyPlaytestSettings(header, h);
   h.platform().SetRecording(header.recording);
-  ModelAudio audio;
-  audio.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
   // Tests stay the same on every machine: only --lang changes the language here.
   const std::string lang = ChooseLanguage(o, {});
-  if (!lang.empty()) {
-    audio.LoadLengths(o.mediaDir + "/sounds/lang/" + lang + "/lengths.txt");
-    h.SetSetting("lang", lang);
-  }
+  ModelAudio audio;
+  audio.LoadLengthsFor(o.mediaDir, lang);
+  if (!lang.empty()) h.SetSetting("lang", lang);
   h.SetAudio(&audio);
   RunSinks sinks;
   if (!sinks.Open(h, o)) return 2;

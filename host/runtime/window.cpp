@@ -445,8 +445,7 @@ int WindowRun::Open() {
     }
   }
   if (record_.on()) {
-    timing_.LoadLengths(o.mediaDir + "/sounds/lengths.txt");
-    if (!lang_.empty()) timing_.LoadLengths(o.mediaDir + "/sounds/lang/" + lang_ + "/lengths.txt");
+    timing_.LoadLengthsFor(o.mediaDir, lang_);
     timed_.emplace(sound_, timing_);
     h.SetAudio(&*timed_);
   }
@@ -516,8 +515,7 @@ void WindowRun::StartSound() {
     return;
   }
   mixer_.reset();
-  model_.LoadLengths(o_.mediaDir + "/sounds/lengths.txt");
-  if (!lang_.empty()) model_.LoadLengths(o_.mediaDir + "/sounds/lang/" + lang_ + "/lengths.txt");
+  model_.LoadLengthsFor(o_.mediaDir, lang_);
   sound_.Start(model_);
   h.Diagnostic("no sound device (" + error + "); the game runs silent");
 }
