@@ -30,11 +30,12 @@ struct DecodedPicture {
 };
 
 // Reads `path` (a PNG) as ARGB8888, shrunk by `scale` when that is below 1
-// (each side rounded, at least one pixel).
+// (each side rounded, at least one pixel) while it is read: the whole picture
+// is never held.
 DecodedPicture DecodePicture(const std::string& path, float scale = 1);
 
-// Scales `src` into `dst` (both of one 32-bit format) with bilinear filtering, halving
-// first while the step is below one half, so small pictures do not shimmer.
+// Scales `src` into `dst` (both ARGB8888): smaller, each pixel the alpha-weighted
+// average of the area it covers, so small pictures do not shimmer; larger, bilinear.
 bool ShrinkPicture(SDL_Surface* src, SDL_Surface* dst);
 
 // A side of `n` pixels at `scale`, as pictures are fitted.

@@ -187,7 +187,7 @@ void Renderer::Fit(Picture& p, float viewPpu) {
     p.pixels = nullptr;
   }
   if (!p.pixels && !p.file.empty()) {
-    DecodedPicture again = DecodePicture(p.file);
+    DecodedPicture again = DecodePicture(p.file, k);  // straight to the fitted size when smaller
     p.pixels = again.pixels;
     p.pixelsCover = again.cover;
   }
