@@ -139,6 +139,15 @@ class ScaledRows final : public PngRows {
   std::optional<AreaShrink> shrink_;
 };
 
+// The pixel bytes of a w x h picture decoded at `scale`.
+uint64_t ScaledBytes(uint32_t w, uint32_t h, float scale) {
+  auto side = [&](uint32_t n) {
+    const int m = static_cast<int>(std::min(n, kMaxPictureSide));
+    return static_cast<uint64_t>(scale < 1 ? ScaledSide(m, scale) : m);
+  };
+  return 4 * side(w) * side(h);
+}
+
 }  // namespace
 
 bool ShrinkPicture(SDL_Surface* src, SDL_Surface* dst) {
@@ -241,9 +250,9 @@ void PictureLoader::StartWorkers() {
   for (unsigned i = 0; i < WorkerCount(); ++i) workers_.emplace_back([this] { Work(); });
 }
 
-void PictureLoader::Enqueue(const std::vector<std::string>& names) {
+void PictureLoader::Enqueue(const std::vector<std::string>& names, size_t maxBytes) {
   for (const std::string& n : names)
-    if (!n.empty() && entries_.emplace(n, Entry{}).second) queue_.push_back(n);
+    if (!n.empty() && entries_.emplace(n, Entry{State::kQueued, maxBytes, {}}).second) queue_.push_back(n);
 }
 
 void PictureLoader::Queue(const std::vector<std::string>& names) {
@@ -251,6 +260,16 @@ void PictureLoader::Queue(const std::vector<std::string>& names) {
   {
     std::lock_guard<std::mutex> lock(mu_);
     Enqueue(names);
+    StartWorkers();
+  }
+  work_.notify_all();
+}
+
+void PictureLoader::QueueSmall(const std::vector<std::string>& names, size_t maxBytes) {
+  if (WorkerCount() == 0) return;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    Enqueue(names, maxBytes);
     StartWorkers();
   }
   work_.notify_all();
@@ -296,9 +315,18 @@ void PictureLoader::Work() {
     }
     it->second.state = State::kDecoding;
     const float scale = scale_;
+    const size_t maxBytes = it->second.maxBytes;
     ++busy_;
     lock.unlock();
-    DecodedPicture d = DecodePicture(dir_ + "/" + name + ".png", scale);
+    const std::string path = dir_ + "/" + name + ".png";
+    if (uint32_t w = 0, h = 0; maxBytes > 0 && PngHeaderSize(path, w, h) && ScaledBytes(w, h, scale) > maxBytes) {
+      lock.lock();
+      --busy_;
+      if (it = entries_.find(name); it != entries_.end() && it->second.state == State::kDecoding) entries_.erase(it);
+      done_.notify_all();
+      continue;  // decoded when taken
+    }
+    DecodedPicture d = DecodePicture(path, scale);
     lock.lock();
     --busy_;
     done_.notify_all();

@@ -56,6 +56,11 @@ class PictureLoader {
   // Queues pictures by name (NAME.png in the art folder), in order; those
   // queued or held already are left as they are.
   void Queue(const std::vector<std::string>& names);
+  // The same for pictures a scene may show later: those whose pixels at the
+  // loader's scale would come to more than `maxBytes` are left to be decoded
+  // when taken, so that large ones shown only on a choice (one house of three
+  // colours) are not held all scene long.
+  void QueueSmall(const std::vector<std::string>& names, size_t maxBytes);
   // Runs `names` on a worker and queues what it returns (a scene file read
   // off the main thread).
   void QueueFrom(std::function<std::vector<std::string>()> names);
@@ -81,12 +86,13 @@ class PictureLoader {
   enum class State { kQueued, kDecoding, kDone };
   struct Entry {
     State state = State::kQueued;
+    size_t maxBytes = 0;  // 0: any size
     DecodedPicture picture;
   };
   static unsigned WorkerCount();
   void Work();
   void StartWorkers();  // with the lock held
-  void Enqueue(const std::vector<std::string>& names);  // the same
+  void Enqueue(const std::vector<std::string>& names, size_t maxBytes = 0);  // the same
 
   std::string dir_;
   mutable std::mutex mu_;

@@ -23,11 +23,6 @@ std::string PictureTooLarge(const std::string& path, uint32_t w, uint32_t h) {
          std::to_string(kMaxPictureSide) + " a side, " + std::to_string(kMaxPicturePixels >> 20) + " Mi pixels)";
 }
 
-#ifdef __EMSCRIPTEN__
-
-namespace {
-// The size a PNG's header claims, read before SDL_image decodes it: false when
-// the file does not start as a PNG (SDL_image then says what it is).
 bool PngHeaderSize(const std::string& path, uint32_t& w, uint32_t& h) {
   unsigned char b[24];
   FILE* f = std::fopen(path.c_str(), "rb");
@@ -40,7 +35,9 @@ bool PngHeaderSize(const std::string& path, uint32_t& w, uint32_t& h) {
   h = be(20);
   return true;
 }
-}  // namespace
+
+#ifdef __EMSCRIPTEN__
+
 
 PngRead ReadPng(const std::string& path) {
   PngRead r;

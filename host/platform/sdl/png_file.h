@@ -40,6 +40,10 @@ constexpr uint64_t kMaxPicturePixels = uint64_t{16} << 20;  // 64 MiB decoded
 // Why a picture of w x h pixels at `path` is refused, or "".
 std::string PictureTooLarge(const std::string& path, uint32_t w, uint32_t h);
 
+// The size a PNG's header claims, without decoding it: false when the file
+// cannot be read or does not start as a PNG.
+bool PngHeaderSize(const std::string& path, uint32_t& w, uint32_t& h);
+
 // Writes an ARGB8888 surface; an empty string when it was written, else why not.
 std::string WritePng(SDL_Surface* s, const std::string& path);
 

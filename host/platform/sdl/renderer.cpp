@@ -579,13 +579,16 @@ void Renderer::Draw(Host& h) {
     if (!hidden_.empty()) {
       hidden_.erase(std::remove_if(hidden_.begin(), hidden_.end(), [&](const std::string& n) { return pictures_.count(n) != 0; }),
                     hidden_.end());
-      loader_->Queue(hidden_);
+      // Small ones (sparks, arrows, buttons) ahead; a large one is decoded on
+      // the frame that first shows it, a few milliseconds, rather than held
+      // all scene long for a choice the child may never make.
+      loader_->QueueSmall(hidden_, kAheadBytes);
       hidden_.clear();
     }
   }
   // The scene the game loads next, behind the pictures of this one.
   if (const int next = h.TakePreload(); next >= 0)
-    loader_->QueueFrom([file = h.scenePath(next)] { return ScenePictures(file); });
+    loader_->QueueFrom([file = h.scenePath(next)] { return ScenePictures(file, false); });
   SDL_GetRendererOutputSize(r_, &view_.w, &view_.h);
   items_.clear();
   const Object* cam = h.MainCamera();
