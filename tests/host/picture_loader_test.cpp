@@ -173,7 +173,7 @@ TEST_F(PictureLoaderTest, KeepOnlyDropsWhatTheSceneNoLongerNames) {
   for (const char* n : {"keep", "drop1", "drop2"}) Write(n, 300, 300);
   host::PictureLoader loader(dir_.string());
   loader.Queue({"keep", "drop1", "drop2"});
-  loader.KeepOnly([](const std::string& n) { return n == "keep"; });
+  loader.KeepOnly([](const std::string& n, size_t) { return n == "keep"; });
   loader.WaitIdle();
   EXPECT_EQ(loader.Held(), 1u) << "a worker that was on a dropped one frees it when done";
   host::DecodedPicture k = loader.Take("keep");

@@ -371,10 +371,11 @@ void PictureLoader::SetScale(float scale) {
   scale_ = scale > 0 && scale < 1 ? scale : 1;
 }
 
-void PictureLoader::KeepOnly(const std::function<bool(const std::string&)>& keep) {
+void PictureLoader::KeepOnly(const std::function<bool(const std::string& name, size_t bytes)>& keep) {
   std::lock_guard<std::mutex> lock(mu_);
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (keep(it->first)) {
+    const SDL_Surface* px = it->second.picture.pixels;
+    if (keep(it->first, px ? static_cast<size_t>(px->pitch) * static_cast<size_t>(px->h) : 0)) {
       ++it;
       continue;
     }

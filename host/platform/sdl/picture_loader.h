@@ -71,8 +71,9 @@ class PictureLoader {
   // screen with fewer pixels per unit than the art are shrunk on the workers,
   // and the whole picture is never held for long.
   void SetScale(float scale);
-  // Drops the queued and decoded pictures `keep` says no to.
-  void KeepOnly(const std::function<bool(const std::string&)>& keep);
+  // Drops the queued and decoded pictures `keep` says no to; it is given each
+  // one's name and its pixel bytes (0 until decoded).
+  void KeepOnly(const std::function<bool(const std::string& name, size_t bytes)>& keep);
   // Pictures decoded and not taken yet.
   size_t Held() const;
   // Waits until nothing is queued and no worker is busy: for a test, or a

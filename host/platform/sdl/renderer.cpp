@@ -98,16 +98,21 @@ void Renderer::FreePicture(Picture& p) {
 // resident only while it plays. A missing picture's empty entry stays, so it
 // is reported once.
 void Renderer::Evict(const World& w) {
-  std::unordered_set<std::string_view> used;
+  std::unordered_set<std::string_view> used, shown;
   w.Each([&](const Object& o) {
     if (o.sprite) {
       used.insert(o.sprite->picture);
       for (const std::string& c : o.sprite->collection) used.insert(c);
+      if (o.sprite->color.a > 0 && o.activeInHierarchy()) shown.insert(o.sprite->picture);
     }
     if (o.particles) used.insert(o.particles->picture);
   });
   if (turned_) turned_->Clear();
-  loader_->KeepOnly([&](const std::string& name) { return used.count(name) != 0; });
+  // Of what a preload decoded, a large picture the scene does not show now
+  // (the houses in the colours not chosen) goes too.
+  loader_->KeepOnly([&](const std::string& name, size_t bytes) {
+    return shown.count(name) != 0 || (used.count(name) != 0 && bytes <= kAheadBytes);
+  });
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     if (!it->second.loaded || used.count(it->first)) {
       ++it;
@@ -587,8 +592,18 @@ void Renderer::Draw(Host& h) {
     }
   }
   // The scene the game loads next, behind the pictures of this one.
-  if (const int next = h.TakePreload(); next >= 0)
-    loader_->QueueFrom([file = h.scenePath(next)] { return ScenePictures(file, false); });
+  if (const int next = h.TakePreload(); next >= 0) {
+    // What this scene holds already is not decoded again.
+    std::unordered_set<std::string> held;
+    for (const auto& [name, p] : pictures_)
+      if (p.loaded) held.insert(name);
+    loader_->QueueFrom([file = h.scenePath(next), held = std::move(held)] {
+      std::vector<std::string> names = ScenePictures(file);
+      names.erase(std::remove_if(names.begin(), names.end(), [&](const std::string& n) { return held.count(n) != 0; }),
+                  names.end());
+      return names;
+    });
+  }
   SDL_GetRendererOutputSize(r_, &view_.w, &view_.h);
   items_.clear();
   const Object* cam = h.MainCamera();
