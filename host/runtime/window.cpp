@@ -354,6 +354,21 @@ class WindowRun {
   float dt_ = 0;
   long n_ = 0;
   int rc_ = 0;
+  int scene_ = -1;     // the scene the last frame drew
+  long trimAt_ = -1;   // the frame after an arrival that gives freed memory back
+
+  // A new scene: the last one's long sounds go, and once its pictures are in
+  // (a second later) the heap gives back what the last one freed.
+  void Arrived(int scene) {
+    scene_ = scene;
+    if (mixer_) mixer_->DropLongClips();
+    trimAt_ = n_ + 60;
+  }
+  static void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+  }
 };
 
 int WindowRun::Open() {
@@ -566,7 +581,9 @@ bool WindowRun::Frame(std::optional<float> dt) {
       DownloadFile(o_.recordFile, "brickling-session.play");
     }
     if (h.quitRequested() && !QuitGoesToMenu(h)) return false;
+    if (h.sceneIndex() != scene_) Arrived(h.sceneIndex());
     renderer_->Draw(h);
+    if (n_ == trimAt_) ReturnFreedMemory();
     Clock::time_point t1 = Clock::now();
     SDL_RenderPresent(sdl_.renderer);
     // Without vsync, or when it does not hold (a hidden window), wait out the

@@ -173,7 +173,7 @@ TEST_F(PictureLoaderTest, KeepOnlyDropsWhatTheSceneNoLongerNames) {
   for (const char* n : {"keep", "drop1", "drop2"}) Write(n, 300, 300);
   host::PictureLoader loader(dir_.string());
   loader.Queue({"keep", "drop1", "drop2"});
-  loader.KeepOnly([](const std::string& n) { return n == "keep"; });
+  loader.KeepOnly([](const std::string& n, size_t) { return n == "keep"; });
   loader.WaitIdle();
   EXPECT_EQ(loader.Held(), 1u) << "a worker that was on a dropped one frees it when done";
   host::DecodedPicture k = loader.Take("keep");
@@ -210,3 +210,47 @@ TEST_F(PictureLoaderTest, QueueFromRunsOffTheCallerAndQueuesItsNames) {
 }
 
 }  // namespace
+
+// Shrinking averages the area each new pixel covers, weighted by alpha: a flat
+// colour stays exact at any ratio, a transparent neighbour fades an edge
+// without darkening it, and a picture shrunk as it is read is the same as the
+// whole one shrunk afterwards.
+TEST_F(PictureLoaderTest, ShrinkingAveragesByAreaAndAlpha) {
+  struct Case {
+    const char* name;
+    int w, h, toW, toH;
+    Uint32 (*pixel)(int x, int y);
+    Uint32 want;  // every pixel of the shrunk picture, or 0: compared with the whole one shrunk
+  };
+  const Case cases[] = {
+      {"flat", 7, 5, 3, 2, [](int, int) { return 0xff336699u; }, 0xff336699u},
+      {"half clear", 2, 2, 1, 1, [](int x, int) { return x == 0 ? 0xffffffffu : 0x00000000u; }, 0x80ffffffu},
+      {"red and blue", 2, 1, 1, 1, [](int x, int) { return x == 0 ? 0xffff0000u : 0xff0000ffu; }, 0xff800080u},
+      {"pattern", 301, 173, 217, 125,
+       [](int x, int y) { return Uint32((x * 31 + y * 17) % 256) << 24 | Uint32(x * 7 % 256) << 16 | Uint32(y * 13 % 256) << 8; },
+       0},
+  };
+  for (const Case& c : cases) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = c.pixel(x, y);
+    ASSERT_EQ(IMG_SavePNG(s, Path(c.name).c_str()), 0);
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, c.toW, c.toH, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(host::ShrinkPicture(s, whole)) << c.name;
+    const float scale = static_cast<float>(c.toW) / static_cast<float>(c.w);
+    host::DecodedPicture read = host::DecodePicture(Path(c.name), scale);
+    ASSERT_TRUE(read.pixels) << c.name << ": " << read.error;
+    EXPECT_EQ(read.pixels->w, c.toW) << c.name;
+    EXPECT_EQ(read.pixels->h, c.toH) << c.name;
+    EXPECT_EQ(read.w, c.w) << c.name << ": the picture's own size";
+    EXPECT_TRUE(SamePixels(read.pixels, whole)) << c.name;
+    if (c.want != 0) {
+      for (int i = 0; i < c.toW * c.toH; ++i)
+        EXPECT_EQ(static_cast<Uint32*>(whole->pixels)[i / c.toW * whole->pitch / 4 + i % c.toW], c.want)
+            << c.name << " pixel " << i;
+    }
+    SDL_FreeSurface(read.pixels);
+    SDL_FreeSurface(whole);
+    SDL_FreeSurface(s);
+  }
+}

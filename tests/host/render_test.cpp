@@ -814,12 +814,15 @@ TEST_F(RenderTest, PicturesLeaveWithTheSceneThatShowedThem) {
 }
 
 // A scene's hidden pictures are decoded ahead only once its first frame is
-// drawn, so their pixels do not add to that frame's memory.
+// drawn, so their pixels do not add to that frame's memory; a large one (a
+// house in a colour the child may not choose) only when it shows.
 TEST_F(RenderTest, HiddenPicturesDecodeAheadAfterTheFirstFrame) {
+  WritePng(dir_ / "art/big.png", 600, 600, [](int, int) { return 0xff00ff00u; });
   const std::string cam = R"({"name": "cam", "position": [0, 0, -10], "camera": {"size": 5}})";
   std::ofstream(dir_ / "scene.json") << R"({"objects": [)" + cam + R"(, {"name": "a", "sprite": {"picture": "red"}},
       {"name": "later", "active": false, "sprite": {"picture": "blue"}},
-      {"name": "switch", "position": [3, 0], "sprite": {"picture": "white", "collection": ["white", "halves"]}}]})";
+      {"name": "switch", "position": [3, 0], "sprite": {"picture": "white", "collection": ["white", "halves"]}},
+      {"name": "choice", "active": false, "position": [-4, 0], "sprite": {"picture": "big"}}]})";
   Canvas canvas(1280, 720);
   {
     auto pictures = std::make_shared<host::PictureLoader>((dir_ / "art").string());
@@ -831,12 +834,14 @@ TEST_F(RenderTest, HiddenPicturesDecodeAheadAfterTheFirstFrame) {
     EXPECT_EQ(pictures->Held(), 0u) << "nothing hidden decoded before the first frame";
     r.Draw(*host_);
     pictures->WaitIdle();
-    EXPECT_EQ(pictures->Held(), 2u) << "blue and halves, decoded ahead after it";
+    EXPECT_EQ(pictures->Held(), 2u) << "blue and halves, decoded ahead after it; big is not";
     host::SetActive(host::Find("later"), true);
+    host::SetActive(host::Find("choice"), true);
     r.Draw(*host_);
     EXPECT_EQ(pictures->Held(), 1u) << "blue taken when it showed";
-    const Uint32 centre = static_cast<const Uint32*>(canvas.surface->pixels)[360 * canvas.surface->pitch / 4 + 640];
-    EXPECT_EQ(centre & 0xffffff, 0x0000ffu) << "and drawn";
+    const Image im = canvas.Shot();
+    EXPECT_TRUE(Near(im.AtWorld(0, 0), kBlue)) << "and drawn: " << im.AtWorld(0, 0);
+    EXPECT_TRUE(Near(im.AtWorld(-4, 0), kGreen)) << "big, decoded as it showed: " << im.AtWorld(-4, 0);
   }
 }
 

@@ -17,7 +17,7 @@ namespace host {
 // neither waits for them nor holds their memory. A page links them in.
 #define BRICKLING_MIX_FUNCTIONS(X) \
   X(OpenAudio) X(CloseAudio) X(Init) X(MasterVolume) X(AllocateChannels) X(LoadWAV) X(FreeChunk) X(PlayChannel) \
-  X(HaltChannel) X(Volume) X(Playing) X(LoadMUS) X(FreeMusic) X(PlayMusic) X(HaltMusic) X(VolumeMusic) X(PlayingMusic)
+  X(HaltChannel) X(Volume) X(Playing) X(GetChunk) X(LoadMUS) X(FreeMusic) X(PlayMusic) X(HaltMusic) X(VolumeMusic) X(PlayingMusic)
 
 struct MixLibrary {
 #define BRICKLING_MIX_FIELD(name) decltype(&Mix_##name) name = nullptr;
@@ -97,6 +97,21 @@ Mix_Chunk* MixerAudio::Chunk(const std::string& clip) {
     Diag("sound \"" + clip + "\" is missing (" + dir_ + "/" + clip + ".wav); it stays silent");
   chunks_.emplace(clip, c);
   return c;
+}
+
+void MixerAudio::DropLongClips() {
+  if (!open_) return;
+  for (auto it = chunks_.begin(); it != chunks_.end();) {
+    Mix_Chunk* c = it->second;
+    bool playing = false;
+    for (int ch = 0; c && ch < kChannels && !playing; ++ch) playing = mix_->Playing(ch) && mix_->GetChunk(ch) == c;
+    if (!c || c->alen <= kLongClipBytes || playing) {
+      ++it;
+      continue;
+    }
+    mix_->FreeChunk(c);
+    it = chunks_.erase(it);
+  }
 }
 
 int MixerAudio::MusicVolume() const {

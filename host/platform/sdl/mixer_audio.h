@@ -35,7 +35,13 @@ class MixerAudio : public AudioBackend {
     chunks_.clear();  // nothing is loaded before the run starts; keep it simple
   }
 
+  // Frees the decoded clips longer than a short effect that no channel is
+  // playing, so a stage's spoken lines are not held for the rest of the game;
+  // one played again is read again.
+  void DropLongClips();
+
   static constexpr int kChannels = 32;
+  static constexpr Uint32 kLongClipBytes = 256 << 10;  // about 1.5 s at the device's rate
 
  private:
   Mix_Chunk* Chunk(const std::string& clip);

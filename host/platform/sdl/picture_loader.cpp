@@ -5,6 +5,9 @@
 #include <malloc.h>
 #endif
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "host/core/types.h"
@@ -29,43 +32,148 @@ bool AllOpaque(const SDL_Surface* s) {
 
 }  // namespace
 
-bool ShrinkPicture(SDL_Surface* src, SDL_Surface* dst) {
-  SDL_Surface* cur = src;
-  while (cur->w > 2 * dst->w + 1 && cur->h > 2 * dst->h + 1) {
-    SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, cur->w / 2, cur->h / 2, 32, src->format->format);
-    if (!half || SDL_SoftStretchLinear(cur, nullptr, half, nullptr) != 0) {
-      SDL_FreeSurface(half);
-      break;
-    }
-    if (cur != src) SDL_FreeSurface(cur);
-    cur = half;
+namespace {
+
+// Shrinks rows of a picture into `dst` as they come, top to bottom: each
+// pixel of `dst` is the average of the source area it covers, weighted by
+// alpha, so that the colour of transparent pixels does not darken the edges.
+// In units of 1/(dst size) of a source pixel every weight is a whole number:
+// a source pixel gives `dw` to the one or two columns it falls in.
+class AreaShrink final : public PngRows {
+ public:
+  explicit AreaShrink(SDL_Surface* dst) : dst_(dst) {}
+
+  bool Begin(uint32_t w, uint32_t h, bool, std::string& error) override {
+    const int dw = dst_->w, dh = dst_->h;
+    if (static_cast<int>(w) < dw || static_cast<int>(h) < dh) return error = "not a shrink", false;
+    srcW_ = static_cast<int>(w);
+    srcH_ = static_cast<int>(h);
+    split_.resize(w);
+    for (int x = 0; x < srcW_; ++x) split_[x] = Split(x, srcW_, dw);
+    line_.assign(static_cast<size_t>(dw) * 4, 0);
+    sum_.assign(static_cast<size_t>(dw) * 4, 0);
+    return true;
   }
-  bool ok = SDL_SoftStretchLinear(cur, nullptr, dst, nullptr) == 0;
-  if (cur != src) SDL_FreeSurface(cur);
-  return ok;
+
+  void Row(const Uint32* argb) override {
+    std::fill(line_.begin(), line_.end(), 0.0f);
+    for (int x = 0; x < srcW_; ++x) {
+      const Uint32 p = argb[x];
+      const float a = static_cast<float>(p >> 24);
+      const float px[4] = {a, a * static_cast<float>((p >> 16) & 0xff), a * static_cast<float>((p >> 8) & 0xff),
+                           a * static_cast<float>(p & 0xff)};
+      const Piece& s = split_[x];
+      float* to = &line_[static_cast<size_t>(s.at) * 4];
+      for (int c = 0; c < 4; ++c) to[c] += s.first * px[c];
+      if (s.first < dst_->w)
+        for (int c = 0; c < 4; ++c) to[4 + c] += (dst_->w - s.first) * px[c];
+    }
+    const Piece s = Split(y_++, srcH_, dst_->h);
+    Add(s.first);
+    if (int64_t{y_} * dst_->h >= int64_t{s.at + 1} * srcH_) {  // the destination row is complete
+      Emit(s.at);
+      Add(dst_->h - s.first);
+    }
+  }
+
+ private:
+  struct Piece {
+    int at;     // the first destination column (or row) the source one falls in
+    int first;  // its weight there; the rest of `n` goes to the next
+  };
+  // Source pixel i of n, on m destination pixels (m <= n).
+  static Piece Split(int i, int n, int m) {
+    const int at = static_cast<int>(int64_t{i} * m / n);
+    const int64_t boundary = int64_t{at + 1} * n;
+    const int64_t end = int64_t{i + 1} * m;
+    return {at, end <= boundary ? m : static_cast<int>(boundary - int64_t{i} * m)};
+  }
+  void Add(int weight) {
+    if (weight == 0) return;
+    for (size_t i = 0; i < sum_.size(); ++i) sum_[i] += static_cast<float>(weight) * line_[i];
+  }
+  void Emit(int row) {
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst_->pixels) + row * dst_->pitch);
+    const float area = static_cast<float>(srcW_) * static_cast<float>(srcH_);
+    for (int x = 0; x < dst_->w; ++x) {
+      const float* v = &sum_[static_cast<size_t>(x) * 4];
+      auto byte = [](float f) { return static_cast<Uint32>(std::clamp(std::lround(f), 0L, 255L)); };
+      const Uint32 a = byte(v[0] / area);
+      out[x] = v[0] > 0 ? a << 24 | byte(v[1] / v[0]) << 16 | byte(v[2] / v[0]) << 8 | byte(v[3] / v[0]) : 0;
+    }
+    std::fill(sum_.begin(), sum_.end(), 0.0f);
+  }
+
+  SDL_Surface* dst_;
+  int srcW_ = 0, srcH_ = 0, y_ = 0;
+  std::vector<Piece> split_;
+  std::vector<float> line_, sum_;  // a source row shrunk across; the rows summed down
+};
+
+// A picture decoded straight to its size at `scale`: never whole when smaller.
+class ScaledRows final : public PngRows {
+ public:
+  explicit ScaledRows(float scale) : scale_(scale) {}
+  ~ScaledRows() override { SDL_FreeSurface(out); }
+  SDL_Surface* out = nullptr;
+  int w = 0, h = 0;  // the picture's own size
+
+  bool Begin(uint32_t pw, uint32_t ph, bool alpha, std::string& error) override {
+    w = static_cast<int>(pw);
+    h = static_cast<int>(ph);
+    const int sw = scale_ < 1 ? ScaledSide(w, scale_) : w, sh = scale_ < 1 ? ScaledSide(h, scale_) : h;
+    out = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return error = SDL_GetError(), false;
+    if (sw == w && sh == h) return true;
+    shrink_.emplace(out);
+    return shrink_->Begin(pw, ph, alpha, error);
+  }
+  void Row(const Uint32* argb) override {
+    if (shrink_) return shrink_->Row(argb);
+    std::memcpy(static_cast<Uint8*>(out->pixels) + y_++ * out->pitch, argb, static_cast<size_t>(w) * 4);
+  }
+
+ private:
+  float scale_;
+  int y_ = 0;
+  std::optional<AreaShrink> shrink_;
+};
+
+// The pixel bytes of a w x h picture decoded at `scale`.
+uint64_t ScaledBytes(uint32_t w, uint32_t h, float scale) {
+  auto side = [&](uint32_t n) {
+    const int m = static_cast<int>(std::min(n, kMaxPictureSide));
+    return static_cast<uint64_t>(scale < 1 ? ScaledSide(m, scale) : m);
+  };
+  return 4 * side(w) * side(h);
+}
+
+}  // namespace
+
+bool ShrinkPicture(SDL_Surface* src, SDL_Surface* dst) {
+  if (dst->w > src->w || dst->h > src->h) return SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0;
+  AreaShrink shrink(dst);
+  std::string error;
+  if (!shrink.Begin(static_cast<uint32_t>(src->w), static_cast<uint32_t>(src->h), true, error)) return false;
+  for (int y = 0; y < src->h; ++y)
+    shrink.Row(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + y * src->pitch));
+  return true;
 }
 
 int ScaledSide(int n, float scale) { return std::max(1, static_cast<int>(std::lround(n * scale))); }
 
 DecodedPicture DecodePicture(const std::string& path, float scale) {
   DecodedPicture d;
-  PngRead png = ReadPng(path);
-  if (!png.pixels) {
+  ScaledRows rows(scale);
+  PngRead png = ReadPngRows(path, rows);
+  if (!png.error.empty() || png.missing || !rows.out) {
     d.missing = png.missing;
     d.error = png.error;
     return d;
   }
-  SDL_Surface* pixels = png.pixels;
-  d.w = pixels->w;
-  d.h = pixels->h;
-  const int w = ScaledSide(d.w, scale), h = ScaledSide(d.h, scale);
-  if (scale < 1 && (w != d.w || h != d.h)) {
-    // Shrunk or kept whole: a picture that cannot be shrunk is fitted later.
-    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (small && ShrinkPicture(pixels, small)) std::swap(small, pixels);
-    SDL_FreeSurface(small);
-  }
-  d.pixels = pixels;
+  d.w = rows.w;
+  d.h = rows.h;
+  d.pixels = std::exchange(rows.out, nullptr);
   d.opaque = !png.hasAlpha || AllOpaque(d.pixels);
   d.cover = Measure(d.pixels);
   return d;
@@ -142,9 +250,9 @@ void PictureLoader::StartWorkers() {
   for (unsigned i = 0; i < WorkerCount(); ++i) workers_.emplace_back([this] { Work(); });
 }
 
-void PictureLoader::Enqueue(const std::vector<std::string>& names) {
+void PictureLoader::Enqueue(const std::vector<std::string>& names, size_t maxBytes) {
   for (const std::string& n : names)
-    if (!n.empty() && entries_.emplace(n, Entry{}).second) queue_.push_back(n);
+    if (!n.empty() && entries_.emplace(n, Entry{State::kQueued, maxBytes, {}}).second) queue_.push_back(n);
 }
 
 void PictureLoader::Queue(const std::vector<std::string>& names) {
@@ -152,6 +260,16 @@ void PictureLoader::Queue(const std::vector<std::string>& names) {
   {
     std::lock_guard<std::mutex> lock(mu_);
     Enqueue(names);
+    StartWorkers();
+  }
+  work_.notify_all();
+}
+
+void PictureLoader::QueueSmall(const std::vector<std::string>& names, size_t maxBytes) {
+  if (WorkerCount() == 0) return;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    Enqueue(names, maxBytes);
     StartWorkers();
   }
   work_.notify_all();
@@ -197,9 +315,18 @@ void PictureLoader::Work() {
     }
     it->second.state = State::kDecoding;
     const float scale = scale_;
+    const size_t maxBytes = it->second.maxBytes;
     ++busy_;
     lock.unlock();
-    DecodedPicture d = DecodePicture(dir_ + "/" + name + ".png", scale);
+    const std::string path = dir_ + "/" + name + ".png";
+    if (uint32_t w = 0, h = 0; maxBytes > 0 && PngHeaderSize(path, w, h) && ScaledBytes(w, h, scale) > maxBytes) {
+      lock.lock();
+      --busy_;
+      if (it = entries_.find(name); it != entries_.end() && it->second.state == State::kDecoding) entries_.erase(it);
+      done_.notify_all();
+      continue;  // decoded when taken
+    }
+    DecodedPicture d = DecodePicture(path, scale);
     lock.lock();
     --busy_;
     done_.notify_all();
@@ -244,10 +371,11 @@ void PictureLoader::SetScale(float scale) {
   scale_ = scale > 0 && scale < 1 ? scale : 1;
 }
 
-void PictureLoader::KeepOnly(const std::function<bool(const std::string&)>& keep) {
+void PictureLoader::KeepOnly(const std::function<bool(const std::string& name, size_t bytes)>& keep) {
   std::lock_guard<std::mutex> lock(mu_);
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (keep(it->first)) {
+    const SDL_Surface* px = it->second.picture.pixels;
+    if (keep(it->first, px ? static_cast<size_t>(px->pitch) * static_cast<size_t>(px->h) : 0)) {
       ++it;
       continue;
     }

@@ -30,11 +30,12 @@ struct DecodedPicture {
 };
 
 // Reads `path` (a PNG) as ARGB8888, shrunk by `scale` when that is below 1
-// (each side rounded, at least one pixel).
+// (each side rounded, at least one pixel) while it is read: the whole picture
+// is never held.
 DecodedPicture DecodePicture(const std::string& path, float scale = 1);
 
-// Scales `src` into `dst` (both of one 32-bit format) with bilinear filtering, halving
-// first while the step is below one half, so small pictures do not shimmer.
+// Scales `src` into `dst` (both ARGB8888): smaller, each pixel the alpha-weighted
+// average of the area it covers, so small pictures do not shimmer; larger, bilinear.
 bool ShrinkPicture(SDL_Surface* src, SDL_Surface* dst);
 
 // A side of `n` pixels at `scale`, as pictures are fitted.
@@ -55,6 +56,11 @@ class PictureLoader {
   // Queues pictures by name (NAME.png in the art folder), in order; those
   // queued or held already are left as they are.
   void Queue(const std::vector<std::string>& names);
+  // The same for pictures a scene may show later: those whose pixels at the
+  // loader's scale would come to more than `maxBytes` are left to be decoded
+  // when taken, so that large ones shown only on a choice (one house of three
+  // colours) are not held all scene long.
+  void QueueSmall(const std::vector<std::string>& names, size_t maxBytes);
   // Runs `names` on a worker and queues what it returns (a scene file read
   // off the main thread).
   void QueueFrom(std::function<std::vector<std::string>()> names);
@@ -65,8 +71,9 @@ class PictureLoader {
   // screen with fewer pixels per unit than the art are shrunk on the workers,
   // and the whole picture is never held for long.
   void SetScale(float scale);
-  // Drops the queued and decoded pictures `keep` says no to.
-  void KeepOnly(const std::function<bool(const std::string&)>& keep);
+  // Drops the queued and decoded pictures `keep` says no to; it is given each
+  // one's name and its pixel bytes (0 until decoded).
+  void KeepOnly(const std::function<bool(const std::string& name, size_t bytes)>& keep);
   // Pictures decoded and not taken yet.
   size_t Held() const;
   // Waits until nothing is queued and no worker is busy: for a test, or a
@@ -80,12 +87,13 @@ class PictureLoader {
   enum class State { kQueued, kDecoding, kDone };
   struct Entry {
     State state = State::kQueued;
+    size_t maxBytes = 0;  // 0: any size
     DecodedPicture picture;
   };
   static unsigned WorkerCount();
   void Work();
   void StartWorkers();  // with the lock held
-  void Enqueue(const std::vector<std::string>& names);  // the same
+  void Enqueue(const std::vector<std::string>& names, size_t maxBytes = 0);  // the same
 
   std::string dir_;
   mutable std::mutex mu_;

@@ -9,7 +9,9 @@
 #include <png.h>
 
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #endif
 
@@ -21,11 +23,6 @@ std::string PictureTooLarge(const std::string& path, uint32_t w, uint32_t h) {
          std::to_string(kMaxPictureSide) + " a side, " + std::to_string(kMaxPicturePixels >> 20) + " Mi pixels)";
 }
 
-#ifdef __EMSCRIPTEN__
-
-namespace {
-// The size a PNG's header claims, read before SDL_image decodes it: false when
-// the file does not start as a PNG (SDL_image then says what it is).
 bool PngHeaderSize(const std::string& path, uint32_t& w, uint32_t& h) {
   unsigned char b[24];
   FILE* f = std::fopen(path.c_str(), "rb");
@@ -38,7 +35,9 @@ bool PngHeaderSize(const std::string& path, uint32_t& w, uint32_t& h) {
   h = be(20);
   return true;
 }
-}  // namespace
+
+#ifdef __EMSCRIPTEN__
+
 
 PngRead ReadPng(const std::string& path) {
   PngRead r;
@@ -55,6 +54,16 @@ PngRead ReadPng(const std::string& path) {
   r.pixels = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(s);
   if (!r.pixels) r.error = SDL_GetError();
+  return r;
+}
+
+PngRead ReadPngRows(const std::string& path, PngRows& to) {
+  PngRead r = ReadPng(path);
+  SDL_Surface* s = r.pixels;
+  r.pixels = nullptr;
+  if (s && to.Begin(static_cast<uint32_t>(s->w), static_cast<uint32_t>(s->h), r.hasAlpha, r.error))
+    for (int y = 0; y < s->h; ++y) to.Row(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch));
+  SDL_FreeSurface(s);
   return r;
 }
 
@@ -75,9 +84,92 @@ const std::string& InitPng() {
 namespace {
 // ARGB8888 is one 32-bit word a pixel: B, G, R, A in memory on a little-endian machine.
 constexpr png_uint_32 kArgbBytes = SDL_BYTEORDER == SDL_LIL_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+
+struct PngError {
+  char message[256] = "";
+};
+
+void OnPngError(png_structp png, png_const_charp what) {
+  std::snprintf(static_cast<PngError*>(png_get_error_ptr(png))->message, sizeof(PngError::message), "%s", what);
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// libpng reports errors by longjmp: nothing here has a destructor, and what
+// outlives a jump (`buffer`, `r`) belongs to the caller.
+bool DecodeRows(png_structp png, png_infop info, FILE* f, const std::string& path, PngRows& to, PngRead& r,
+                png_bytep& buffer) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, f);
+  png_read_info(png, info);
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, type = 0;
+  png_get_IHDR(png, info, &w, &h, &depth, &type, nullptr, nullptr, nullptr);
+  r.error = PictureTooLarge(path, w, h);
+  if (!r.error.empty()) return false;
+  const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  r.hasAlpha = (type & PNG_COLOR_MASK_ALPHA) != 0 || transparentColour;
+  // Whatever the file holds, 8-bit ARGB8888 words come out.
+  if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (transparentColour) png_set_tRNS_to_alpha(png);
+  if (depth == 16) png_set_strip_16(png);
+  if ((type & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+  if constexpr (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+    if (!r.hasAlpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+  } else {
+    if (!r.hasAlpha) png_set_filler(png, 0xff, PNG_FILLER_BEFORE);
+    else png_set_swap_alpha(png);
+  }
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const size_t rowBytes = size_t{w} * 4;
+  if (png_get_rowbytes(png, info) != rowBytes) {
+    r.error = "an unusual PNG layout";
+    return false;
+  }
+  if (!to.Begin(w, h, r.hasAlpha, r.error)) return false;
+  // An interlaced picture is whole only after its last pass: it is held whole.
+  buffer = static_cast<png_bytep>(std::malloc(rowBytes * (passes > 1 ? h : 1)));
+  if (!buffer) {
+    r.error = "out of memory";
+    return false;
+  }
+  if (passes > 1) {
+    for (int pass = 0; pass < passes; ++pass)
+      for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, buffer + y * rowBytes, nullptr);
+    for (png_uint_32 y = 0; y < h; ++y) to.Row(reinterpret_cast<const Uint32*>(buffer + y * rowBytes));
+  } else {
+    for (png_uint_32 y = 0; y < h; ++y) {
+      png_read_row(png, buffer, nullptr);
+      to.Row(reinterpret_cast<const Uint32*>(buffer));
+    }
+  }
+  png_read_end(png, nullptr);
+  return true;
+}
+
+// The rows into a surface of their own.
+class IntoSurface final : public PngRows {
+ public:
+  SDL_Surface* s = nullptr;
+  bool Begin(uint32_t w, uint32_t h, bool, std::string& error) override {
+    s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) error = SDL_GetError();
+    return s != nullptr;
+  }
+  void Row(const Uint32* argb) override {
+    std::memcpy(static_cast<Uint8*>(s->pixels) + y_++ * s->pitch, argb, static_cast<size_t>(s->w) * 4);
+  }
+
+ private:
+  int y_ = 0;
+};
 }  // namespace
 
-PngRead ReadPng(const std::string& path) {
+PngRead ReadPngRows(const std::string& path, PngRows& to) {
   PngRead r;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
@@ -85,30 +177,23 @@ PngRead ReadPng(const std::string& path) {
     if (!r.missing) r.error = std::strerror(errno);
     return r;
   }
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_stdio(&img, f)) {
-    r.error = PictureTooLarge(path, img.width, img.height);
-    if (!r.error.empty()) {
-      png_image_free(&img);
-      std::fclose(f);
-      return r;
-    }
-    r.hasAlpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    img.format = kArgbBytes;
-    r.pixels = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(img.width), static_cast<int>(img.height), 32,
-                                              SDL_PIXELFORMAT_ARGB8888);
-    if (!r.pixels) {
-      r.error = SDL_GetError();
-      png_image_free(&img);
-    } else if (!png_image_finish_read(&img, nullptr, r.pixels->pixels, r.pixels->pitch, nullptr)) {
-      SDL_FreeSurface(r.pixels);
-      r.pixels = nullptr;
-    }
-  }
-  if (!r.pixels && r.error.empty()) r.error = img.message[0] ? img.message : "not a PNG picture";
+  PngError why;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, OnPngError, OnPngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  png_bytep buffer = nullptr;
+  const bool ok = info && DecodeRows(png, info, f, path, to, r, buffer);
+  std::free(buffer);
+  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
   std::fclose(f);
+  if (!ok && r.error.empty()) r.error = why.message[0] ? why.message : "not a PNG picture";
+  return r;
+}
+
+PngRead ReadPng(const std::string& path) {
+  IntoSurface into;
+  PngRead r = ReadPngRows(path, into);
+  if (r.error.empty()) r.pixels = into.s;
+  else SDL_FreeSurface(into.s);
   return r;
 }
 

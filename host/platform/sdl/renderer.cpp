@@ -98,16 +98,21 @@ void Renderer::FreePicture(Picture& p) {
 // resident only while it plays. A missing picture's empty entry stays, so it
 // is reported once.
 void Renderer::Evict(const World& w) {
-  std::unordered_set<std::string_view> used;
+  std::unordered_set<std::string_view> used, shown;
   w.Each([&](const Object& o) {
     if (o.sprite) {
       used.insert(o.sprite->picture);
       for (const std::string& c : o.sprite->collection) used.insert(c);
+      if (o.sprite->color.a > 0 && o.activeInHierarchy()) shown.insert(o.sprite->picture);
     }
     if (o.particles) used.insert(o.particles->picture);
   });
   if (turned_) turned_->Clear();
-  loader_->KeepOnly([&](const std::string& name) { return used.count(name) != 0; });
+  // Of what a preload decoded, a large picture the scene does not show now
+  // (the houses in the colours not chosen) goes too.
+  loader_->KeepOnly([&](const std::string& name, size_t bytes) {
+    return shown.count(name) != 0 || (used.count(name) != 0 && bytes <= kAheadBytes);
+  });
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     if (!it->second.loaded || used.count(it->first)) {
       ++it;
@@ -187,7 +192,7 @@ void Renderer::Fit(Picture& p, float viewPpu) {
     p.pixels = nullptr;
   }
   if (!p.pixels && !p.file.empty()) {
-    DecodedPicture again = DecodePicture(p.file);
+    DecodedPicture again = DecodePicture(p.file, k);  // straight to the fitted size when smaller
     p.pixels = again.pixels;
     p.pixelsCover = again.cover;
   }
@@ -579,13 +584,26 @@ void Renderer::Draw(Host& h) {
     if (!hidden_.empty()) {
       hidden_.erase(std::remove_if(hidden_.begin(), hidden_.end(), [&](const std::string& n) { return pictures_.count(n) != 0; }),
                     hidden_.end());
-      loader_->Queue(hidden_);
+      // Small ones (sparks, arrows, buttons) ahead; a large one is decoded on
+      // the frame that first shows it, a few milliseconds, rather than held
+      // all scene long for a choice the child may never make.
+      loader_->QueueSmall(hidden_, kAheadBytes);
       hidden_.clear();
     }
   }
   // The scene the game loads next, behind the pictures of this one.
-  if (const int next = h.TakePreload(); next >= 0)
-    loader_->QueueFrom([file = h.scenePath(next)] { return ScenePictures(file); });
+  if (const int next = h.TakePreload(); next >= 0) {
+    // What this scene holds already is not decoded again.
+    std::unordered_set<std::string> held;
+    for (const auto& [name, p] : pictures_)
+      if (p.loaded) held.insert(name);
+    loader_->QueueFrom([file = h.scenePath(next), held = std::move(held)] {
+      std::vector<std::string> names = ScenePictures(file);
+      names.erase(std::remove_if(names.begin(), names.end(), [&](const std::string& n) { return held.count(n) != 0; }),
+                  names.end());
+      return names;
+    });
+  }
   SDL_GetRendererOutputSize(r_, &view_.w, &view_.h);
   items_.clear();
   const Object* cam = h.MainCamera();

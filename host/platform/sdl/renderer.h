@@ -53,6 +53,9 @@ class Renderer {
   void Draw(Host& h);
 
   static constexpr float kPixelsPerUnit = 100;  // of the pictures
+  // A picture the scene shows only later is decoded ahead when its pixels
+  // come to no more than this.
+  static constexpr size_t kAheadBytes = 256 << 10;
   // Pictures decoded and kept now.
   size_t ResidentPictures() const;
   // Their pixel bytes (textures and pixels not yet fitted).
