@@ -201,16 +201,27 @@ def main():
         scenes = sorted({int(k.split("_")[-3]) for k in ww if k.startswith(("help_scene_", "nohelp_scene_"))
                          and k.endswith("_arrival_MiB")})
         if scenes:
+            # What the GL driver takes to draw any picture at all, from the first-frame bench.
+            tm, bm = c("BM_FirstFrame", "texture_peak_MiB"), c("BM_FirstFrame", "bare_peak_MiB")
+            driver = tm - bm if tm and bm else None
             lines += ["", "Resident memory through the first walk, scene by scene (at its first load, and its highest",
-                      "while shown; the menu's arrival is the process's start), above the bare window's peak:", "",
-                      "| Scene (build index) | help on: at arrival | peak | `--no-help`: at arrival | peak |",
-                      "|---|---|---|---|---|"]
-            def above(key):
+                      "while shown; the menu's arrival is the process's start), above the bare window's peak"
+                      + (":" if driver is None else ";"
+                         f" the last column is the help-on peak above the bare window drawing one small texture"
+                         f" (`bench/bare/bare_texture.c`, {driver:+.1f} MiB over the bare window in the first-frame"
+                         f" rounds): the GL driver's own cost of drawing any picture at all, set apart:"), "",
+                      "| Scene (build index) | help on: at arrival | peak | `--no-help`: at arrival | peak |"
+                      + (" help on: peak above the one-texture window |" if driver is not None else ""),
+                      "|---|---|---|---|---|" + ("---|" if driver is not None else "")]
+            def above(key, ref=bare):
                 v = ww.get(key)
-                return f"{v - bare:+.1f} MiB" if v is not None else "n/a"
+                return f"{v - ref:+.1f} MiB" if v is not None else "n/a"
             for i in scenes:
-                lines.append(f"| {i} | {above(f'help_scene_{i}_arrival_MiB')} | {above(f'help_scene_{i}_peak_MiB')} "
-                             f"| {above(f'nohelp_scene_{i}_arrival_MiB')} | {above(f'nohelp_scene_{i}_peak_MiB')} |")
+                row = (f"| {i} | {above(f'help_scene_{i}_arrival_MiB')} | {above(f'help_scene_{i}_peak_MiB')} "
+                       f"| {above(f'nohelp_scene_{i}_arrival_MiB')} | {above(f'nohelp_scene_{i}_peak_MiB')} |")
+                if driver is not None:
+                    row += f" {above(f'help_scene_{i}_peak_MiB', bare + driver)} |"
+                lines.append(row)
 
     win = runs(load(results, "window_bench"), "BM_WindowWalk")
     if win:
