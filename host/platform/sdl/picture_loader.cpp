@@ -50,29 +50,30 @@ class AreaShrink final : public PngRows {
     srcH_ = static_cast<int>(h);
     split_.resize(w);
     for (int x = 0; x < srcW_; ++x) split_[x] = Split(x, srcW_, dw);
-    line_.assign(static_cast<size_t>(dw) * 4, 0);
-    sum_.assign(static_cast<size_t>(dw) * 4, 0);
+    row_.assign(static_cast<size_t>(srcW_) * 4, 0);
+    down_.assign(static_cast<size_t>(srcW_) * 4, 0);
+    across_.assign(static_cast<size_t>(dw) * 4, 0);
     return true;
   }
 
+  // Rows are summed down at the source's width, and a finished destination
+  // row is summed across once: the loops run over plain arrays.
   void Row(const Uint32* argb) override {
-    std::fill(line_.begin(), line_.end(), 0.0f);
+    float* p = row_.data();
     for (int x = 0; x < srcW_; ++x) {
-      const Uint32 p = argb[x];
-      const float a = static_cast<float>(p >> 24);
-      const float px[4] = {a, a * static_cast<float>((p >> 16) & 0xff), a * static_cast<float>((p >> 8) & 0xff),
-                           a * static_cast<float>(p & 0xff)};
-      const Piece& s = split_[x];
-      float* to = &line_[static_cast<size_t>(s.at) * 4];
-      for (int c = 0; c < 4; ++c) to[c] += s.first * px[c];
-      if (s.first < dst_->w)
-        for (int c = 0; c < 4; ++c) to[4 + c] += (dst_->w - s.first) * px[c];
+      const Uint32 c = argb[x];
+      const float a = static_cast<float>(c >> 24);
+      p[4 * x] = a;
+      p[4 * x + 1] = a * static_cast<float>((c >> 16) & 0xff);
+      p[4 * x + 2] = a * static_cast<float>((c >> 8) & 0xff);
+      p[4 * x + 3] = a * static_cast<float>(c & 0xff);
     }
     const Piece s = Split(y_++, srcH_, dst_->h);
-    Add(s.first);
+    Add(static_cast<float>(s.first));
     if (int64_t{y_} * dst_->h >= int64_t{s.at + 1} * srcH_) {  // the destination row is complete
       Emit(s.at);
-      Add(dst_->h - s.first);
+      std::fill(down_.begin(), down_.end(), 0.0f);
+      if (s.first < dst_->h) Add(static_cast<float>(dst_->h - s.first));
     }
   }
 
@@ -88,26 +89,45 @@ class AreaShrink final : public PngRows {
     const int64_t end = int64_t{i + 1} * m;
     return {at, end <= boundary ? m : static_cast<int>(boundary - int64_t{i} * m)};
   }
-  void Add(int weight) {
-    if (weight == 0) return;
-    for (size_t i = 0; i < sum_.size(); ++i) sum_[i] += static_cast<float>(weight) * line_[i];
+  void Add(float weight) {
+    float* d = down_.data();
+    const float* p = row_.data();
+    const size_t n = down_.size();
+    for (size_t i = 0; i < n; ++i) d[i] += weight * p[i];
   }
   void Emit(int row) {
-    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst_->pixels) + row * dst_->pitch);
-    const float area = static_cast<float>(srcW_) * static_cast<float>(srcH_);
-    for (int x = 0; x < dst_->w; ++x) {
-      const float* v = &sum_[static_cast<size_t>(x) * 4];
-      auto byte = [](float f) { return static_cast<Uint32>(std::clamp(std::lround(f), 0L, 255L)); };
-      const Uint32 a = byte(v[0] / area);
-      out[x] = v[0] > 0 ? a << 24 | byte(v[1] / v[0]) << 16 | byte(v[2] / v[0]) << 8 | byte(v[3] / v[0]) : 0;
+    std::fill(across_.begin(), across_.end(), 0.0f);
+    const int dw = dst_->w;
+    for (int x = 0; x < srcW_; ++x) {
+      const Piece& s = split_[x];
+      const float* v = &down_[static_cast<size_t>(x) * 4];
+      float* to = &across_[static_cast<size_t>(s.at) * 4];
+      const float first = static_cast<float>(s.first);
+      for (int c = 0; c < 4; ++c) to[c] += first * v[c];
+      if (s.first < dw) {
+        const float rest = static_cast<float>(dw - s.first);
+        for (int c = 0; c < 4; ++c) to[4 + c] += rest * v[c];
+      }
     }
-    std::fill(sum_.begin(), sum_.end(), 0.0f);
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst_->pixels) + row * dst_->pitch);
+    const float perArea = 1.0f / (static_cast<float>(srcW_) * static_cast<float>(srcH_));
+    auto byte = [](float f) { return static_cast<Uint32>(std::clamp(f + 0.5f, 0.0f, 255.0f)); };
+    for (int x = 0; x < dw; ++x) {
+      const float* v = &across_[static_cast<size_t>(x) * 4];
+      if (v[0] <= 0) {
+        out[x] = 0;
+        continue;
+      }
+      const float perAlpha = 1.0f / v[0];
+      out[x] = byte(v[0] * perArea) << 24 | byte(v[1] * perAlpha) << 16 | byte(v[2] * perAlpha) << 8 | byte(v[3] * perAlpha);
+    }
   }
 
   SDL_Surface* dst_;
   int srcW_ = 0, srcH_ = 0, y_ = 0;
   std::vector<Piece> split_;
-  std::vector<float> line_, sum_;  // a source row shrunk across; the rows summed down
+  // A source row, alpha-weighted; the rows summed down; a finished row summed across.
+  std::vector<float> row_, down_, across_;
 };
 
 // A picture decoded straight to its size at `scale`: never whole when smaller.
