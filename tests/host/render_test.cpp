@@ -875,6 +875,29 @@ TEST_F(RenderTest, APreloadedStagesPicturesAreDecodedBeforeItLoads) {
   }
 }
 
+// A preload skips what the current scene holds already, and a large picture
+// the current scene names but never showed (the house in a colour not chosen).
+TEST_F(RenderTest, APreloadSkipsWhatIsHeldAndLargePicturesLeftHidden) {
+  WritePng(dir_ / "art/big.png", 600, 600, [](int, int) { return 0xff00ff00u; });
+  const std::string cam = R"({"name": "cam", "position": [0, 0, -10], "camera": {"size": 5}})";
+  const std::string objects = cam + R"(, {"name": "a", "sprite": {"picture": "red"}},
+      {"name": "choice", "active": false, "sprite": {"picture": "big"}})";
+  std::ofstream(dir_ / "one.json") << R"({"objects": [)" + objects + "]}";
+  std::ofstream(dir_ / "two.json") << R"({"objects": [)" + objects + R"(, {"name": "b", "sprite": {"picture": "blue"}}]})";
+  host_.reset();
+  host_ = std::make_unique<host::Host>(host::HostConfig{"", {(dir_ / "one.json").string(), (dir_ / "two.json").string()}, 1});
+  Canvas canvas(1280, 720);
+  auto pictures = std::make_shared<host::PictureLoader>((dir_ / "art").string());
+  host::Renderer r(canvas.sdl, Art(), pictures);
+  host_->LoadNow(0);
+  r.Draw(*host_);
+  pictures->WaitIdle();
+  host_->RequestPreload(1);
+  r.Draw(*host_);
+  pictures->WaitIdle();
+  EXPECT_EQ(pictures->Held(), 1u) << "blue only: red is held, big was left hidden";
+}
+
 // Small pictures that keep turning are drawn from copies kept per turn step:
 // each still looks turned as SDL turns it, and the copies stay under their cap,
 // the ones not drawn lately making room for new ones.

@@ -295,11 +295,11 @@ void PictureLoader::QueueSmall(const std::vector<std::string>& names, size_t max
   work_.notify_all();
 }
 
-void PictureLoader::QueueFrom(std::function<std::vector<std::string>()> names) {
+void PictureLoader::QueueFrom(std::function<std::vector<std::string>()> names, size_t maxBytes) {
   if (WorkerCount() == 0) return;
   {
     std::lock_guard<std::mutex> lock(mu_);
-    jobs_.push_back(std::move(names));
+    jobs_.push_back({std::move(names), maxBytes});
     StartWorkers();
   }
   work_.notify_one();
@@ -318,10 +318,10 @@ void PictureLoader::Work() {
       jobs_.pop_front();
       ++busy_;
       lock.unlock();
-      std::vector<std::string> names = job();
+      std::vector<std::string> names = job.names();
       lock.lock();
       --busy_;
-      Enqueue(names);
+      Enqueue(names, job.maxBytes);
       work_.notify_all();
       done_.notify_all();
       continue;

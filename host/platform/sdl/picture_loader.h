@@ -63,7 +63,7 @@ class PictureLoader {
   void QueueSmall(const std::vector<std::string>& names, size_t maxBytes);
   // Runs `names` on a worker and queues what it returns (a scene file read
   // off the main thread).
-  void QueueFrom(std::function<std::vector<std::string>()> names);
+  void QueueFrom(std::function<std::vector<std::string>()> names, size_t maxBytes = 0);
   // The picture, decoded here when no worker has started on it.
   DecodedPicture Take(const std::string& name);
   // Pictures decoded from now on are shrunk by `scale` (1: kept whole), for a
@@ -99,7 +99,11 @@ class PictureLoader {
   mutable std::mutex mu_;
   std::condition_variable work_, done_;
   std::deque<std::string> queue_;
-  std::deque<std::function<std::vector<std::string>()>> jobs_;  // before any picture
+  struct Job {
+    std::function<std::vector<std::string>()> names;
+    size_t maxBytes;  // as QueueSmall's; 0: any size
+  };
+  std::deque<Job> jobs_;  // before any picture
   std::unordered_map<std::string, Entry> entries_;
   std::vector<std::thread> workers_;
   float scale_ = 1;

@@ -593,16 +593,30 @@ void Renderer::Draw(Host& h) {
   }
   // The scene the game loads next, behind the pictures of this one.
   if (const int next = h.TakePreload(); next >= 0) {
-    // What this scene holds already is not decoded again.
-    std::unordered_set<std::string> held;
+    // What this scene holds already is not decoded again. A picture it names
+    // but never showed (a house in a colour not chosen) is decoded ahead only
+    // when small, as this scene's own hidden ones: the next scene most likely
+    // leaves it hidden too.
+    std::unordered_set<std::string> held, unshown;
     for (const auto& [name, p] : pictures_)
       if (p.loaded) held.insert(name);
-    loader_->QueueFrom([file = h.scenePath(next), held = std::move(held)] {
-      std::vector<std::string> names = ScenePictures(file);
-      names.erase(std::remove_if(names.begin(), names.end(), [&](const std::string& n) { return held.count(n) != 0; }),
-                  names.end());
-      return names;
+    w.Each([&](const Object& o) {
+      if (!o.sprite) return;
+      if (!held.count(o.sprite->picture)) unshown.insert(o.sprite->picture);
+      for (const std::string& c : o.sprite->collection)
+        if (!held.count(c)) unshown.insert(c);
     });
+    auto pick = [file = h.scenePath(next), held, unshown](bool wanted) {
+      return [=] {
+        std::vector<std::string> names = ScenePictures(file);
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [&](const std::string& n) { return held.count(n) || unshown.count(n) != wanted; }),
+                    names.end());
+        return names;
+      };
+    };
+    loader_->QueueFrom(pick(false));
+    loader_->QueueFrom(pick(true), kAheadBytes);
   }
   SDL_GetRendererOutputSize(r_, &view_.w, &view_.h);
   items_.clear();
