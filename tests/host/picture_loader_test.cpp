@@ -254,3 +254,33 @@ TEST_F(PictureLoaderTest, ShrinkingAveragesByAreaAndAlpha) {
     SDL_FreeSurface(s);
   }
 }
+
+// Every kind of PNG (tests/fixtures/png, made by tools/png_fixtures.py) reads
+// as SDL_image reads it, and an interlaced one as its plain twin. (SDL_image
+// reads a grey picture with a transparent grey level as other colours: there
+// only the twins are compared.)
+TEST_F(PictureLoaderTest, EveryKindAndInterlacingReadsAsSdlImageDoes) {
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(TEST_FIXTURES "/png")) {
+    const std::string file = entry.path().string();
+    ++files;
+    host::PngRead ours = host::ReadPng(file);
+    ASSERT_TRUE(ours.pixels) << file << ": " << ours.error;
+    SDL_Surface* theirs = IMG_Load(file.c_str());
+    ASSERT_TRUE(theirs) << IMG_GetError();
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(theirs, SDL_PIXELFORMAT_ARGB8888, 0);
+    const std::string stem = entry.path().stem().string();
+    if (!stem.starts_with("gray_trns")) {
+      EXPECT_TRUE(SamePixels(ours.pixels, argb)) << file;
+    }
+    if (stem.size() > 6 && stem.ends_with("_adam7")) {
+      host::PngRead plain = host::ReadPng(TEST_FIXTURES "/png/" + stem.substr(0, stem.size() - 6) + ".png");
+      EXPECT_TRUE(SamePixels(ours.pixels, plain.pixels)) << file;
+      SDL_FreeSurface(plain.pixels);
+    }
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(theirs);
+    SDL_FreeSurface(ours.pixels);
+  }
+  EXPECT_GT(files, 0) << "no fixtures in " TEST_FIXTURES "/png";
+}
