@@ -194,3 +194,23 @@ TEST_F(MixerAudioTest, TheLanguagesClipIsPlayedInItsPlace) {
 }
 
 }  // namespace
+
+// After a scene, the long clips no channel plays go (read again if played
+// again); one still playing and the short ones stay.
+TEST_F(MixerAudioTest, DroppingLongClipsKeepsThosePlayingAndTheShortOnes) {
+  WriteWav(dir_ / "spoken.wav", 5);
+  WriteWav(dir_ / "still.wav", 5);
+  WriteWav(dir_ / "pop.wav", 0.2);
+  audio_.Stop(audio_.Play("spoken", false, 1, 0));
+  const int still = audio_.Play("still", false, 1, 0);
+  audio_.Stop(audio_.Play("pop", false, 1, 0));
+  audio_.DropLongClips();
+  for (const char* f : {"spoken.wav", "still.wav", "pop.wav"}) fs::remove(dir_ / f);
+  EXPECT_TRUE(audio_.IsPlaying(still, 0)) << "a playing clip is not cut off";
+  EXPECT_TRUE(audio_.IsPlaying(audio_.Play("pop", false, 1, 0), 0)) << "a short clip is kept";
+  EXPECT_TRUE(audio_.IsPlaying(audio_.Play("still", false, 1, 0), 0)) << "so is the one that was playing";
+  EXPECT_TRUE(diags_.empty());
+  EXPECT_FALSE(audio_.IsPlaying(audio_.Play("spoken", false, 1, 0), 0)) << "the dropped one is read again: gone now";
+  ASSERT_EQ(diags_.size(), 1u);
+  EXPECT_NE(diags_[0].find("spoken"), std::string::npos) << diags_[0];
+}
