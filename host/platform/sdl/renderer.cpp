@@ -269,9 +269,9 @@ void Renderer::Quad(SDL_Texture* t, const SDL_Rect* src, float cx, float cy, flo
   if (OffView(cx, cy, w, h, angle, view_.w, view_.h)) return;
   SDL_FRect d{cx - w * 0.5f, cy - h * 0.5f, w, h};
   // Plain copies are much cheaper than rotated ones in the software renderer.
-  if (std::fabs(angle) < 0.01f && flip == SDL_FLIP_NONE)
-    SDL_RenderCopyF(r_, t, src, &d);
-  else
+  if (std::fabs(angle) < 0.01f && flip == SDL_FLIP_NONE) {
+    if (!turned_ || !turned_->DrawPastEdges(t, src, d, view_.w, view_.h)) SDL_RenderCopyF(r_, t, src, &d);
+  } else
     SDL_RenderCopyExF(r_, t, src, &d, angle, nullptr, flip);
 }
 
