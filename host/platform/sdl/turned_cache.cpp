@@ -49,6 +49,7 @@ TurnedCache::TurnedCache(SDL_Renderer* r, size_t capBytes) : r_(r), cap_(capByte
   // Room to turn any small picture, so that a larger turn first drawn does
   // not grow it then.
   readBack_.reserve(size_t{256} * 256);
+  held_.reserve(kMaxHeld);
 }
 
 TurnedCache::~TurnedCache() { Clear(); }
@@ -598,7 +599,6 @@ bool TurnedCache::DrawHeld(SDL_Texture* t, Held& h, int vw, int vh) {
 }
 
 void TurnedCache::DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh) {
-  constexpr size_t kMaxHeld = 64;
   constexpr size_t kHeldBytes = size_t{16} << 20;
   // Copies are scaled as SDL scales a picture drawn to the nearest pixel; one
   // scaled smoothly is left to SDL.
@@ -641,7 +641,7 @@ void TurnedCache::DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh)
       heldBytes_ += bytes;
     }
   }
-  SDL_RenderCopyF(r_, t, nullptr, &d);
+  if (!DrawPastEdges(t, nullptr, d, vw, vh)) SDL_RenderCopyF(r_, t, nullptr, &d);
 }
 
 void TurnedCache::Clear() {

@@ -137,6 +137,7 @@ class TurnedCache {
   bool MakeHeld(Held& h);
   bool DrawHeld(SDL_Texture* t, Held& h, int vw, int vh);
   static size_t HeldBytes(const Held& h);
+  static constexpr size_t kMaxHeld = 64;
   std::vector<Held> held_;
   size_t heldBytes_ = 0;
 
