@@ -61,6 +61,23 @@ Renderer::Renderer(SDL_Renderer* r, RenderSettings s, std::shared_ptr<PictureLoa
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 }
 
+// SDL keeps the commands a frame queued for the frames after it, but makes
+// (allocates) each one the first time a frame queues more than any frame
+// before, as a burst of particles does mid-scene. Queued and drawn once here
+// (after the first frame is on the screen), invisible (before the frame's
+// clear), they are kept.
+void Renderer::FillCommandPool() {
+  constexpr int kCommands = 2048;
+  Uint8 r, g, b, a;
+  SDL_GetRenderDrawColor(r_, &r, &g, &b, &a);
+  for (int i = 0; i < kCommands; ++i) {  // a colour and a point each, never merged into one
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, static_cast<Uint8>(i & 1));
+    SDL_RenderDrawPointF(r_, 0, 0);
+  }
+  SDL_RenderFlush(r_);
+  SDL_SetRenderDrawColor(r_, r, g, b, a);
+}
+
 Renderer::~Renderer() {
   turned_.reset();
   for (auto& [name, p] : pictures_) FreePicture(p);
@@ -574,6 +591,8 @@ void Renderer::Draw(Host& h) {
     if (shown) text_->Prepare();
     textLater_ = hidden && !shown;
   } else {  // the scene's first frame is on the screen now
+    if (!software_ && !commandsFilled_) FillCommandPool();
+    commandsFilled_ = true;
     if (textLater_) text_->Prepare();
     textLater_ = false;
     if (!hidden_.empty()) {

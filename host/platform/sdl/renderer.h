@@ -111,12 +111,14 @@ class Renderer {
   void DrawText(const World& w, const Object& o);
   void DrawBar(const World& w, const Object& o);
   void DrawParticles(const Object& o);
+  void FillCommandPool();
   // The surface the renderer draws into now, when it may be written directly.
   SDL_Surface* DirectTarget() const;
 
   SDL_Renderer* r_;
   std::vector<std::string> hidden_;  // queued by the next Draw
   bool textLater_ = false;           // the text library too
+  bool commandsFilled_ = false;      // FillCommandPool, once
   RenderSettings settings_;
   std::unique_ptr<Shapes> shapes_;
   std::unique_ptr<TextCache> text_;
