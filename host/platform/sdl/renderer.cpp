@@ -281,13 +281,13 @@ Renderer::Place Renderer::PlaceOf(const World& w, const Object& o) const {
 }
 
 void Renderer::Quad(SDL_Texture* t, const SDL_Rect* src, float cx, float cy, float w, float h, float angle,
-                    SDL_RendererFlip flip) {
+                    SDL_RendererFlip flip, bool kept) {
   if (!t || w < 0.5f || h < 0.5f) return;
   if (OffView(cx, cy, w, h, angle, view_.w, view_.h)) return;
   SDL_FRect d{cx - w * 0.5f, cy - h * 0.5f, w, h};
   // Plain copies are much cheaper than rotated ones in the software renderer.
   if (std::fabs(angle) < 0.01f && flip == SDL_FLIP_NONE) {
-    if (!turned_ || !turned_->DrawPastEdges(t, src, d, view_.w, view_.h)) SDL_RenderCopyF(r_, t, src, &d);
+    if (!turned_ || !kept || !turned_->DrawPastEdges(t, src, d, view_.w, view_.h)) SDL_RenderCopyF(r_, t, src, &d);
   } else
     SDL_RenderCopyExF(r_, t, src, &d, angle, nullptr, flip);
 }
@@ -475,7 +475,7 @@ void Renderer::DrawText(const World& w, const Object& o) {
   float rad = -pl.angle / kRadToDeg;
   Tint(r.tex, t.color, a);
   Quad(r.tex, nullptr, pl.x + ox * std::cos(rad), pl.y - ox * std::sin(rad), wpx, hpx, pl.angle,
-       pl.sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+       pl.sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE, false);  // the text cache drops its textures itself
 }
 
 void Renderer::DrawBar(const World& w, const Object& o) {

@@ -104,8 +104,10 @@ class Renderer {
   // The pixels per unit pictures are fitted to for a view of `ppu`.
   float FitPpu(float ppu) const;
   Place PlaceOf(const World& w, const Object& o) const;
+  // `kept`: t lives until the turned copies are cleared (a picture or a
+  // shape, not a text), so its pixels may be kept by them.
   void Quad(SDL_Texture* t, const SDL_Rect* src, float cx, float cy, float w, float h, float angle,
-            SDL_RendererFlip flip);
+            SDL_RendererFlip flip, bool kept = true);
   void Pill(float cx, float cy, float w, float h, float angle, Color c);
   void DrawSprite(const World& w, const Object& o);
   void DrawText(const World& w, const Object& o);

@@ -113,9 +113,9 @@ class TurnedCache {
   // where it is left to SDL.
   bool DrawOnce(const Key& k, float cx, float cy);
   // Draws w x h pixels (`pitch` a row), neither tinted nor faded, blended
-  // 1:1 at (x, y) through SDL from one kept texture, so that SDL blends them
-  // with its own rounding: a texture made for each such copy, or SDL's
-  // turned draw, allocated in the frame.
+  // 1:1 at (x, y) by SDL, with its own rounding, from one kept texture (a
+  // texture made for each such copy, or SDL's turned draw, allocated in the
+  // frame that drew it).
   bool DrawPlain(const Uint32* pixels, int pitch, int w, int h, int x, int y);
   // Makes room for `bytes` more of small copies by dropping those not drawn
   // lately; false when there is none to drop.
@@ -155,7 +155,7 @@ class TurnedCache {
   bool ScaleIntoScratch(const SDL_Surface* s, const SDL_Rect& src, const SDL_Rect& full, const SDL_Rect& part);
   std::vector<Source> sources_;
   static constexpr uint64_t kSourceFrames = 60;  // a larger source not drawn from for longer goes
-  static constexpr size_t kKeptSourceBytes = size_t{256} << 10;
+  static constexpr size_t kKeptSourceBytes = size_t{256} << 10;  // a source up to this stays until Clear
   SDL_Texture* plain_ = nullptr;  // DrawPlain's, as large as the largest drawn yet
   int plainW_ = 0, plainH_ = 0;
   SDL_Texture* scratch_ = nullptr;
