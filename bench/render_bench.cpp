@@ -112,7 +112,9 @@ BENCHMARK(RenderSprites)->ArgName("turned")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 // turning and fading sprites, particles), drawn by the software renderer at
 // 1280x720 after each frame. The first frame of the scene (pictures loading)
 // is reported apart from the rest, and so are the drawn frames after it that
-// allocated (operator new; SDL's own mallocs are not counted).
+// allocated (operator new), and those past the first frames of the scene
+// shown (a scene the played one goes on to starts its own) that called malloc
+// in any library (with tests/support/malloc_count.c preloaded).
 // A scene's first frames load and fit its pictures; after these it is steady.
 constexpr int kWarmFrames = 3;
 
@@ -136,12 +138,17 @@ void RenderScene(benchmark::State& state) {
     long mallocFrames = 0, mallocs = 0;  // drawn frames after the warm ones that called malloc (any library)
     for (auto _ : state) {
       h.LoadNow(index);
+      int shown = h.sceneIndex(), since = 0;  // the loading screen goes on to the stage it loads
       for (int f = 0; f < 240; ++f) {
         h.Frame(1.0f / 60);
+        if (h.sceneIndex() != shown) {
+          shown = h.sceneIndex();
+          since = 0;
+        }
         const long allocs = alloc_counter::count;
         alloc_counter::counting = f > 0;
         const long calls = malloc_count::Calls();
-        malloc_count::Set(f >= kWarmFrames);
+        malloc_count::Set(since++ >= kWarmFrames);
         auto t0 = std::chrono::steady_clock::now();
         r.Draw(h);
         SDL_RenderFlush(sdl);

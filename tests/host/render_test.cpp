@@ -39,6 +39,7 @@
 #include "host/platform/sdl/screenshot.h"
 #include "host/runtime/options.h"
 #include "host/platform/sdl/turned_cache.h"
+#include "tests/support/malloc_count.h"
 #include "host/scene/loader.h"
 
 extern char** environ;
@@ -1203,12 +1204,17 @@ TEST(TurnedCacheTest, ALargeScaledDrawPastTheEdgesLooksAsSdlDrawsIt) {
   struct Case {
     SDL_Texture* t;
     SDL_FRect d;
+    SDL_Rect src;  // w 0: the whole picture, through DrawScaled
   };
   const Case cases[] = {
-      {small, {-210.7f, -155.2f, 640.6f, 520.3f}},  // scaled up, past every edge
-      {small, {-300.2f, 10.5f, 900.9f, 400.4f}},    // past the left, right and bottom
-      {small, {-90.0f, -400.8f, 700.2f, 500.6f}},   // past the top, left and right
-      {large, {-250.4f, -180.6f, 700.3f, 600.8f}},  // scaled down
+      {small, {-210.7f, -155.2f, 640.6f, 520.3f}, {}},  // scaled up, past every edge
+      {small, {-300.2f, 10.5f, 900.9f, 400.4f}, {}},    // past the left, right and bottom
+      {small, {-90.0f, -400.8f, 700.2f, 500.6f}, {}},   // past the top, left and right
+      {large, {-250.4f, -180.6f, 700.3f, 600.8f}, {}},  // scaled down
+      // A part of a picture, as a wrapped strip's pieces are drawn.
+      {small, {-120.3f, 30.2f, 400.7f, 150.1f}, {5, 3, 20, 15}},
+      {large, {150.6f, -20.4f, 300.2f, 260.9f}, {700, 0, 300, 800}},
+      {large, {-23.7f, 60.2f, 120.4f, 99.6f}, {0, 650, 121, 150}},  // a pixel narrower than its part
   };
   struct Look {
     SDL_BlendMode blend;
@@ -1227,11 +1233,15 @@ TEST(TurnedCacheTest, ALargeScaledDrawPastTheEdgesLooksAsSdlDrawsIt) {
       SDL_SetTextureAlphaMod(k.t, l.a);
       for (float pan : {0.0f, 3.4f, -17.8f}) {  // the camera moving between frames
         const SDL_FRect d{k.d.x + pan, k.d.y - pan * 0.5f, k.d.w, k.d.h};
+        const SDL_Rect* src = k.src.w ? &k.src : nullptr;
         c.Clear();
-        SDL_RenderCopyF(c.sdl, k.t, nullptr, &d);
+        SDL_RenderCopyF(c.sdl, k.t, src, &d);
         const std::vector<Uint32> want = c.Pixels();
         c.Clear();
-        cache.DrawScaled(k.t, d, 200, 200);
+        if (src)
+          EXPECT_TRUE(cache.DrawPastEdges(k.t, src, d, 200, 200));
+        else
+          cache.DrawScaled(k.t, d, 200, 200);
         cache.EndFrame();
         const std::vector<Uint32> got = c.Pixels();
         EXPECT_EQ(Differing(want, got), 0) << "pan " << pan;
@@ -1311,8 +1321,9 @@ TEST(TurnedCacheTest, ALargeKeptCopyLooksTurnedAsSdlTurnsIt) {
 }
 
 // A larger picture gets its turned copy when drawn a second time at a turn; one
-// that turns and changes size at once (a button bouncing in) is drawn turned
-// directly each frame and keeps no copies.
+// that turns and changes size at once (a button bouncing in) is turned for
+// that frame alone each frame, as SDL turns it but for its edges falling a
+// pixel either way, and keeps no copies.
 TEST(TurnedCacheTest, ALargerPictureIsCopiedOnlyWhenItComesBackToATurn) {
   Canvas c;
   ASSERT_NE(c.sdl, nullptr);
@@ -1334,7 +1345,8 @@ TEST(TurnedCacheTest, ALargerPictureIsCopiedOnlyWhenItComesBackToATurn) {
     int differing = 0;
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 200; ++x) differing += !Near(want[static_cast<size_t>(y) * 200 + x], c.At(x, y), 0);
-    ASSERT_EQ(differing, 0) << "frame " << f;
+    // Some 500 pixels of edge at 45 degrees; a picture a pixel off all round is more.
+    ASSERT_LT(differing, 650) << "frame " << f;
   }
   EXPECT_EQ(cache.SmallBytes(), 0u);
   EXPECT_EQ(cache.Count(), 0u) << "nothing is kept for turns drawn once";
@@ -1345,6 +1357,50 @@ TEST(TurnedCacheTest, ALargerPictureIsCopiedOnlyWhenItComesBackToATurn) {
   EXPECT_GT(cache.SmallBytes(), 0u);
   cache.Clear();
   SDL_DestroyTexture(t);
+}
+
+// Once warm, the software renderer's draws call no malloc in any library
+// (SDL's own included; counted when tests/support/malloc_count.c is
+// preloaded): a spinning picture at turns it keeps no copy of yet and at
+// those it keeps, plain and faded, and a strip's two pieces scaled past the
+// view's edges as it drifts.
+TEST(SteadyDraws, DrawingCallsNoMallocOnceWarm) {
+  if (!malloc_count::Available()) {
+    if (std::getenv("BRICKLING_EXPECT_MALLOC_COUNT")) FAIL() << "the malloc counter is not preloaded";
+    GTEST_SKIP() << "the malloc counter is not preloaded";
+  }
+  Canvas c;
+  ASSERT_NE(c.sdl, nullptr);
+  SDL_Texture* wheel = c.Quarters(86, 86);
+  SDL_Texture* band = c.Quarters(400, 60);
+  host::TurnedCache cache(c.sdl);
+  cache.SetTarget(c.surface);
+  auto frame = [&](int f) {
+    c.Clear();
+    // A new turn step each frame for the first 40, then the same turns again.
+    const float angle = static_cast<float>(f % 40) * 2.5f;
+    SDL_SetTextureAlphaMod(wheel, 255);
+    cache.Draw(wheel, 100, 100, 86, 86, angle, SDL_FLIP_NONE);
+    SDL_SetTextureAlphaMod(wheel, 150);
+    cache.Draw(wheel, 60, 140, 86, 86, -angle, SDL_FLIP_NONE);
+    const SDL_Rect left{0, 0, 250, 60}, right{250, 0, 150, 60};
+    const float x = -80.3f - static_cast<float>(f % 30);
+    cache.DrawPastEdges(band, &left, SDL_FRect{x, 20.2f, 251.4f, 60.6f}, 200, 200);
+    cache.DrawPastEdges(band, &right, SDL_FRect{x + 251.4f, 20.2f, 150.8f, 60.6f}, 200, 200);
+    cache.EndFrame();
+    SDL_RenderFlush(c.sdl);
+  };
+  for (int f = 0; f < 3; ++f) frame(f);
+  for (int f = 3; f < 150; ++f) {
+    const long before = malloc_count::Calls();
+    malloc_count::Set(true);
+    frame(f);
+    malloc_count::Set(false);
+    EXPECT_EQ(malloc_count::Calls() - before, 0) << "frame " << f;
+  }
+  cache.Clear();
+  SDL_DestroyTexture(wheel);
+  SDL_DestroyTexture(band);
 }
 
 // Tinted and faded copies blended straight into the target: the very pixels

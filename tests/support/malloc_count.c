@@ -48,11 +48,38 @@ static int IsDriver(void* caller) {
   return d;
 }
 
+// Whether a caller is the C++ library (operator new, called for whoever
+// called it).
+static int IsCxxLibrary(void* caller) {
+  static void* base;
+  Dl_info info;
+  if (base) return dladdr(caller, &info) && info.dli_fbase == base;
+  if (!dladdr(caller, &info) || !info.dli_fname || !strstr(info.dli_fname, "libstdc++")) return 0;
+  base = info.dli_fbase;
+  return 1;
+}
+
+// operator new is the driver's when the first caller past the C++ library
+// is (the GL driver's shader compiler allocates so).
+static int IsDriverThroughNew(void* caller) {
+  if (!IsCxxLibrary(caller)) return IsDriver(caller);
+  void* frames[12];
+  const int n = backtrace(frames, 12);
+  int cxx = 0;
+  for (int i = 0; i < n; ++i) {
+    if (IsCxxLibrary(frames[i]))
+      cxx = 1;
+    else if (cxx)
+      return IsDriver(frames[i]);
+  }
+  return 0;
+}
+
 static void Count(void* caller) {
   if (!atomic_load_explicit(&on, memory_order_relaxed) || inside || !pthread_equal(pthread_self(), owner)) return;
   inside = 1;
   ++calls;
-  const int driver = IsDriver(caller);
+  const int driver = IsDriverThroughNew(caller);
   driverCalls += driver;
   if (where < 0) {
     const char* n = getenv("BRICKLING_MALLOC_WHERE");

@@ -61,6 +61,23 @@ Renderer::Renderer(SDL_Renderer* r, RenderSettings s, std::shared_ptr<PictureLoa
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 }
 
+// SDL keeps the commands a frame queued for the frames after it, but makes
+// (allocates) each one the first time a frame queues more than any frame
+// before, as a burst of particles does mid-scene. Queued and drawn once here
+// (after the first frame is on the screen), invisible (before the frame's
+// clear), they are kept.
+void Renderer::FillCommandPool() {
+  constexpr int kCommands = 2048;
+  Uint8 r, g, b, a;
+  SDL_GetRenderDrawColor(r_, &r, &g, &b, &a);
+  for (int i = 0; i < kCommands; ++i) {  // a colour and a point each, never merged into one
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, static_cast<Uint8>(i & 1));
+    SDL_RenderDrawPointF(r_, 0, 0);
+  }
+  SDL_RenderFlush(r_);
+  SDL_SetRenderDrawColor(r_, r, g, b, a);
+}
+
 Renderer::~Renderer() {
   turned_.reset();
   for (auto& [name, p] : pictures_) FreePicture(p);
@@ -269,14 +286,14 @@ Renderer::Place Renderer::PlaceOf(const World& w, const Object& o) const {
 }
 
 void Renderer::Quad(SDL_Texture* t, const SDL_Rect* src, float cx, float cy, float w, float h, float angle,
-                    SDL_RendererFlip flip) {
+                    SDL_RendererFlip flip, bool kept) {
   if (!t || w < 0.5f || h < 0.5f) return;
   if (OffView(cx, cy, w, h, angle, view_.w, view_.h)) return;
   SDL_FRect d{cx - w * 0.5f, cy - h * 0.5f, w, h};
   // Plain copies are much cheaper than rotated ones in the software renderer.
-  if (std::fabs(angle) < 0.01f && flip == SDL_FLIP_NONE)
-    SDL_RenderCopyF(r_, t, src, &d);
-  else
+  if (std::fabs(angle) < 0.01f && flip == SDL_FLIP_NONE) {
+    if (!turned_ || !kept || !turned_->DrawPastEdges(t, src, d, view_.w, view_.h)) SDL_RenderCopyF(r_, t, src, &d);
+  } else
     SDL_RenderCopyExF(r_, t, src, &d, angle, nullptr, flip);
 }
 
@@ -463,7 +480,7 @@ void Renderer::DrawText(const World& w, const Object& o) {
   float rad = -pl.angle / kRadToDeg;
   Tint(r.tex, t.color, a);
   Quad(r.tex, nullptr, pl.x + ox * std::cos(rad), pl.y - ox * std::sin(rad), wpx, hpx, pl.angle,
-       pl.sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+       pl.sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE, false);  // the text cache drops its textures itself
 }
 
 void Renderer::DrawBar(const World& w, const Object& o) {
@@ -579,6 +596,8 @@ void Renderer::Draw(Host& h) {
     if (shown) text_->Prepare();
     textLater_ = hidden && !shown;
   } else {  // the scene's first frame is on the screen now
+    if (!software_ && !commandsFilled_) FillCommandPool();
+    commandsFilled_ = true;
     if (textLater_) text_->Prepare();
     textLater_ = false;
     if (!hidden_.empty()) {

@@ -107,19 +107,23 @@ class Renderer {
   // The pixels per unit pictures are fitted to for a view of `ppu`.
   float FitPpu(float ppu) const;
   Place PlaceOf(const World& w, const Object& o) const;
+  // `kept`: t lives until the turned copies are cleared (a picture or a
+  // shape, not a text), so its pixels may be kept by them.
   void Quad(SDL_Texture* t, const SDL_Rect* src, float cx, float cy, float w, float h, float angle,
-            SDL_RendererFlip flip);
+            SDL_RendererFlip flip, bool kept = true);
   void Pill(float cx, float cy, float w, float h, float angle, Color c);
   void DrawSprite(const World& w, const Object& o);
   void DrawText(const World& w, const Object& o);
   void DrawBar(const World& w, const Object& o);
   void DrawParticles(const Object& o);
+  void FillCommandPool();
   // The surface the renderer draws into now, when it may be written directly.
   SDL_Surface* DirectTarget() const;
 
   SDL_Renderer* r_;
   std::vector<std::string> hidden_;  // queued by the next Draw
   bool textLater_ = false;           // the text library too
+  bool commandsFilled_ = false;      // FillCommandPool, once
   RenderSettings settings_;
   std::unique_ptr<Shapes> shapes_;
   std::unique_ptr<TextCache> text_;

@@ -41,7 +41,16 @@ void CopySize(int w, int h, int turn, int& cw, int& ch) {
 }
 }  // namespace
 
-TurnedCache::TurnedCache(SDL_Renderer* r, size_t capBytes) : r_(r), cap_(capBytes) {}
+TurnedCache::TurnedCache(SDL_Renderer* r, size_t capBytes) : r_(r), cap_(capBytes) {
+#if BRICKLING_POOLED_COPIES
+  // The reservation now, not in the frame that makes the first copy.
+  chunks_.deallocate(chunks_.allocate(1), 1);
+#endif
+  // Room to turn any small picture, so that a larger turn first drawn does
+  // not grow it then.
+  readBack_.reserve(size_t{256} * 256);
+  held_.reserve(kMaxHeld);
+}
 
 TurnedCache::~TurnedCache() { Clear(); }
 
@@ -166,6 +175,9 @@ void TurnedCache::DrawCopy(SDL_Texture* t, Entry& e, float cx, float cy) {
              static_cast<int>(std::lround(cy - e.ch * 0.5f)) + e.shown.y, e.shown.w, e.shown.h};
   if (target_ && !e.pixels.empty() && (r & g & b & a) != 0xff && SDL_RenderFlush(r_) == 0)
     return BlendTinted(e.pixels.data(), e.shown.w, e.shown.w, e.shown.h, target_, d.x, d.y, r, g, b, a);
+  if (!e.copy && !e.pixels.empty() && (r & g & b & a) == 0xff &&
+      DrawPlain(e.pixels.data(), e.shown.w, e.shown.w, e.shown.h, d.x, d.y))
+    return;
   bool keep = true;
   if (!e.copy && !e.pixels.empty()) {
     e.copy = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, e.shown.w, e.shown.h);
@@ -282,14 +294,36 @@ bool TurnedCache::DrawOnce(const Key& k, float cx, float cy) {
   SDL_GetTextureColorMod(k.src, &r, &g, &b);
   SDL_GetTextureAlphaMod(k.src, &a);
   SDL_GetTextureBlendMode(k.src, &blend);
-  if (!target_ || blend != SDL_BLENDMODE_BLEND || (r & g & b & a) == 0xff) return false;
+  const bool plain = (r & g & b & a) == 0xff;
+  if (blend != SDL_BLENDMODE_BLEND || (!plain && !target_)) return false;
   int cw, ch;
   CopySize(k.w, k.h, k.turn, cw, ch);
   readBack_.resize(static_cast<size_t>(cw) * ch);
-  if (!TurnPixels(k, cw, ch, readBack_.data()) || SDL_RenderFlush(r_) != 0) return false;
-  BlendTinted(readBack_.data(), cw, cw, ch, target_, static_cast<int>(std::lround(cx - cw * 0.5f)),
-              static_cast<int>(std::lround(cy - ch * 0.5f)), r, g, b, a);
+  if (!TurnPixels(k, cw, ch, readBack_.data())) return false;
+  const int x = static_cast<int>(std::lround(cx - cw * 0.5f)), y = static_cast<int>(std::lround(cy - ch * 0.5f));
+  if (plain) return DrawPlain(readBack_.data(), cw, cw, ch, x, y);
+  if (SDL_RenderFlush(r_) != 0) return false;
+  BlendTinted(readBack_.data(), cw, cw, ch, target_, x, y, r, g, b, a);
   return true;
+}
+
+bool TurnedCache::DrawPlain(const Uint32* pixels, int pitch, int w, int h, int x, int y) {
+  if (w <= 0 || h <= 0) return true;
+  if (w > plainW_ || h > plainH_) {
+    // Grown to the largest copy drawn so far, then kept: a texture made
+    // again for each size would allocate in the frame that draws it.
+    constexpr int kAtLeast = 256;  // about the largest small copy turned
+    const int nw = std::max({w, plainW_, kAtLeast}), nh = std::max({h, plainH_, kAtLeast});
+    if (plain_) SDL_DestroyTexture(plain_);
+    plain_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, nw, nh);
+    plainW_ = plain_ ? nw : 0;
+    plainH_ = plain_ ? nh : 0;
+    if (!plain_) return false;
+    SDL_SetTextureBlendMode(plain_, SDL_BLENDMODE_BLEND);
+  }
+  // SDL draws what is queued from the texture before it is written again.
+  const SDL_Rect part{0, 0, w, h}, d{x, y, w, h};
+  return SDL_UpdateTexture(plain_, &part, pixels, pitch * 4) == 0 && SDL_RenderCopy(r_, plain_, &part, &d) == 0;
 }
 
 // The copy holds the picture's own pixels, scaled as the renderer scales them.
@@ -404,13 +438,27 @@ bool TurnedCache::TurnPixels(const Key& k, int cw, int ch, Uint32* out) {
 // only the visible part is scaled, with the same nearest-pixel steps as SDL's
 // (16.16 fixed point, starting half a step in), into a kept picture that is
 // then copied as SDL copies its temporary one: the same pixels.
-bool TurnedCache::DrawVisiblePart(SDL_Texture* t, const SDL_Rect& full, int vw, int vh) {
+bool TurnedCache::DrawPastEdges(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& d, int vw, int vh) {
+  int tw, th;
+  if (SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) != 0) return false;
+  SDL_Rect from{0, 0, tw, th};
+  if (src && !SDL_IntersectRect(src, &from, &from)) return true;  // as SDL: nothing to draw
+  // Whole pixels as the software renderer puts a draw on them.
+  const SDL_Rect full{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
+  const bool inside = full.x >= 0 && full.y >= 0 && full.x + full.w <= vw && full.y + full.h <= vh;
+  if (inside || (full.w == from.w && full.h == from.h)) return false;
+  return DrawVisiblePart(t, &from, full, vw, vh);
+}
+
+bool TurnedCache::DrawVisiblePart(SDL_Texture* t, const SDL_Rect* srcRect, const SDL_Rect& full, int vw, int vh) {
   SDL_ScaleMode mode;
   Uint32 format;
   int access, tw, th;
   if (SDL_GetTextureScaleMode(t, &mode) != 0 || mode != SDL_ScaleModeNearest ||
       SDL_QueryTexture(t, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888)
     return false;
+  const SDL_Rect src = srcRect ? *srcRect : SDL_Rect{0, 0, tw, th};
+  if (src.w <= 0 || src.h <= 0 || src.w > 0xffff || src.h > 0xffff) return false;
   if (full.w <= 0 || full.h <= 0 || full.w > 0xffff || full.h > 0xffff || tw > 0xffff || th > 0xffff) return false;
   const int x0 = std::max(0, full.x), y0 = std::max(0, full.y);
   const int x1 = std::min(vw, full.x + full.w), y1 = std::min(vh, full.y + full.h);
@@ -430,10 +478,12 @@ bool TurnedCache::DrawVisiblePart(SDL_Texture* t, const SDL_Rect& full, int vw, 
 
   const SDL_Rect part{x0, y0, x1 - x0, y1 - y0}, from{0, 0, part.w, part.h};
   // Still there from the last draw: a backdrop while the camera holds still.
-  const bool held = scratchSrc_ == t && SDL_RectEquals(&scratchFull_, &full) && SDL_RectEquals(&scratchPart_, &part);
+  const bool held = scratchSrc_ == t && SDL_RectEquals(&scratchFrom_, &src) && SDL_RectEquals(&scratchFull_, &full) &&
+                    SDL_RectEquals(&scratchPart_, &part);
   if (!held) {
-    if (!ScaleIntoScratch(pixels, full, part)) return false;
+    if (!ScaleIntoScratch(pixels, src, full, part)) return false;
     scratchSrc_ = t;
+    scratchFrom_ = src;
     scratchFull_ = full;
     scratchPart_ = part;
   }
@@ -450,22 +500,23 @@ bool TurnedCache::DrawVisiblePart(SDL_Texture* t, const SDL_Rect& full, int vw, 
   return true;
 }
 
-// The part `part` of `s` scaled into `full`, into the scratch's top left.
-bool TurnedCache::ScaleIntoScratch(const SDL_Surface* s, const SDL_Rect& full, const SDL_Rect& part) {
+// The part `part` of `src` of `s` scaled into `full`, into the scratch's top left.
+bool TurnedCache::ScaleIntoScratch(const SDL_Surface* s, const SDL_Rect& src, const SDL_Rect& full,
+                                   const SDL_Rect& part) {
   const SDL_Rect from{0, 0, part.w, part.h};
   void* out;
   int pitch;
   if (SDL_LockTexture(scratch_, &from, &out, &pitch) != 0) return false;
-  const Uint32 incx = (static_cast<Uint32>(s->w) << 16) / static_cast<Uint32>(full.w);
-  const Uint32 incy = (static_cast<Uint32>(s->h) << 16) / static_cast<Uint32>(full.h);
+  const Uint32 incx = (static_cast<Uint32>(src.w) << 16) / static_cast<Uint32>(full.w);
+  const Uint32 incy = (static_cast<Uint32>(src.h) << 16) / static_cast<Uint32>(full.h);
   columns_.resize(static_cast<size_t>(part.w));
   for (int x = 0; x < part.w; ++x)
     columns_[static_cast<size_t>(x)] =
-        static_cast<int>((incx / 2 + static_cast<Uint32>(part.x - full.x + x) * incx) >> 16);
+        src.x + static_cast<int>((incx / 2 + static_cast<Uint32>(part.x - full.x + x) * incx) >> 16);
   int lastRow = -1;
   for (int y = 0; y < part.h; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + static_cast<ptrdiff_t>(y) * pitch);
-    const int sy = static_cast<int>((incy / 2 + static_cast<Uint32>(part.y - full.y + y) * incy) >> 16);
+    const int sy = src.y + static_cast<int>((incy / 2 + static_cast<Uint32>(part.y - full.y + y) * incy) >> 16);
     if (sy == lastRow) {  // scaled up: the row above again
       std::copy_n(reinterpret_cast<const Uint32*>(reinterpret_cast<Uint8*>(row) - pitch), part.w, row);
       continue;
@@ -548,7 +599,6 @@ bool TurnedCache::DrawHeld(SDL_Texture* t, Held& h, int vw, int vh) {
 }
 
 void TurnedCache::DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh) {
-  constexpr size_t kMaxHeld = 64;
   constexpr size_t kHeldBytes = size_t{16} << 20;
   // Copies are scaled as SDL scales a picture drawn to the nearest pixel; one
   // scaled smoothly is left to SDL.
@@ -562,7 +612,7 @@ void TurnedCache::DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh)
   // Both on the whole pixels the renderer puts a scaled draw on.
   const int iw = static_cast<int>(d.w), ih = static_cast<int>(d.h);
   const bool whole = static_cast<size_t>(iw) * ih * 4 <= static_cast<size_t>(vw) * vh * 4 + (size_t{1} << 20);
-  if (!whole && DrawVisiblePart(t, SDL_Rect{static_cast<int>(d.x), static_cast<int>(d.y), iw, ih}, vw, vh)) return;
+  if (!whole && DrawVisiblePart(t, nullptr, SDL_Rect{static_cast<int>(d.x), static_cast<int>(d.y), iw, ih}, vw, vh)) return;
   auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) {
     return h.src == t && h.d.w == d.w && h.d.h == d.h && (whole || (h.d.x == d.x && h.d.y == d.y));
   });
@@ -591,7 +641,7 @@ void TurnedCache::DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh)
       heldBytes_ += bytes;
     }
   }
-  SDL_RenderCopyF(r_, t, nullptr, &d);
+  if (!DrawPastEdges(t, nullptr, d, vw, vh)) SDL_RenderCopyF(r_, t, nullptr, &d);
 }
 
 void TurnedCache::Clear() {
@@ -601,6 +651,9 @@ void TurnedCache::Clear() {
   scratch_ = nullptr;
   scratchSrc_ = nullptr;
   scratchW_ = scratchH_ = 0;
+  if (plain_) SDL_DestroyTexture(plain_);
+  plain_ = nullptr;
+  plainW_ = plainH_ = 0;
   for (Held& h : held_)
     if (h.copy) SDL_DestroyTexture(h.copy);
   held_.clear();
@@ -637,12 +690,18 @@ void TurnedCache::EndFrame() {
                                   // Kept a second: a sprite that turns in steps draws
                                   // from its kept copies between them, and reading the
                                   // picture back again at each step allocated.
-                                  if (frame_ - s.used <= kSourceFrames) return false;
+                                  // A small picture's stays with the scene: a turn step
+                                  // first drawn later read it back again.
+                                  if (frame_ - s.used <= kSourceFrames ||
+                                      static_cast<size_t>(s.pixels->pitch) * s.pixels->h <= kKeptSourceBytes)
+                                    return false;
                                   SDL_FreeSurface(s.pixels);
                                   return true;
                                 }),
                  sources_.end());
-  if (scratch_ && scratchUsed_ != frame_) {
+  // Kept a while too: a picture drifting past the edge and back, or one of
+  // two pieces of a wrapped picture, made it again each time.
+  if (scratch_ && frame_ - scratchUsed_ > kSourceFrames) {
     SDL_DestroyTexture(scratch_);
     scratch_ = nullptr;
     scratchSrc_ = nullptr;

@@ -48,6 +48,12 @@ class TurnedCache {
   // directly where the target allows. One larger than the view is scaled
   // only where it shows, each frame.
   void DrawScaled(SDL_Texture* t, const SDL_FRect& d, int vw, int vh);
+  // Draws the part `src` of `t` scaled into `d` (not turned) in a view of
+  // vw x vh pixels, where it reaches past the view's edges: only the part that
+  // shows is scaled, the same pixels as SDL's draw, which scales the whole
+  // into a temporary picture made and freed each time. False where the draw
+  // is left to SDL (inside the view, 1:1, or scaled smoothly).
+  bool DrawPastEdges(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& d, int vw, int vh);
   // Drops the large copies this frame did not draw.
   void EndFrame();
   // The surface the renderer draws into, where tinted or faded small copies
@@ -102,9 +108,15 @@ class TurnedCache {
   // is left to SDL.
   bool TurnPixels(const Key& k, int cw, int ch, Uint32* out);
   void DrawCopy(SDL_Texture* t, Entry& e, float cx, float cy);
-  // A small turn that keeps no copy, tinted or faded, blended into the
-  // target from a scratch copy; false where it is left to SDL.
+  // A small turn that keeps no copy, turned into a scratch copy: tinted or
+  // faded, blended into the target; plain, drawn through DrawPlain. False
+  // where it is left to SDL.
   bool DrawOnce(const Key& k, float cx, float cy);
+  // Draws w x h pixels (`pitch` a row), neither tinted nor faded, blended
+  // 1:1 at (x, y) by SDL, with its own rounding, from one kept texture (a
+  // texture made for each such copy, or SDL's turned draw, allocated in the
+  // frame that drew it).
+  bool DrawPlain(const Uint32* pixels, int pitch, int w, int h, int x, int y);
   // Makes room for `bytes` more of small copies by dropping those not drawn
   // lately; false when there is none to drop.
   bool MakeRoom(size_t bytes);
@@ -125,6 +137,7 @@ class TurnedCache {
   bool MakeHeld(Held& h);
   bool DrawHeld(SDL_Texture* t, Held& h, int vw, int vh);
   static size_t HeldBytes(const Held& h);
+  static constexpr size_t kMaxHeld = 64;
   std::vector<Held> held_;
   size_t heldBytes_ = 0;
 
@@ -137,15 +150,19 @@ class TurnedCache {
   };
   // The pixels of `t`, read back once while drawn from lately.
   const SDL_Surface* SourcePixels(SDL_Texture* t);
-  bool DrawVisiblePart(SDL_Texture* t, const SDL_Rect& full, int vw, int vh);
-  bool ScaleIntoScratch(const SDL_Surface* s, const SDL_Rect& full, const SDL_Rect& part);
+  // `srcRect`: the part of t's pixels drawn into `full` (null: all of them).
+  bool DrawVisiblePart(SDL_Texture* t, const SDL_Rect* srcRect, const SDL_Rect& full, int vw, int vh);
+  bool ScaleIntoScratch(const SDL_Surface* s, const SDL_Rect& src, const SDL_Rect& full, const SDL_Rect& part);
   std::vector<Source> sources_;
-  static constexpr uint64_t kSourceFrames = 60;  // a source not drawn from for longer goes
+  static constexpr uint64_t kSourceFrames = 60;  // a larger source not drawn from for longer goes
+  static constexpr size_t kKeptSourceBytes = size_t{256} << 10;  // a source up to this stays until Clear
+  SDL_Texture* plain_ = nullptr;  // DrawPlain's, as large as the largest drawn yet
+  int plainW_ = 0, plainH_ = 0;
   SDL_Texture* scratch_ = nullptr;
   int scratchW_ = 0, scratchH_ = 0;
   uint64_t scratchUsed_ = 0;
-  SDL_Texture* scratchSrc_ = nullptr;  // what the scratch holds: scaled into scratchFull_,
-  SDL_Rect scratchFull_{}, scratchPart_{};  // the part of it in view
+  SDL_Texture* scratchSrc_ = nullptr;  // what the scratch holds: scratchFrom_ scaled into scratchFull_,
+  SDL_Rect scratchFrom_{}, scratchFull_{}, scratchPart_{};  // the part of it in view
   std::vector<int> columns_;  // the source column of each visible one
   std::vector<Uint32> turnCols_, turnRows_;  // TurnPixels' source columns and row offsets
   std::vector<Uint32> readBack_;
@@ -158,10 +175,13 @@ class TurnedCache {
   // The copies' records and pixels come from a pool that keeps what they
   // free: a cache filling with a burst's turns (every size a particle has,
   // at every step) takes blocks from a few chunks rather than allocating
-  // each frame. Up to a particle's copies (twice kFirstDrawArea's pixels);
-  // larger, fewer copies are allocated as they are.
+  // each frame. Blocks up to a small picture's turned copy; the pool's
+  // chunks come from one reservation of the cap's size, taken when the cache
+  // is made (pages the copies never use are never touched), so a cache
+  // filling takes no more memory from the system in a frame.
 #if BRICKLING_POOLED_COPIES
-  Pool pool_{std::pmr::pool_options{0, size_t{32} << 10}};
+  std::pmr::monotonic_buffer_resource chunks_{cap_};
+  Pool pool_{std::pmr::pool_options{0, size_t{256} << 10}, &chunks_};
   std::pmr::unordered_map<Key, Entry, KeyHash> entries_{&pool_};
 #else
   Pool pool_;
