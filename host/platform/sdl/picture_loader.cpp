@@ -174,10 +174,7 @@ bool ShrinkPicture(SDL_Surface* src, SDL_Surface* dst) {
   if (dst->w > src->w || dst->h > src->h) return SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0;
   AreaShrink shrink(dst);
   std::string error;
-  if (!shrink.Begin(static_cast<uint32_t>(src->w), static_cast<uint32_t>(src->h), true, error)) return false;
-  for (int y = 0; y < src->h; ++y)
-    shrink.Row(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + y * src->pitch));
-  return true;
+  return SurfaceRows(src, true, shrink, error);
 }
 
 int ScaledSide(int n, float scale) { return std::max(1, static_cast<int>(std::lround(n * scale))); }
@@ -270,36 +267,26 @@ void PictureLoader::StartWorkers() {
   for (unsigned i = 0; i < WorkerCount(); ++i) workers_.emplace_back([this] { Work(); });
 }
 
-void PictureLoader::Enqueue(const std::vector<std::string>& names, size_t maxBytes) {
-  for (const std::string& n : names)
-    if (!n.empty() && entries_.emplace(n, Entry{State::kQueued, maxBytes, {}}).second) queue_.push_back(n);
+void PictureLoader::Enqueue(const std::string& name, size_t maxBytes) {
+  if (!name.empty() && entries_.emplace(name, Entry{State::kQueued, maxBytes, {}}).second) queue_.push_back(name);
 }
 
-void PictureLoader::Queue(const std::vector<std::string>& names) {
+void PictureLoader::Queue(const std::vector<std::string>& names, size_t maxBytes) {
   if (WorkerCount() == 0) return;  // each is decoded when taken
   {
     std::lock_guard<std::mutex> lock(mu_);
-    Enqueue(names);
+    for (const std::string& n : names) Enqueue(n, maxBytes);
     StartWorkers();
   }
   work_.notify_all();
 }
 
-void PictureLoader::QueueSmall(const std::vector<std::string>& names, size_t maxBytes) {
+void PictureLoader::QueueFrom(std::function<std::vector<std::string>()> names,
+                              std::function<bool(const std::string&)> small, size_t smallBytes) {
   if (WorkerCount() == 0) return;
   {
     std::lock_guard<std::mutex> lock(mu_);
-    Enqueue(names, maxBytes);
-    StartWorkers();
-  }
-  work_.notify_all();
-}
-
-void PictureLoader::QueueFrom(std::function<std::vector<std::string>()> names, size_t maxBytes) {
-  if (WorkerCount() == 0) return;
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    jobs_.push_back({std::move(names), maxBytes});
+    jobs_.push_back({std::move(names), std::move(small), smallBytes});
     StartWorkers();
   }
   work_.notify_one();
@@ -321,7 +308,7 @@ void PictureLoader::Work() {
       std::vector<std::string> names = job.names();
       lock.lock();
       --busy_;
-      Enqueue(names, job.maxBytes);
+      for (const std::string& n : names) Enqueue(n, job.small && job.small(n) ? job.smallBytes : 0);
       work_.notify_all();
       done_.notify_all();
       continue;

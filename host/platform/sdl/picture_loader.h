@@ -54,16 +54,16 @@ class PictureLoader {
   PictureLoader& operator=(const PictureLoader&) = delete;
 
   // Queues pictures by name (NAME.png in the art folder), in order; those
-  // queued or held already are left as they are.
-  void Queue(const std::vector<std::string>& names);
-  // The same for pictures a scene may show later: those whose pixels at the
-  // loader's scale would come to more than `maxBytes` are left to be decoded
-  // when taken, so that large ones shown only on a choice (one house of three
-  // colours) are not held all scene long.
-  void QueueSmall(const std::vector<std::string>& names, size_t maxBytes);
+  // queued or held already are left as they are. With `maxBytes`, for
+  // pictures a scene may show later: those whose pixels at the loader's scale
+  // would come to more are left to be decoded when taken, so that large ones
+  // shown only on a choice (one house of three colours) are not held all
+  // scene long.
+  void Queue(const std::vector<std::string>& names, size_t maxBytes = 0);
   // Runs `names` on a worker and queues what it returns (a scene file read
-  // off the main thread).
-  void QueueFrom(std::function<std::vector<std::string>()> names, size_t maxBytes = 0);
+  // off the main thread); those `small` picks as Queue with `smallBytes`.
+  void QueueFrom(std::function<std::vector<std::string>()> names,
+                 std::function<bool(const std::string&)> small = nullptr, size_t smallBytes = 0);
   // The picture, decoded here when no worker has started on it.
   DecodedPicture Take(const std::string& name);
   // Pictures decoded from now on are shrunk by `scale` (1: kept whole), for a
@@ -93,7 +93,7 @@ class PictureLoader {
   static unsigned WorkerCount();
   void Work();
   void StartWorkers();  // with the lock held
-  void Enqueue(const std::vector<std::string>& names, size_t maxBytes = 0);  // the same
+  void Enqueue(const std::string& name, size_t maxBytes);  // the same
 
   std::string dir_;
   mutable std::mutex mu_;
@@ -101,7 +101,8 @@ class PictureLoader {
   std::deque<std::string> queue_;
   struct Job {
     std::function<std::vector<std::string>()> names;
-    size_t maxBytes;  // as QueueSmall's; 0: any size
+    std::function<bool(const std::string&)> small;  // null: none
+    size_t smallBytes;
   };
   std::deque<Job> jobs_;  // before any picture
   std::unordered_map<std::string, Entry> entries_;

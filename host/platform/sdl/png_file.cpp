@@ -36,8 +36,13 @@ bool PngHeaderSize(const std::string& path, uint32_t& w, uint32_t& h) {
   return true;
 }
 
-#ifdef __EMSCRIPTEN__
+bool SurfaceRows(const SDL_Surface* s, bool hasAlpha, PngRows& to, std::string& error) {
+  if (!to.Begin(static_cast<uint32_t>(s->w), static_cast<uint32_t>(s->h), hasAlpha, error)) return false;
+  for (int y = 0; y < s->h; ++y) to.Row(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch));
+  return true;
+}
 
+#ifdef __EMSCRIPTEN__
 
 PngRead ReadPng(const std::string& path) {
   PngRead r;
@@ -61,8 +66,7 @@ PngRead ReadPngRows(const std::string& path, PngRows& to) {
   PngRead r = ReadPng(path);
   SDL_Surface* s = r.pixels;
   r.pixels = nullptr;
-  if (s && to.Begin(static_cast<uint32_t>(s->w), static_cast<uint32_t>(s->h), r.hasAlpha, r.error))
-    for (int y = 0; y < s->h; ++y) to.Row(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch));
+  if (s) SurfaceRows(s, r.hasAlpha, to, r.error);
   SDL_FreeSurface(s);
   return r;
 }

@@ -32,6 +32,9 @@ class PngRows {
 // ReadPng's `missing`, `hasAlpha` and `error`, the pixels given to `to`
 // (with no error, every row was).
 PngRead ReadPngRows(const std::string& path, PngRows& to);
+// Gives an ARGB8888 surface's rows to `to`, as ReadPngRows gives a file's;
+// false (with `error`) when `to` did not take them.
+bool SurfaceRows(const SDL_Surface* s, bool hasAlpha, PngRows& to, std::string& error);
 
 // Past these the game never draws a picture (its largest is some 3700 x 1600):
 // a file whose header claims more is refused before any pixel is decoded.

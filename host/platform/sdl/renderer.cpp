@@ -46,6 +46,9 @@ bool OffView(float cx, float cy, float w, float h, float angle, int vw, int vh) 
   return cx + hw < 0 || cy + hh < 0 || cx - hw > vw || cy - hh > vh;
 }
 
+// A sprite drawn now, rather than one the scene may show later.
+bool Showing(const Object& o) { return o.sprite->color.a > 0 && o.activeInHierarchy(); }
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* r, RenderSettings s, std::shared_ptr<PictureLoader> pictures)
@@ -120,7 +123,7 @@ void Renderer::Evict(const World& w) {
     if (o.sprite) {
       used.insert(o.sprite->picture);
       for (const std::string& c : o.sprite->collection) used.insert(c);
-      if (o.sprite->color.a > 0 && o.activeInHierarchy()) shown.insert(o.sprite->picture);
+      if (Showing(o)) shown.insert(o.sprite->picture);
     }
     if (o.particles) used.insert(o.particles->picture);
   });
@@ -149,8 +152,7 @@ void Renderer::Prefetch(const World& w) {
   };
   w.Each([&](const Object& o) {
     if (o.sprite) {
-      const bool showing = o.sprite->color.a > 0 && o.activeInHierarchy();
-      add(showing ? shown : later, o.sprite->picture);
+      add(Showing(o) ? shown : later, o.sprite->picture);
       for (const std::string& c : o.sprite->collection) add(later, c);
     }
     if (o.particles) add(later, o.particles->picture);
@@ -596,7 +598,7 @@ void Renderer::Draw(Host& h) {
     if (shown) text_->Prepare();
     textLater_ = hidden && !shown;
   } else {  // the scene's first frame is on the screen now
-    if (!software_ && !commandsFilled_) FillCommandPool();
+    if (!commandsFilled_ && !software_) FillCommandPool();
     commandsFilled_ = true;
     if (textLater_) text_->Prepare();
     textLater_ = false;
@@ -606,7 +608,7 @@ void Renderer::Draw(Host& h) {
       // Small ones (sparks, arrows, buttons) ahead; a large one is decoded on
       // the frame that first shows it, a few milliseconds, rather than held
       // all scene long for a choice the child may never make.
-      loader_->QueueSmall(hidden_, kAheadBytes);
+      loader_->Queue(hidden_, kAheadBytes);
       hidden_.clear();
     }
   }
@@ -625,17 +627,14 @@ void Renderer::Draw(Host& h) {
       for (const std::string& c : o.sprite->collection)
         if (!held.count(c)) unshown.insert(c);
     });
-    auto pick = [file = h.scenePath(next), held, unshown](bool wanted) {
-      return [=] {
-        std::vector<std::string> names = ScenePictures(file);
-        names.erase(std::remove_if(names.begin(), names.end(),
-                                   [&](const std::string& n) { return held.count(n) || unshown.count(n) != wanted; }),
-                    names.end());
-        return names;
-      };
-    };
-    loader_->QueueFrom(pick(false));
-    loader_->QueueFrom(pick(true), kAheadBytes);
+    loader_->QueueFrom(
+        [file = h.scenePath(next), held = std::move(held)] {
+          std::vector<std::string> names = ScenePictures(file);
+          names.erase(std::remove_if(names.begin(), names.end(), [&](const std::string& n) { return held.count(n) != 0; }),
+                      names.end());
+          return names;
+        },
+        [unshown = std::move(unshown)](const std::string& n) { return unshown.count(n) != 0; }, kAheadBytes);
   }
   SDL_GetRendererOutputSize(r_, &view_.w, &view_.h);
   items_.clear();
