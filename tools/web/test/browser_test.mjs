@@ -619,15 +619,13 @@ until-log " Next Button Comes in the Scene 1 ... Canon Fire " 5`).catch((e) => {
     await serve(next);
     await firstFrame(run, url);
     // A browser looks for a new worker on its own schedule (on navigation, at
-    // most once a while on a busy machine); ask it now, as it would later. A
-    // look that fails (the page's context replaced as the new worker takes
-    // it over) is tried again.
+    // most once a while on a busy machine); ask it now, as it would later.
     const swapped = await until("the new build's cache", () => page.evaluate(async () => {
       const keys = await caches.keys();
       if (keys.length === 1 && keys[0] === "brickling-next") return keys;
       await (await navigator.serviceWorker.getRegistration())?.update().catch(() => {});
       return null;
-    }).catch(() => null), 30000, 1000).catch(() => page.evaluate(() => caches.keys()));
+    }), 30000, 1000).catch(() => page.evaluate(() => caches.keys()));
     check(swapped.length === 1 && swapped[0] === "brickling-next", "a new build's worker replaces the old cache", JSON.stringify(swapped));
     rmSync(next, { recursive: true, force: true });
 
