@@ -24,10 +24,13 @@ self.addEventListener("fetch", (event) => {
   if (req.mode === "navigate") {
     // The page from the network when there is one (a new build shows at
     // once), else the kept one, whatever its query (?start=N).
-    event.respondWith(fetch(req).catch(() => caches.open(CACHE).then((c) => c.match("./"))
+    event.respondWith(fetch(req).catch(() => caches.match("./", { cacheName: CACHE })
       .then((r) => r || Response.error())));
     return;
   }
-  event.respondWith(caches.open(CACHE).then((c) => c.match(req, { ignoreSearch: true }))
+  // caches.match, not caches.open: opening makes the cache again, and an old
+  // worker still answering the page's requests while a new one takes over
+  // would bring back the cache the new one has just deleted.
+  event.respondWith(caches.match(req, { cacheName: CACHE, ignoreSearch: true })
     .then((hit) => hit || fetch(req)));
 });
